@@ -1,0 +1,26 @@
+// The configurator: an empty command line opens the window, any other runs the
+// console tool. The console path never creates a Qt application object.
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "shell/AppSettings.h"
+#include "shell/ConsoleApp.h"
+#include "shell/Localization.h"
+
+#ifdef TARVIK_WITH_GUI
+#include "shell/WindowApp.h"
+#endif
+
+int main(int argc, char* argv[]) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty()) {
+    std::setlocale(LC_CTYPE, "");
+    return tarvik::RunConsoleApp(args);
+  }
+#ifdef TARVIK_WITH_GUI
+  return tarvik::RunWindowApp(argc, argv);
+#else
+  return tarvik::RunConsoleApp({"--help"});
+#endif
+}

@@ -1,0 +1,351 @@
+#include "shell/AppSettings.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+
+#include "StringIds.h"
+#include "shell/Localization.h"
+#include "shell/TextFormat.h"
+#include "shell/XML.h"
+
+namespace tarvik {
+
+SAppSettings::SAppSettings() {
+  const std::string pattern = LoadString(IDS_CHANEL_NAME_PATTERN);
+  for (std::size_t i = 0; i < archiving_channels.size(); ++i) {
+    archiving_channels[i].name = FormatText("%s %d", pattern, static_cast<int>(i + 1));
+  }
+}
+
+std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings) {
+  auto clone = std::make_unique<SAppSettings>(settings);
+  const SAppSettings defaults;
+  clone->link_started = defaults.link_started;
+  clone->link_started_saved = defaults.link_started_saved;
+  return clone;
+}
+
+namespace {
+
+using Node = CXML::Node;
+
+// Integers are written as "%d" of the member's value.
+template <typename T>
+std::string IntText(T value) {
+  return std::to_string(static_cast<std::int64_t>(value));
+}
+
+// A real number written "%d": truncated toward zero.
+std::string TruncatedText(float value) {
+  if (std::isnan(value)) return "0";
+  const double t = std::trunc(static_cast<double>(value));
+  if (t >= 2147483647.0) return "2147483647";
+  if (t <= -2147483648.0) return "-2147483648";
+  return std::to_string(static_cast<std::int32_t>(t));
+}
+
+std::string TimeText(const CArchivingScheduleParameters::STime& t) {
+  return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second);
+}
+
+const char* FlagText(bool flag) { return flag ? "1" : "0"; }
+
+// Reading helpers: each leaves the member alone when its element is missing.
+Node Child(Node parent, std::string_view name) { return CXML::GetChild(parent, name); }
+
+template <typename T>
+void ReadInt(Node parent, std::string_view name, T& member) {
+  const Node node = Child(parent, name);
+  if (!node) return;
+  // Stored into the member's width without range checks.
+  member = static_cast<T>(static_cast<std::uint64_t>(ParseLeadingInteger(CXML::GetText(node))));
+}
+
+template <typename T>
+void ReadUnsigned(Node parent, std::string_view name, T& member) {
+  const Node node = Child(parent, name);
+  if (!node) return;
+  member = static_cast<T>(ParseLeadingUnsigned(CXML::GetText(node)));
+}
+
+void ReadReal(Node parent, std::string_view name, float& member) {
+  const Node node = Child(parent, name);
+  if (!node) return;
+  const double v = ParseLeadingReal(CXML::GetText(node));
+  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+    member = v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  } else {
+    member = static_cast<float>(v);
+  }
+}
+
+void ReadText(Node parent, std::string_view name, std::string& member) {
+  const Node node = Child(parent, name);
+  if (node) member = CXML::GetText(node);
+}
+
+void ReadFlag(Node parent, std::string_view name, bool& member) {
+  const Node node = Child(parent, name);
+  if (node) member = CXML::GetText(node) == "1";
+}
+
+// "%u:%u:%u": stored only when all three numbers are there.
+void ReadTime(Node parent, std::string_view name, CArchivingScheduleParameters::STime& member) {
+  const Node node = Child(parent, name);
+  if (!node) return;
+  const std::string text = CXML::GetText(node);
+  std::string_view rest(text);
+  std::uint16_t parts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (rest.empty() || rest.front() != ':') return;
+      rest.remove_prefix(1);
+    }
+    bool digits = false;
+    parts[i] = static_cast<std::uint16_t>(ParseLeadingUnsigned(rest, &digits));
+    if (!digits) return;
+    // Skip what the number took: white space, a sign and the digits.
+    std::size_t k = 0;
+    while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t' || rest[k] == '\n' || rest[k] == '\r')) ++k;
+    if (k < rest.size() && (rest[k] == '+' || rest[k] == '-')) ++k;
+    while (k < rest.size() && rest[k] >= '0' && rest[k] <= '9') ++k;
+    rest.remove_prefix(k);
+  }
+  member = {parts[0], parts[1], parts[2]};
+}
+
+void ReadChannel(Node node, CChanelData& c) {
+  ReadInt(node, "archiving_state", c.archiving_state);
+  ReadText(node, "name", c.name);
+  ReadInt(node, "protocol", c.protocol);
+  ReadInt(node, "net_address", c.net_address);
+  ReadInt(node, "delay", c.delay);
+  ReadInt(node, "datatype", c.datatype);
+  ReadInt(node, "format_float_digits", c.format_float_digits);
+  ReadInt(node, "crash", c.crash);
+  ReadReal(node, "bound", c.bound);
+  ReadInt(node, "function", c.function);
+  ReadInt(node, "register_address", c.register_address);
+  ReadInt(node, "chain", c.chain);
+  ReadInt(node, "address_length", c.address_length);
+  ReadInt(node, "hash", c.hash);
+  ReadInt(node, "in_use", c.in_use);
+  ReadInt(node, "index", c.index);
+}
+
+void ReadCurrent(Node node, CCurrentChannelData& c) {
+  ReadInt(node, "meter_range", c.meter_range);
+  ReadInt(node, "filter", c.filter);
+  ReadReal(node, "min_phisical", c.min_phisical);
+  ReadReal(node, "max_phisical", c.max_phisical);
+}
+
+bool ReadDocument(SAppSettings& s, const CXML& xml) {
+  const Node root = xml.Root();
+  if (!root) return false;
+  ReadText(root, "language", s.language);
+  ReadText(root, "com_port", s.com_port);
+  ReadInt(root, "connection_type", s.connection_type);
+  ReadInt(root, "port_speed", s.port_speed);
+  ReadInt(root, "device_address", s.device_address);
+  ReadInt(root, "call_delay", s.call_delay);
+  ReadText(root, "phone_number", s.phone_number);
+  ReadInt(root, "modem_delay", s.modem_delay);
+  ReadInt(root, "modem_baud_rate", s.modem_baud_rate);
+  ReadInt(root, "port_speed_arch", s.port_speed_arch);
+  ReadInt(root, "device_address_arch", s.device_address_arch);
+  ReadInt(root, "call_delay_arch", s.call_delay_arch);
+  ReadInt(root, "stop_bits_count", s.stop_bits_count);
+  ReadInt(root, "parity", s.parity);
+  ReadInt(root, "mode", s.mode);
+  ReadInt(root, "polling_interval", s.polling_interval);
+  ReadInt(root, "archive_period", s.archive_period);
+  ReadInt(root, "overflow_behavior", s.overflow_behavior);
+  ReadInt(root, "clock_correction", s.clock_correction);
+  ReadInt(root, "master_spy", s.master_spy);
+  ReadInt(root, "digital_signature", s.digital_signature);
+  ReadInt(root, "operational_data_read_interval", s.operational_data_read_interval);
+  ReadInt(root, "modem_repeat_count", s.modem_repeat_count);
+
+  if (const Node channels = Child(root, "archiving_settings")) {
+    for (std::size_t i = 0; i < s.archiving_channels.size(); ++i) {
+      const Node node = CXML::GetChild(channels, "archiving_channel", i);
+      if (!node) break;
+      ReadChannel(node, s.archiving_channels[i]);
+    }
+  }
+  if (const Node inputs = Child(root, "current_settings")) {
+    for (std::size_t i = 0; i < s.current_channels.size(); ++i) {
+      const Node node = CXML::GetChild(inputs, "current_channel", i);
+      if (!node) break;
+      ReadCurrent(node, s.current_channels[i]);
+    }
+  }
+  if (const Node schedule = Child(root, "archiving_schedule")) {
+    ReadFlag(schedule, "continious", s.archiving_schedule.continious);
+    if (const Node ranges = Child(schedule, "ranges")) {
+      for (std::size_t i = 0; i < s.archiving_schedule.ranges.size(); ++i) {
+        const Node node = CXML::GetChild(ranges, "range", i);
+        if (!node) break;
+        auto& range = s.archiving_schedule.ranges[i];
+        ReadFlag(node, "enabled", range.enabled);
+        ReadTime(node, "start", range.start);
+        ReadTime(node, "end", range.end);
+      }
+    }
+  }
+  if (const Node sync = Child(root, "synchronization")) {
+    ReadFlag(sync, "on_start", s.on_start);
+    ReadFlag(sync, "background", s.background);
+    ReadFlag(sync, "periodical", s.periodical);
+    ReadUnsigned(sync, "period", s.period);  // keeps the low 8 bits
+    ReadText(sync, "folder", s.folder);
+    ReadUnsigned(sync, "files", s.files);
+  }
+  return true;
+}
+
+void BuildDocument(const SAppSettings& s, CXML& xml) {
+  const Node root = xml.CreateElement("config");
+  auto add = [&xml](Node parent, std::string_view name, std::string_view text) {
+    return xml.CreateTextElement(name, text, parent);
+  };
+  add(root, "language", s.language);
+  add(root, "com_port", s.com_port);
+  add(root, "connection_type", IntText(s.connection_type));
+  add(root, "port_speed", IntText(s.port_speed));
+  add(root, "device_address", IntText(s.device_address));
+  add(root, "call_delay", IntText(s.call_delay));
+  add(root, "phone_number", s.phone_number);
+  add(root, "modem_delay", IntText(s.modem_delay));
+  add(root, "modem_baud_rate", IntText(s.modem_baud_rate));
+  add(root, "port_speed_arch", IntText(s.port_speed_arch));
+  add(root, "device_address_arch", IntText(s.device_address_arch));
+  add(root, "call_delay_arch", IntText(s.call_delay_arch));
+  add(root, "stop_bits_count", IntText(s.stop_bits_count));
+  add(root, "parity", IntText(s.parity));
+  add(root, "mode", IntText(s.mode));
+  add(root, "polling_interval", IntText(s.polling_interval));
+  add(root, "archive_period", IntText(s.archive_period));
+  add(root, "overflow_behavior", IntText(s.overflow_behavior));
+  add(root, "clock_correction", IntText(s.clock_correction));
+  add(root, "master_spy", IntText(s.master_spy));
+  add(root, "digital_signature", IntText(s.digital_signature));
+  add(root, "operational_data_read_interval", IntText(s.operational_data_read_interval));
+  add(root, "modem_repeat_count", IntText(s.modem_repeat_count));
+
+  const Node channels = xml.CreateElement("archiving_settings", root);
+  for (const CChanelData& c : s.archiving_channels) {
+    const Node node = xml.CreateElement("archiving_channel", channels);
+    add(node, "archiving_state", IntText(c.archiving_state));
+    add(node, "name", c.name);
+    add(node, "protocol", IntText(c.protocol));
+    add(node, "net_address", IntText(c.net_address));
+    add(node, "delay", IntText(c.delay));
+    add(node, "datatype", IntText(c.datatype));
+    add(node, "format_float_digits", IntText(c.format_float_digits));
+    add(node, "crash", IntText(c.crash));
+    add(node, "bound", TruncatedText(c.bound));
+    add(node, "function", IntText(c.function));
+    add(node, "register_address", IntText(c.register_address));
+    add(node, "chain", IntText(c.chain));
+    add(node, "address_length", IntText(c.address_length));
+    add(node, "hash", IntText(c.hash));
+    add(node, "in_use", IntText(c.in_use));
+    add(node, "index", IntText(c.index));
+  }
+
+  const Node inputs = xml.CreateElement("current_settings", root);
+  for (const CCurrentChannelData& c : s.current_channels) {
+    const Node node = xml.CreateElement("current_channel", inputs);
+    add(node, "meter_range", IntText(c.meter_range));
+    add(node, "filter", IntText(c.filter));
+    add(node, "min_phisical", FormatFixed(c.min_phisical));
+    add(node, "max_phisical", FormatFixed(c.max_phisical));
+  }
+
+  const Node schedule = xml.CreateElement("archiving_schedule", root);
+  add(schedule, "continious", FlagText(s.archiving_schedule.continious));
+  const Node ranges = xml.CreateElement("ranges", schedule);
+  for (const auto& r : s.archiving_schedule.ranges) {
+    const Node node = xml.CreateElement("range", ranges);
+    add(node, "enabled", FlagText(r.enabled));
+    add(node, "start", TimeText(r.start));
+    add(node, "end", TimeText(r.end));
+  }
+
+  const Node sync = xml.CreateElement("synchronization", root);
+  add(sync, "on_start", FlagText(s.on_start));
+  add(sync, "background", FlagText(s.background));
+  add(sync, "periodical", FlagText(s.periodical));
+  add(sync, "period", std::to_string(s.period));
+  add(sync, "folder", s.folder);
+  add(sync, "files", std::to_string(s.files));
+}
+
+}  // namespace
+
+bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  CXML xml;
+  if (!xml.Load(path)) return false;
+  return ReadDocument(settings, xml);
+}
+
+bool ReadSettingsXml(SAppSettings& settings, std::string_view text) {
+  CXML xml;
+  if (!xml.LoadString(text)) return false;
+  return ReadDocument(settings, xml);
+}
+
+std::string SettingsToXml(const SAppSettings& settings) {
+  CXML xml;
+  BuildDocument(settings, xml);
+  return xml.ToString();
+}
+
+bool WriteSettingsFile(const SAppSettings& settings, const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  CXML xml;
+  BuildDocument(settings, xml);
+  return xml.Save(path);
+}
+
+std::filesystem::path GetSettingsFilePath(bool withFileName) {
+  std::filesystem::path base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/') return {};
+    base = std::filesystem::path(home) / ".config";
+  }
+  std::filesystem::path folder = base / "RAVLEN" / "Конфигуратор Tarvik";
+  return withFileName ? folder / "settings.cfg" : folder;
+}
+
+namespace {
+std::mutex g_settingsLock;
+std::unique_ptr<SAppSettings> g_settings;
+}  // namespace
+
+SAppSettings& GetAppSettings() {
+  std::lock_guard lock(g_settingsLock);
+  if (!g_settings) g_settings = std::make_unique<SAppSettings>();
+  return *g_settings;
+}
+
+void ReplaceAppSettings(std::unique_ptr<SAppSettings> settings) {
+  std::lock_guard lock(g_settingsLock);
+  g_settings = std::move(settings);
+}
+
+void ReleaseAppSettings() {
+  std::lock_guard lock(g_settingsLock);
+  g_settings.reset();
+}
+
+}  // namespace tarvik

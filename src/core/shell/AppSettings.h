@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "devicelink/ArchivingScheduleParameters.h"
+#include "shell/ChanelData.h"
+#include "shell/CurrentChannelData.h"
+
+namespace tarvik {
+
+inline constexpr std::size_t kArchiveChannelCount = 64;
+inline constexpr std::size_t kCurrentChannelCount = 4;
+
+// Everything the configurator remembers between runs. Members are named after
+// their elements in settings.cfg.
+struct SAppSettings {
+  SAppSettings();
+
+  // Interface
+  std::string language;  // empty: built-in texts
+
+  // Configurator link
+  std::int32_t connection_type = 1;  // 0 modem, 1 RS-232
+  std::string com_port = "ttyUSB0";
+  std::int32_t port_speed = 3;  // speed code
+  std::uint16_t device_address = 16;
+  std::uint16_t call_delay = 1;  // ms added to the answer timeout
+  std::string phone_number;
+  std::uint16_t modem_delay = 1000;  // ms
+  std::int32_t modem_baud_rate = 3;  // speed code
+  std::int32_t modem_repeat_count = 4;
+  std::uint16_t operational_data_read_interval = 10000;
+
+  // Image of the logger's global parameters
+  std::int32_t port_speed_arch = 3;
+  std::uint16_t device_address_arch = 16;
+  std::uint16_t call_delay_arch = 1;
+  std::uint16_t stop_bits_count = 0;
+  std::int32_t parity = 0;
+  std::int32_t mode = 0;
+  std::uint16_t polling_interval = 1000;
+  std::uint16_t archive_period = 10;
+  std::int32_t overflow_behavior = 0;
+  std::int32_t clock_correction = 0;
+  std::uint16_t master_spy = 0;
+  std::uint16_t digital_signature = 0;
+
+  // Channels and schedule
+  std::array<CChanelData, kArchiveChannelCount> archiving_channels;
+  std::array<CCurrentChannelData, kCurrentChannelCount> current_channels;
+  CArchivingScheduleParameters archiving_schedule;
+
+  // Memory-card synchronization
+  bool on_start = false;
+  bool background = false;
+  bool periodical = false;
+  std::uint8_t period = 1;  // hours
+  std::string folder;
+  std::uint32_t files = 0;  // 0 all, 1 CSV only, 2 archived CSV only
+
+  // Kept in memory only, never written.
+  std::int32_t application_mode = 0;  // 0 window, 1 console
+  bool link_started = true;
+  bool link_started_saved = true;
+  bool polling_allowed = true;
+  bool polling_allowed_saved = true;
+  std::array<bool, kArchiveChannelCount> channel_synchronized{};
+};
+
+// A new record with the defaults into which every stored member, the channels'
+// in-memory flags, the polling flags and the application mode are copied; the
+// link-started flags stay at their defaults.
+std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings);
+
+// True when the file existed, parsed as XML and was read; only the members
+// whose elements were found change.
+bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path);
+// Writes the whole record (through a temporary file in the same folder).
+bool WriteSettingsFile(const SAppSettings& settings, const std::filesystem::path& path);
+// The document WriteSettingsFile writes.
+std::string SettingsToXml(const SAppSettings& settings);
+// Reads a document held in memory, as ReadSettingsFile does a file.
+bool ReadSettingsXml(SAppSettings& settings, std::string_view xml);
+
+// $XDG_CONFIG_HOME (or ~/.config) / RAVLEN / Конфигуратор Tarvik [/ settings.cfg];
+// empty when neither variable gives an absolute folder.
+std::filesystem::path GetSettingsFilePath(bool withFileName = true);
+
+// The process-wide record, created with the defaults on first use.
+SAppSettings& GetAppSettings();
+// Puts `settings` in place of the shared record.
+void ReplaceAppSettings(std::unique_ptr<SAppSettings> settings);
+void ReleaseAppSettings();
+
+}  // namespace tarvik

@@ -1,0 +1,212 @@
+#include "shell/CommandLine.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "StringIds.h"
+#include "shell/AppSettings.h"
+#include "shell/Localization.h"
+#include "shell/SpeedTable.h"
+#include "shell/TextFormat.h"
+
+namespace po = boost::program_options;
+
+namespace tarvik {
+
+namespace {
+
+// A UTF-8 text cut into characters; a byte that starts no valid sequence is a
+// character of its own, so nothing is lost on output.
+std::vector<std::string> SplitCharacters(const std::string& text) {
+  std::vector<std::string> chars;
+  chars.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t len = 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+    }
+    if (len > 1) {
+      if (i + len > text.size()) {
+        len = 1;
+      } else {
+        for (std::size_t k = 1; k < len; ++k) {
+          if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+            len = 1;
+            break;
+          }
+        }
+      }
+    }
+    chars.emplace_back(text, i, len);
+    i += len;
+  }
+  return chars;
+}
+
+using Chars = std::vector<std::string>;
+
+void Append(std::string& out, Chars::const_iterator begin, Chars::const_iterator end) {
+  for (; begin != end; ++begin) out += *begin;
+}
+
+bool IsSpace(const std::string& c) { return c == " "; }
+
+// One paragraph, laid out as the option library's format_paragraph does.
+void FormatParagraph(std::string& out, Chars par, unsigned indent, unsigned lineLength) {
+  lineLength -= indent;
+  std::size_t parIndent = 0;
+  const auto tab = std::find(par.begin(), par.end(), std::string("\t"));
+  if (tab != par.end()) {
+    parIndent = static_cast<std::size_t>(tab - par.begin());
+    par.erase(tab);
+    // The library allows one tab per paragraph; further ones are plain blanks.
+    std::replace(par.begin(), par.end(), std::string("\t"), std::string(" "));
+    if (parIndent >= lineLength) parIndent = 0;
+  }
+  if (par.size() < lineLength) {
+    Append(out, par.begin(), par.end());
+    return;
+  }
+  auto lineBegin = par.cbegin();
+  const auto parEnd = par.cend();
+  bool firstLine = true;
+  while (lineBegin < parEnd) {
+    if (!firstLine) {
+      // A leading blank goes, unless it starts a run of blanks.
+      if (IsSpace(*lineBegin) && lineBegin + 1 < parEnd && !IsSpace(*(lineBegin + 1))) ++lineBegin;
+    }
+    const auto remaining = static_cast<std::size_t>(parEnd - lineBegin);
+    auto lineEnd = lineBegin + static_cast<std::ptrdiff_t>(std::min<std::size_t>(remaining, lineLength));
+    // Do not chop a word when a blank lies in the second half of the line.
+    if (!IsSpace(*(lineEnd - 1)) && lineEnd < parEnd && !IsSpace(*lineEnd)) {
+      auto lastSpace = lineEnd;
+      while (lastSpace != lineBegin && !IsSpace(*(lastSpace - 1))) --lastSpace;
+      if (lastSpace != lineBegin && static_cast<std::size_t>(lineEnd - lastSpace) < lineLength / 2) {
+        lineEnd = lastSpace;
+      }
+    }
+    Append(out, lineBegin, lineEnd);
+    if (firstLine) {
+      indent += static_cast<unsigned>(parIndent);
+      lineLength -= static_cast<unsigned>(parIndent);
+      firstLine = false;
+    }
+    if (lineEnd != parEnd) {
+      out += '\n';
+      out.append(indent, ' ');
+    }
+    lineBegin = lineEnd;
+  }
+}
+
+std::string FirstColumn(const po::option_description& option) {
+  return "  " + option.format_name() + ' ' + option.format_parameter();
+}
+
+}  // namespace
+
+std::size_t Utf8Length(const std::string& text) { return SplitCharacters(text).size(); }
+
+std::string FormatOptionDescription(const std::string& description, unsigned indent, unsigned lineLength) {
+  std::string out;
+  // Paragraphs are separated by line feeds; empty ones are kept.
+  std::size_t start = 0;
+  bool first = true;
+  while (true) {
+    const std::size_t end = description.find('\n', start);
+    if (!first) {
+      out += '\n';
+      out.append(indent, ' ');
+    }
+    first = false;
+    FormatParagraph(out, SplitCharacters(description.substr(start, end - start)), indent, lineLength);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalization& loc)
+    : m_all(kLineLength, kMinDescriptionLength) {
+  auto text = [&loc](SStringId id) { return loc.GetString(id); };
+
+  po::options_description general(kLineLength, kMinDescriptionLength);
+  const std::string language = s.language.empty() ? std::string(" ") : s.language;
+  const std::string modeText = FormatText("%s (0 - %s, 1 - RS-232)", text(IDS_CONNECTION_TYPE), text(IDS_MODEM_LOW_CASE));
+  const std::string actionText = FormatText("%s, %s (synch - %s)", text(IDS_CONSOLE_ACTION), text(IDS_CONSOLE_REQUIRED),
+                                            text(IDS_CONSOLE_SYNCHRONIZATION));
+  general.add_options()                                                  //
+      ("help", text(IDS_CONSOLE_OUTPUT_HELP).c_str())                    //
+      ("silent,s", text(IDS_CONSOLE_SILENT_MODE).c_str())                //
+      ("language,l", po::value<std::string>()->default_value(language, language),
+       text(IDS_CONSOLE_LANGUAGE).c_str())                                                         //
+      ("mode,m", po::value<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),  //
+       modeText.c_str())                                                                           //
+      ("port,p", po::value<std::string>()->default_value(s.com_port, s.com_port), text(IDS_COM_PORT).c_str())  //
+      ("baud,b", po::value<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
+       text(IDS_EXCHANGE_SPEED).c_str())                                                           //
+      ("address,A", po::value<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
+      ("action,a", po::value<std::string>()->required(), actionText.c_str());
+
+  po::options_description modem(kLineLength, kMinDescriptionLength);
+  modem.add_options()  //
+      ("phone", po::value<std::string>()->default_value(s.phone_number, s.phone_number),
+       text(IDS_PHONE_NUMBER).c_str())                                                                     //
+      ("delay,d", po::value<std::uint16_t>()->default_value(s.modem_delay), text(IDS_MODEM_DELAY).c_str())  //
+      ("repeat,r", po::value<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
+       text(IDS_MODEM_REPEAT_COUNT).c_str());
+
+  po::options_description sync(kLineLength, kMinDescriptionLength);
+  const std::string filterText =
+      FormatText("%s (0 - %s, 1 - %s, 2 - %s)", text(IDS_SYNC_FILES), text(IDS_CONSOLE_SYNC_FILTER_ALL),
+                 text(IDS_CONSOLE_SYNC_FILTER_CSV), text(IDS_CONSOLE_SYNC_FILTER_ZIP));
+  sync.add_options()  //
+      ("folder,f", po::value<std::string>()->default_value(s.folder, s.folder), text(IDS_SYNC_FOLDER).c_str())  //
+      ("filter", po::value<unsigned>()->default_value(s.files), filterText.c_str());
+
+  m_groups.push_back({text(IDS_CONSOLE_ALLOWED_OPTIONS), general});
+  m_groups.push_back({text(IDS_CONSOLE_MODEM_OPTIONS), modem});
+  m_groups.push_back({text(IDS_CONSOLE_SYNCHRONIZATION_OPTIONS), sync});
+  for (const auto& group : m_groups) m_all.add(group.options);
+}
+
+std::string COptionsDescription::Format() const {
+  // One first column for all groups: at least 23 wide, at most up to where
+  // the narrowest allowed description starts, plus one blank.
+  std::size_t width = 23;
+  for (const auto& group : m_groups) {
+    for (const auto& option : group.options.options()) width = std::max(width, Utf8Length(FirstColumn(*option)));
+  }
+  width = std::min<std::size_t>(width, kLineLength - kMinDescriptionLength - 1);
+  ++width;
+
+  std::string out;
+  for (const auto& group : m_groups) {
+    out += '\n';
+    if (!group.caption.empty()) out += group.caption + ":\n";
+    for (const auto& option : group.options.options()) {
+      const std::string first = FirstColumn(*option);
+      out += first;
+      if (!option->description().empty()) {
+        const std::size_t length = Utf8Length(first);
+        if (length >= width) {
+          out += '\n';
+          out.append(width, ' ');
+        } else {
+          out.append(width - length, ' ');
+        }
+        out += FormatOptionDescription(option->description(), static_cast<unsigned>(width), kLineLength);
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace tarvik

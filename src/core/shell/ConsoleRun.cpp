@@ -1,0 +1,143 @@
+#include "shell/ConsoleRun.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "StringIds.h"
+#include "shell/AppSettings.h"
+#include "shell/CommandLine.h"
+#include "shell/ConsoleOutput.h"
+#include "shell/FolderCreation.h"
+#include "shell/Localization.h"
+#include "shell/SpeedTable.h"
+#include "shell/TextFormat.h"
+
+namespace po = boost::program_options;
+
+namespace tarvik {
+
+CConsoleRun::CConsoleRun(SAppSettings& settings, CLocalization& localization, IConsoleOutput& output)
+    : m_settings(settings), m_localization(localization), m_out(output) {}
+
+void CConsoleRun::Print(const std::string& text) { m_out.Write(text); }
+void CConsoleRun::PrintLine(const std::string& text) { m_out.Write(text + "\n"); }
+
+bool CConsoleRun::Given(const char* name) const {
+  const auto it = m_options.find(name);
+  return it != m_options.end() && !it->second.defaulted();
+}
+
+bool CConsoleRun::ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  m_consoleMode = true;
+  m_settings.application_mode = 1;
+
+  bool parseFailed = false;
+  {
+    const COptionsDescription description(m_settings, m_localization);
+    try {
+      const po::parsed_options parsed =
+          po::command_line_parser(args).options(description.All()).allow_unregistered().run();
+      po::store(parsed, m_options);
+      po::notify(m_options);
+    } catch (const std::exception&) {
+      // Nothing of the error is printed: a failed parse shows the help.
+      parseFailed = true;
+    }
+  }
+
+  // silent is accepted and changes nothing: no console window is ever made.
+
+  if (const auto it = m_options.find("language"); it != m_options.end()) {
+    if (const auto* name = boost::any_cast<std::string>(&it->second.value())) {
+      m_localization.SetLanguage(Trim(*name));
+    }
+  }
+
+  const bool helpAsked = m_options.count("help") > 0;
+  if (!parseFailed && !helpAsked) {
+    if (const auto it = m_options.find("action"); it != m_options.end()) {
+      if (it->second.as<std::string>() == "synch") {
+        Print("\n");
+        PrintLine(m_localization.GetString(IDS_CONSOLE_PARAMETER_CHECK));
+        m_out.Flush();
+        return false;
+      }
+    }
+  }
+
+  PrintHelp();
+  m_exitStatus = helpAsked ? kExitCompleted : kExitBadCommand;
+  // No console of our own: a closing line feed before the program lets go.
+  Print("\n");
+  m_out.Flush();
+  m_consoleFinished = true;
+  return true;
+}
+
+void CConsoleRun::PrintHelp() {
+  // Built again: the language option may have changed the active language.
+  const COptionsDescription description(m_settings, m_localization);
+  Print(description.Format());
+  Print("\n\n");
+  PrintLine(m_localization.GetString(IDS_CONSOLE_EXAMPLE) + ":");
+  PrintLine("tarvik -a synch -A 16 -m 1 -p ttyUSB0 -b 115200 -f /tmp/tarvik --filter 0");
+  PrintLine("tarvik -a synch");
+}
+
+void CConsoleRun::Fail(const std::string& message, int status) {
+  Print(message);
+  m_exitStatus = status;
+  m_consoleFinished = true;
+}
+
+bool CConsoleRun::CheckOptions() {
+  auto text = [this](SStringId id) { return m_localization.GetString(id); };
+
+  // 1. Connection type, and the speed for RS-232.
+  const unsigned mode = m_options["mode"].as<unsigned>();
+  if (mode == 1) {
+    if (Given("baud")) {
+      const auto index = SpeedIndexFromBaud(m_options["baud"].as<unsigned>());
+      if (!index) {
+        Fail(text(IDS_CONSOLE_BAUD_RATE_ERROR) + "\n", kExitBadCommand);
+        return false;
+      }
+      m_settings.port_speed = *index;
+    }
+  } else if (mode != 0) {
+    Fail(text(IDS_CONSOLE_CONNECTION_TYPE_ERROR) + "\n", kExitBadCommand);
+    return false;
+  }
+
+  // 2. Overrides for this run only.
+  if (Given("mode")) m_settings.connection_type = static_cast<std::int32_t>(mode);
+  if (Given("port")) m_settings.com_port = m_options["port"].as<std::string>();
+  if (Given("phone")) m_settings.phone_number = m_options["phone"].as<std::string>();
+  if (Given("delay")) m_settings.modem_delay = m_options["delay"].as<std::uint16_t>();
+  if (Given("repeat")) m_settings.modem_repeat_count = static_cast<std::int32_t>(m_options["repeat"].as<unsigned>());
+  if (Given("address")) {
+    const unsigned address = m_options["address"].as<unsigned>();
+    if (address < 1 || address > 247) {
+      Fail(text(IDS_CONSOLE_ADDRESS_ERROR) + "\n", kExitBadCommand);
+      return false;
+    }
+    m_settings.device_address = static_cast<std::uint16_t>(address);
+  }
+
+  // 3. The local folder, created when missing, and the file filter.
+  m_folder = m_options["folder"].as<std::string>();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(m_folder), ec) && !CreateFolderWithParents(m_folder)) {
+    Fail(FormatText("%s: '%s'\n", text(IDS_CREATE_FOLDER_FAILED), m_folder), kExitFailed);
+    return false;
+  }
+  m_filter = m_options["filter"].as<unsigned>();
+  if (m_filter > 2) {
+    Fail(text(IDS_CONSOLE_INCORRECT_FILTER) + "\n", kExitBadCommand);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/program_options.hpp>
+
+namespace tarvik {
+
+class CLocalization;
+class IConsoleOutput;
+struct SAppSettings;
+
+// Exit statuses of the program.
+enum EExitStatus : int {
+  kExitCompleted = 0,   // the action completed, or help was asked for
+  kExitFailed = 1,      // the action failed
+  kExitBadCommand = 2,  // the command line could not be used
+};
+
+// The console side of the program: the command-line step and the checks of a
+// synchronization run. The settings given here are changed in memory only.
+class CConsoleRun {
+ public:
+  CConsoleRun(SAppSettings& settings, CLocalization& localization, IConsoleOutput& output);
+
+  // The command-line step for the arguments after the program name. Returns
+  // true when the run is over (help printed, status set), false when the
+  // synchronization should run. An empty list is window mode: false.
+  bool ParseCommandLine(const std::vector<std::string>& args);
+
+  // The option checks of a synchronization run, in their order; each failure
+  // prints its message, sets the status and returns false. On success the
+  // overrides are in the settings and Folder()/Filter() hold the run's values.
+  bool CheckOptions();
+
+  const std::string& Folder() const { return m_folder; }
+  unsigned Filter() const { return m_filter; }
+  int ExitStatus() const { return m_exitStatus; }
+  void SetExitStatus(int status) { m_exitStatus = status; }
+  bool ConsoleMode() const { return m_consoleMode; }
+  bool ConsoleFinished() const { return m_consoleFinished; }
+  void SetConsoleFinished() { m_consoleFinished = true; }
+  const boost::program_options::variables_map& Options() const { return m_options; }
+
+  // Prints a text and a line feed.
+  void PrintLine(const std::string& text);
+  void Print(const std::string& text);
+
+ private:
+  bool Given(const char* name) const;
+  void PrintHelp();
+  void Fail(const std::string& message, int status);
+
+  SAppSettings& m_settings;
+  CLocalization& m_localization;
+  IConsoleOutput& m_out;
+  boost::program_options::variables_map m_options;
+  bool m_consoleMode = false;
+  bool m_consoleFinished = false;
+  int m_exitStatus = kExitCompleted;
+  std::string m_folder;
+  unsigned m_filter = 0;
+};
+
+}  // namespace tarvik
