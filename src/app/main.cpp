@@ -1,6 +1,8 @@
 // The configurator: an empty command line opens the window, any other runs the
 // console tool. The console path never creates a Qt application object.
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ int main(int argc, char* argv[]) {
     return tarvik::RunConsoleApp(args);
   }
 #ifdef TARVIK_WITH_GUI
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    std::fputs("tarvik: no display to open the window on; \"tarvik --help\" shows the console tool\n", stderr);
+    return 1;
+  }
   return tarvik::RunWindowApp(argc, argv);
 #else
   return tarvik::RunConsoleApp({"--help"});

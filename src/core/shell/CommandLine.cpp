@@ -114,6 +114,8 @@ std::string FirstColumn(const po::option_description& option) {
 std::size_t Utf8Length(const std::string& text) { return SplitCharacters(text).size(); }
 
 std::string FormatOptionDescription(const std::string& description, unsigned indent, unsigned lineLength) {
+  // The library keeps the last column free.
+  if (lineLength > 1) --lineLength;
   std::string out;
   // Paragraphs are separated by line feeds; empty ones are kept.
   std::size_t start = 0;
@@ -136,7 +138,7 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
     : m_all(kLineLength, kMinDescriptionLength) {
   auto text = [&loc](SStringId id) { return loc.GetString(id); };
 
-  po::options_description general(kLineLength, kMinDescriptionLength);
+  po::options_description general(text(IDS_CONSOLE_ALLOWED_OPTIONS), kLineLength, kMinDescriptionLength);
   const std::string language = s.language.empty() ? std::string(" ") : s.language;
   const std::string modeText = FormatText("%s (0 - %s, 1 - RS-232)", text(IDS_CONNECTION_TYPE), text(IDS_MODEM_LOW_CASE));
   const std::string actionText = FormatText("%s, %s (synch - %s)", text(IDS_CONSOLE_ACTION), text(IDS_CONSOLE_REQUIRED),
@@ -154,7 +156,7 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
       ("address,A", po::value<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
       ("action,a", po::value<std::string>()->required(), actionText.c_str());
 
-  po::options_description modem(kLineLength, kMinDescriptionLength);
+  po::options_description modem(text(IDS_CONSOLE_MODEM_OPTIONS), kLineLength, kMinDescriptionLength);
   modem.add_options()  //
       ("phone", po::value<std::string>()->default_value(s.phone_number, s.phone_number),
        text(IDS_PHONE_NUMBER).c_str())                                                                     //
@@ -162,7 +164,7 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
       ("repeat,r", po::value<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
        text(IDS_MODEM_REPEAT_COUNT).c_str());
 
-  po::options_description sync(kLineLength, kMinDescriptionLength);
+  po::options_description sync(text(IDS_CONSOLE_SYNCHRONIZATION_OPTIONS), kLineLength, kMinDescriptionLength);
   const std::string filterText =
       FormatText("%s (0 - %s, 1 - %s, 2 - %s)", text(IDS_SYNC_FILES), text(IDS_CONSOLE_SYNC_FILTER_ALL),
                  text(IDS_CONSOLE_SYNC_FILTER_CSV), text(IDS_CONSOLE_SYNC_FILTER_ZIP));
@@ -177,14 +179,19 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
 }
 
 std::string COptionsDescription::Format() const {
-  // One first column for all groups: at least 23 wide, at most up to where
-  // the narrowest allowed description starts, plus one blank.
+  // One first column for all groups, computed as the library does for a
+  // description made of groups: each group's width (at least 23, at most up
+  // to where the narrowest allowed description starts, plus one blank) is
+  // limited and widened once more by the enclosing description.
+  const std::size_t limit = kLineLength - kMinDescriptionLength - 1;
   std::size_t width = 23;
   for (const auto& group : m_groups) {
-    for (const auto& option : group.options.options()) width = std::max(width, Utf8Length(FirstColumn(*option)));
+    std::size_t groupWidth = 23;
+    for (const auto& option : group.options.options())
+      groupWidth = std::max(groupWidth, Utf8Length(FirstColumn(*option)));
+    width = std::max(width, std::min(groupWidth, limit) + 1);
   }
-  width = std::min<std::size_t>(width, kLineLength - kMinDescriptionLength - 1);
-  ++width;
+  width = std::min(width, limit) + 1;
 
   std::string out;
   for (const auto& group : m_groups) {
