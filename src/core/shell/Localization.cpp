@@ -147,8 +147,13 @@ std::filesystem::path ExecutableFolder() {
 
 std::filesystem::path CLocalization::DefaultFolder() {
   std::error_code ec;
-  const auto beside = ExecutableFolder() / "Localization";
+  const auto exe = ExecutableFolder();
+  const auto beside = exe / "Localization";
   if (std::filesystem::is_directory(beside, ec)) return beside;
+  // Installed: <prefix>/bin/tarvik and <prefix>/share/tarvik/Localization,
+  // whatever prefix the package chose.
+  const auto installed = exe.parent_path() / "share" / "tarvik" / "Localization";
+  if (!exe.empty() && std::filesystem::is_directory(installed, ec)) return installed;
   return std::filesystem::path(TARVIK_DATA_DIR) / "Localization";
 }
 

@@ -37,7 +37,8 @@ class CLocalization {
   static std::string BuiltinString(int number);
 
   // The language folder: "Localization" beside the executable when it exists,
-  // else the one in the installed data folder.
+  // else the one in the installed data folder (found from the executable's
+  // place, else the folder the build was configured for).
   static std::filesystem::path DefaultFolder();
 
  private:
