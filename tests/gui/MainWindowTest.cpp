@@ -16,10 +16,14 @@ namespace {
 
 void WriteLanguage(const TempDir& dir, const std::string& name, const std::string& file, const std::string& help) {
   dir.Write("lang/" + name + ".xml",
-            "<l><resource><key>IDS_FILE</key><value>" + file + "</value></resource>"
-            "<resource><key>IDS_HELP</key><value>" + help + "</value></resource>"
-            "<resource><key>IDS_MENU_LOAD_SETTINGS</key><value>Load settings</value></resource>"
-            "<resource><key>IDS_MAINFORM_CAPTION</key><value>" + name + " caption</value></resource></l>");
+            "<l><resource><key>IDS_FILE</key><value>" + file +
+                "</value></resource>"
+                "<resource><key>IDS_HELP</key><value>" +
+                help +
+                "</value></resource>"
+                "<resource><key>IDS_MENU_LOAD_SETTINGS</key><value>Load settings</value></resource>"
+                "<resource><key>IDS_MAINFORM_CAPTION</key><value>" +
+                name + " caption</value></resource></l>");
 }
 
 QStringList MenuTitles(QMainWindow& w) {

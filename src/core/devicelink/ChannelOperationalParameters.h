@@ -21,9 +21,9 @@ struct SChannelOperationalParameters {
 };
 
 inline constexpr std::uint16_t kOperationalStart = 0x2000;
-inline constexpr std::uint16_t kOperationalFirstCount = 120;   // channels 0..39
+inline constexpr std::uint16_t kOperationalFirstCount = 120;  // channels 0..39
 inline constexpr std::uint16_t kOperationalSecondStart = 0x2078;
-inline constexpr std::uint16_t kOperationalSecondCount = 72;   // channels 40..63
+inline constexpr std::uint16_t kOperationalSecondCount = 72;  // channels 40..63
 
 using ChannelOperationalValues = std::array<SChannelOperationalParameters, 64>;
 

@@ -6,8 +6,7 @@
 
 namespace tarvik {
 
-std::array<std::uint16_t, kChannelBlockCount> EncodeIndividualArchiveParameters(
-    const SIndividualArchiveParameters& p) {
+std::array<std::uint16_t, kChannelBlockCount> EncodeIndividualArchiveParameters(const SIndividualArchiveParameters& p) {
   std::array<std::uint16_t, kChannelBlockCount> regs{};
   regs[0] = static_cast<std::uint16_t>((p.archiving_on ? 1 : 0) | (p.polling_on ? 2 : 0));
   // The name: code-page bytes, at most 31, terminated; the rest of the 32 bytes are zero.
@@ -35,7 +34,8 @@ std::array<std::uint16_t, kChannelBlockCount> EncodeIndividualArchiveParameters(
   return regs;
 }
 
-SIndividualArchiveParameters DecodeIndividualArchiveParameters(std::span<const std::uint16_t, kChannelBlockCount> regs) {
+SIndividualArchiveParameters DecodeIndividualArchiveParameters(
+    std::span<const std::uint16_t, kChannelBlockCount> regs) {
   SIndividualArchiveParameters p;
   p.archiving_on = (regs[0] & 0x01) != 0;
   p.polling_on = (regs[0] & 0x02) != 0;

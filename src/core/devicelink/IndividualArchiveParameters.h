@@ -13,21 +13,21 @@ class CChanelData;
 struct SIndividualArchiveParameters {
   bool archiving_on = false;
   bool polling_on = false;
-  std::string name;                  // UTF-8 here; at most 31 code-page bytes on the wire
-  std::int32_t protocol = 0;         // 0 RTU, 1 ASCII, 2 Ravlen, 3..6 current input 1..4
+  std::string name;           // UTF-8 here; at most 31 code-page bytes on the wire
+  std::int32_t protocol = 0;  // 0 RTU, 1 ASCII, 2 Ravlen, 3..6 current input 1..4
   std::uint16_t net_address = 16;
-  std::uint16_t timeout = 1000;      // ms
-  std::int32_t data_type = 0;        // 0..12
-  std::int16_t decimal_point = 0;    // power of ten applied when shown
+  std::uint16_t timeout = 1000;    // ms
+  std::int32_t data_type = 0;      // 0..12
+  std::int16_t decimal_point = 0;  // power of ten applied when shown
   bool archive_on_failure = false;
   float threshold = 0.0f;
-  std::int32_t read_function = 0;    // 0 function 3, 1 function 4
+  std::int32_t read_function = 0;  // 0 function 3, 1 function 4
   std::uint16_t register_address = 0;
-  std::uint16_t chain = 0;           // group-request chain 0..32
-  std::int32_t address_length = 0;   // Ravlen: 0 8 bit, 1 11 bit
-  std::uint16_t hash = 0;            // Ravlen parameter-name hash
+  std::uint16_t chain = 0;               // group-request chain 0..32
+  std::int32_t address_length = 0;       // Ravlen: 0 8 bit, 1 11 bit
+  std::uint16_t hash = 0;                // Ravlen parameter-name hash
   std::uint16_t command_index = 0xFFFF;  // Ravlen command index; 0xFFFF none
-  std::int16_t channel = -1;         // 0..63; selects the block, never sent
+  std::int16_t channel = -1;             // 0..63; selects the block, never sent
 
   friend bool operator==(const SIndividualArchiveParameters&, const SIndividualArchiveParameters&) = default;
 };

@@ -4,8 +4,7 @@
 
 namespace tarvik {
 
-COperationRunner::COperationRunner(std::unique_ptr<CLongRunOperation> operation)
-    : m_operation(std::move(operation)) {}
+COperationRunner::COperationRunner(std::unique_ptr<CLongRunOperation> operation) : m_operation(std::move(operation)) {}
 
 COperationRunner::~COperationRunner() {
   if (m_worker.joinable()) {

@@ -38,9 +38,9 @@ class CChanelData : public IUserData {
            a.chain == b.chain &&
            static_cast<std::uint16_t>(a.format_float_digits) == static_cast<std::uint16_t>(b.format_float_digits) &&
            a.function == b.function && a.register_address == b.register_address &&
-           a.address_length == b.address_length && a.archiving_state == b.archiving_state &&
-           a.datatype == b.datatype && a.protocol == b.protocol && a.crash == b.crash && a.bound == b.bound &&
-           a.name == b.name && a.index == b.index;
+           a.address_length == b.address_length && a.archiving_state == b.archiving_state && a.datatype == b.datatype &&
+           a.protocol == b.protocol && a.crash == b.crash && a.bound == b.bound && a.name == b.name &&
+           a.index == b.index;
   }
 };
 

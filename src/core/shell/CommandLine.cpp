@@ -140,26 +140,27 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
 
   po::options_description general(text(IDS_CONSOLE_ALLOWED_OPTIONS), kLineLength, kMinDescriptionLength);
   const std::string language = s.language.empty() ? std::string(" ") : s.language;
-  const std::string modeText = FormatText("%s (0 - %s, 1 - RS-232)", text(IDS_CONNECTION_TYPE), text(IDS_MODEM_LOW_CASE));
+  const std::string modeText =
+      FormatText("%s (0 - %s, 1 - RS-232)", text(IDS_CONNECTION_TYPE), text(IDS_MODEM_LOW_CASE));
   const std::string actionText = FormatText("%s, %s (synch - %s)", text(IDS_CONSOLE_ACTION), text(IDS_CONSOLE_REQUIRED),
                                             text(IDS_CONSOLE_SYNCHRONIZATION));
-  general.add_options()                                                  //
-      ("help", text(IDS_CONSOLE_OUTPUT_HELP).c_str())                    //
-      ("silent,s", text(IDS_CONSOLE_SILENT_MODE).c_str())                //
+  general.add_options()                                    //
+      ("help", text(IDS_CONSOLE_OUTPUT_HELP).c_str())      //
+      ("silent,s", text(IDS_CONSOLE_SILENT_MODE).c_str())  //
       ("language,l", po::value<std::string>()->default_value(language, language),
-       text(IDS_CONSOLE_LANGUAGE).c_str())                                                         //
-      ("mode,m", po::value<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),  //
-       modeText.c_str())                                                                           //
+       text(IDS_CONSOLE_LANGUAGE).c_str())                                                                     //
+      ("mode,m", po::value<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),               //
+       modeText.c_str())                                                                                       //
       ("port,p", po::value<std::string>()->default_value(s.com_port, s.com_port), text(IDS_COM_PORT).c_str())  //
       ("baud,b", po::value<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
-       text(IDS_EXCHANGE_SPEED).c_str())                                                           //
+       text(IDS_EXCHANGE_SPEED).c_str())                                                                       //
       ("address,A", po::value<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
       ("action,a", po::value<std::string>()->required(), actionText.c_str());
 
   po::options_description modem(text(IDS_CONSOLE_MODEM_OPTIONS), kLineLength, kMinDescriptionLength);
   modem.add_options()  //
       ("phone", po::value<std::string>()->default_value(s.phone_number, s.phone_number),
-       text(IDS_PHONE_NUMBER).c_str())                                                                     //
+       text(IDS_PHONE_NUMBER).c_str())                                                                      //
       ("delay,d", po::value<std::uint16_t>()->default_value(s.modem_delay), text(IDS_MODEM_DELAY).c_str())  //
       ("repeat,r", po::value<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
        text(IDS_MODEM_REPEAT_COUNT).c_str());
@@ -168,7 +169,7 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
   const std::string filterText =
       FormatText("%s (0 - %s, 1 - %s, 2 - %s)", text(IDS_SYNC_FILES), text(IDS_CONSOLE_SYNC_FILTER_ALL),
                  text(IDS_CONSOLE_SYNC_FILTER_CSV), text(IDS_CONSOLE_SYNC_FILTER_ZIP));
-  sync.add_options()  //
+  sync.add_options()                                                                                            //
       ("folder,f", po::value<std::string>()->default_value(s.folder, s.folder), text(IDS_SYNC_FOLDER).c_str())  //
       ("filter", po::value<unsigned>()->default_value(s.files), filterText.c_str());
 

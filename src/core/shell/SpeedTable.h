@@ -8,7 +8,7 @@ namespace tarvik {
 
 // Speed codes 0..9 of the settings, the logger and the modem.
 inline constexpr std::array<std::uint32_t, 10> kSpeedTable{1200,  2400,  4800,  9600,  14400,
-                                                            19200, 28800, 38400, 57600, 115200};
+                                                           19200, 28800, 38400, 57600, 115200};
 
 // bit/s of a speed code; 0 when the code is out of range.
 constexpr std::uint32_t BaudFromSpeedIndex(std::int64_t index) {

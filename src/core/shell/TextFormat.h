@@ -14,7 +14,7 @@ inline std::string_view ToFormatArg(const char* s) { return s ? std::string_view
 inline double ToFormatArg(double v) { return v; }
 inline double ToFormatArg(float v) { return v; }
 template <typename T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 auto ToFormatArg(T v) {
   if constexpr (std::is_signed_v<T>) {
     return static_cast<std::int64_t>(v);

@@ -38,8 +38,7 @@ bool CXML::Load(const std::filesystem::path& path) {
 
 bool CXML::LoadString(std::string_view text) {
   m_doc.reset();
-  const pugi::xml_parse_result result =
-      m_doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+  const pugi::xml_parse_result result = m_doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
   if (!result || !m_doc.document_element()) {
     m_doc.reset();
     return false;

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace tarvik {
 

@@ -20,8 +20,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(SAppSettings& settings, CLocalization& localization,
                                                std::filesystem::path settingsPath, QWidget* parent)
-    : QMainWindow(parent), m_settings(settings), m_localization(localization),
-      m_settingsPath(std::move(settingsPath)) {
+    : QMainWindow(parent), m_settings(settings), m_localization(localization), m_settingsPath(std::move(settingsPath)) {
   setObjectName("mainWindow");
   setCentralWidget(new QWidget(this));
   BuildMenus();
@@ -149,9 +148,8 @@ void CTarvikConfiguratorDlg::OnFileExit() {
 void CTarvikConfiguratorDlg::OnHelp() {
   const std::filesystem::path beside = ExecutableFolder() / TARVIK_HELP_FILE;
   std::error_code ec;
-  const std::filesystem::path file = std::filesystem::exists(beside, ec)
-                                         ? beside
-                                         : std::filesystem::path(TARVIK_DATA_DIR) / TARVIK_HELP_FILE;
+  const std::filesystem::path file =
+      std::filesystem::exists(beside, ec) ? beside : std::filesystem::path(TARVIK_DATA_DIR) / TARVIK_HELP_FILE;
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 

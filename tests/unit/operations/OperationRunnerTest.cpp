@@ -1,9 +1,9 @@
-#include "operations/OperationRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+
+#include "operations/OperationRunner.h"
 
 using namespace tarvik;
 

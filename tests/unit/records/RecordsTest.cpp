@@ -241,7 +241,13 @@ TEST(Records, RavlenHash) {
 TEST(Records, CodePage) {
   EXPECT_EQ(ToDeviceText("Канал 1"), "\xCA\xE0\xED\xE0\xEB 1");
   EXPECT_EQ(FromDeviceText("\xCA\xE0\xED\xE0\xEB 1"), "Канал 1");
-  EXPECT_EQ(ToDeviceText("a€b→c😀"), "a\x88" "b?c?");
-  EXPECT_EQ(ToDeviceText(std::string("x\xff" "y")), "x?y");
-  EXPECT_EQ(FromDeviceText("a\x98" "b"), "a?b");  // a byte that is no character
+  EXPECT_EQ(ToDeviceText("a€b→c😀"),
+            "a\x88"
+            "b?c?");
+  EXPECT_EQ(ToDeviceText(std::string("x\xff"
+                                     "y")),
+            "x?y");
+  EXPECT_EQ(FromDeviceText("a\x98"
+                           "b"),
+            "a?b");  // a byte that is no character
 }

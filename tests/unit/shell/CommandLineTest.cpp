@@ -103,9 +103,9 @@ TEST(CommandLine, DefaultsComeFromTheSettings) {
   f.settings.files = 1;
   f.settings.language = "Ascii";
   const std::string help = COptionsDescription(f.settings, *f.loc).Format();
-  for (const char* text : {"-p [ --port ] arg (=ttyUSB3)", "-b [ --baud ] arg (=115200)", "-A [ --address ] arg (=200)",
-                           "-d [ --delay ] arg (=777)", "--filter arg (=1)", "-l [ --language ] arg (=Ascii)",
-                           "  --phone arg   "}) {
+  for (const char* text :
+       {"-p [ --port ] arg (=ttyUSB3)", "-b [ --baud ] arg (=115200)", "-A [ --address ] arg (=200)",
+        "-d [ --delay ] arg (=777)", "--filter arg (=1)", "-l [ --language ] arg (=Ascii)", "  --phone arg   "}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   f.settings.port_speed = 42;
@@ -118,7 +118,7 @@ TEST(CommandLine, DefaultsComeFromTheSettings) {
 TEST(CommandLine, CommandLineStep) {
   struct Case {
     std::vector<std::string> args;
-    bool over;      // the run ends with the help
+    bool over;  // the run ends with the help
     int status;
   };
   const std::string kInvalidUtf8 = "\xff\xfe\xc3";
@@ -229,9 +229,11 @@ TEST(ConsoleRun, OptionChecksInTheirOrder) {
       {{"--filter", "3"}, "Неверный тип фильтра файлов\n", 2},
       {{"--filter", "2"}, "", 0},
       {{"-A", "0", "-f", (blocker / "sub").string()},
-       "Неверный адрес устройства. Он должен быть в пределах от 1 до 247\n", 2},
+       "Неверный адрес устройства. Он должен быть в пределах от 1 до 247\n",
+       2},
       {{"-f", (blocker / "sub").string(), "--filter", "3"},
-       "Ошибка создания директории: '" + (blocker / "sub").string() + "'\n", 1},
+       "Ошибка создания директории: '" + (blocker / "sub").string() + "'\n",
+       1},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -265,9 +267,9 @@ TEST(ConsoleRun, OverridesStayInMemoryAndOnlyWhenGiven) {
     EXPECT_EQ(run.Filter(), 0u);
   }
   CConsoleRun run(f.settings, *f.loc, f.out);
-  ASSERT_FALSE(run.ParseCommandLine({"-a", "synch", "-m", "0", "-p", "ttyUSB7", "-b", "115200", "--phone", "+7999",
-                                     "-d", "250", "-r", "9", "-A", "33", "--filter", "2", "-f",
-                                     (dir / "x").string()}));
+  ASSERT_FALSE(run.ParseCommandLine(
+      {"-a", "synch", "-m", "0", "-p", "ttyUSB7", "-b",       "115200", "--phone", "+7999",
+       "-d", "250",   "-r", "9", "-A", "33",      "--filter", "2",      "-f",      (dir / "x").string()}));
   ASSERT_TRUE(run.CheckOptions());
   EXPECT_EQ(f.settings.connection_type, 0);
   EXPECT_EQ(f.settings.port_speed, stored.port_speed);  // the modem's speed is not examined
@@ -293,5 +295,8 @@ TEST(ConsoleOutput, ConvertsToTheLocalesCharacterSet) {
   EXPECT_EQ(CStdConsoleOutput::Convert("Порт не открыт\n", "CP1251"),
             "\xcf\xee\xf0\xf2 \xed\xe5 \xee\xf2\xea\xf0\xfb\xf2\n");
   EXPECT_EQ(CStdConsoleOutput::Convert("a€b→c", "ISO-8859-5"), "a?b?c");
-  EXPECT_EQ(CStdConsoleOutput::Convert(std::string("x\xff" "y"), "CP1251"), "x?y");
+  EXPECT_EQ(CStdConsoleOutput::Convert(std::string("x\xff"
+                                                   "y"),
+                                       "CP1251"),
+            "x?y");
 }

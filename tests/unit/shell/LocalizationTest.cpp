@@ -1,5 +1,3 @@
-#include "shell/Localization.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 
 #include "StringIds.h"
 #include "TempDir.h"
+#include "shell/Localization.h"
 #include "shell/XML.h"
 
 using namespace tarvik;
@@ -48,12 +47,11 @@ TEST(Localization, LanguageFilesInNameOrderWithTheirRules) {
   dir.Write("Zulu.xml", "<root>" + Resource("IDS_FILE", "Zfile") + "</root>");
   // Element names in any case; the later duplicate wins; an empty value is
   // an empty text; a nested resource is not seen; an incomplete one is skipped.
-  dir.Write("Alpha.xml",
-            "<?xml version=\"1.0\"?><Lang><Resource><KEY>IDS_FILE</KEY><VALUE>first</VALUE></Resource>" +
-                Resource("IDS_FILE", "File") + Resource("IDS_HELP", "") +
-                "<group>" + Resource("IDS_LANGUAGE", "nested") + "</group>" +
-                "<resource><key>IDS_FILE_EXIT</key></resource>" + "<resource><value>x</value></resource>" +
-                "</Lang>");
+  dir.Write("Alpha.xml", "<?xml version=\"1.0\"?><Lang><Resource><KEY>IDS_FILE</KEY><VALUE>first</VALUE></Resource>" +
+                             Resource("IDS_FILE", "File") + Resource("IDS_HELP", "") + "<group>" +
+                             Resource("IDS_LANGUAGE", "nested") + "</group>" +
+                             "<resource><key>IDS_FILE_EXIT</key></resource>" + "<resource><value>x</value></resource>" +
+                             "</Lang>");
   dir.Write("Empty.xml", "<nothing/>");
   dir.Write("Broken.xml", "<root><resource>");
   dir.Write("Binary.xml", std::string("\x00\xff\xfe\x01garbage", 11));

@@ -28,24 +28,23 @@ TEST(Settings, DefaultsAndTheirDocument) {
   EXPECT_EQ(s.archiving_channels[63].name, "Канал 64");
   const std::string xml = Xml(s);
   // No declaration and no white space; the elements in their fixed order.
-  EXPECT_EQ(xml.rfind(
-                "<config><language/><com_port>ttyUSB0</com_port><connection_type>1</connection_type>"
-                "<port_speed>3</port_speed><device_address>16</device_address><call_delay>1</call_delay>"
-                "<phone_number/><modem_delay>1000</modem_delay><modem_baud_rate>3</modem_baud_rate>"
-                "<port_speed_arch>3</port_speed_arch><device_address_arch>16</device_address_arch>"
-                "<call_delay_arch>1</call_delay_arch><stop_bits_count>0</stop_bits_count><parity>0</parity>"
-                "<mode>0</mode><polling_interval>1000</polling_interval><archive_period>10</archive_period>"
-                "<overflow_behavior>0</overflow_behavior><clock_correction>0</clock_correction>"
-                "<master_spy>0</master_spy><digital_signature>0</digital_signature>"
-                "<operational_data_read_interval>10000</operational_data_read_interval>"
-                "<modem_repeat_count>4</modem_repeat_count><archiving_settings><archiving_channel>"
-                "<archiving_state>0</archiving_state><name>Канал 1</name><protocol>0</protocol>"
-                "<net_address>16</net_address><delay>1000</delay><datatype>0</datatype>"
-                "<format_float_digits>0</format_float_digits><crash>0</crash><bound>0</bound>"
-                "<function>0</function><register_address>0</register_address><chain>0</chain>"
-                "<address_length>0</address_length><hash>0</hash><in_use>0</in_use><index>65535</index>"
-                "</archiving_channel>",
-                0),
+  EXPECT_EQ(xml.rfind("<config><language/><com_port>ttyUSB0</com_port><connection_type>1</connection_type>"
+                      "<port_speed>3</port_speed><device_address>16</device_address><call_delay>1</call_delay>"
+                      "<phone_number/><modem_delay>1000</modem_delay><modem_baud_rate>3</modem_baud_rate>"
+                      "<port_speed_arch>3</port_speed_arch><device_address_arch>16</device_address_arch>"
+                      "<call_delay_arch>1</call_delay_arch><stop_bits_count>0</stop_bits_count><parity>0</parity>"
+                      "<mode>0</mode><polling_interval>1000</polling_interval><archive_period>10</archive_period>"
+                      "<overflow_behavior>0</overflow_behavior><clock_correction>0</clock_correction>"
+                      "<master_spy>0</master_spy><digital_signature>0</digital_signature>"
+                      "<operational_data_read_interval>10000</operational_data_read_interval>"
+                      "<modem_repeat_count>4</modem_repeat_count><archiving_settings><archiving_channel>"
+                      "<archiving_state>0</archiving_state><name>Канал 1</name><protocol>0</protocol>"
+                      "<net_address>16</net_address><delay>1000</delay><datatype>0</datatype>"
+                      "<format_float_digits>0</format_float_digits><crash>0</crash><bound>0</bound>"
+                      "<function>0</function><register_address>0</register_address><chain>0</chain>"
+                      "<address_length>0</address_length><hash>0</hash><in_use>0</in_use><index>65535</index>"
+                      "</archiving_channel>",
+                      0),
             0u);
   EXPECT_NE(xml.find("<current_settings><current_channel><meter_range>0</meter_range><filter>100</filter>"
                      "<min_phisical>0.000000</min_phisical><max_phisical>100.000000</max_phisical>"
@@ -145,7 +144,8 @@ TEST(Settings, TolerantReader) {
   }
   {
     std::string channels;
-    for (int i = 1; i <= 70; ++i) channels += "<archiving_channel><chain>" + std::to_string(i) + "</chain></archiving_channel>";
+    for (int i = 1; i <= 70; ++i)
+      channels += "<archiving_channel><chain>" + std::to_string(i) + "</chain></archiving_channel>";
     const SAppSettings s = Read("<config><archiving_settings>" + channels + "</archiving_settings></config>");
     EXPECT_EQ(s.archiving_channels[0].chain, 1);
     EXPECT_EQ(s.archiving_channels[63].chain, 64);
