@@ -251,3 +251,25 @@ TEST(Records, CodePage) {
                            "b"),
             "a?b");  // a byte that is no character
 }
+
+#include "devicelink/ResultTexts.h"
+
+TEST(Records, ResultTexts) {
+  const struct {
+    int code, modem;
+    const char* text;
+  } cases[] = {
+      {0, 0, ""},
+      {0, 5, ""},
+      {4, 0, "Неопознаная ошибка"},
+      {5, 0, "Неопознаная ошибка"},
+      {8, 0, "Устройство занято"},
+      {22, 0, "Ошибка чтения статуса карты памяти"},
+      {35, 0, "Порт не открыт"},
+      {40, 1, "Истек таймаут операции устройства, таймаут модема"},
+      {0, 4, "неверные данные в ответе модема"},
+      {41, 7, "Операция отменена"},
+      {36, 3, "Ошибка контрольной суммы, ошибка записи в порт для модема"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResultText(c.code, c.modem), c.text) << c.code << "/" << c.modem;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace tarvik {
+
+// The text of a transaction result code (empty for success; "Неопознаная
+// ошибка" for a code without a text of its own).
+std::string ResultCodeText(int code);
+// The text of a modem status 1..4 (empty for the others).
+std::string ModemStatusText(int status);
+// What the status pane shows after an operation: the code's text followed,
+// for modem statuses 1 to 4, by ", " (when the code has a text) and the
+// modem's text.
+std::string ResultText(int code, int modemStatus);
+
+}  // namespace tarvik
