@@ -42,11 +42,16 @@ std::string ResultCodeText(int code) {
 
 std::string ModemStatusText(int status) {
   switch (status) {
-    case 1: return LoadString(IDS_MODEM_ERROR_TIMEOUT);
-    case 2: return LoadString(IDS_MODEM_ERROR_READ_ERROR);
-    case 3: return LoadString(IDS_MODEM_ERROR_WRITE_ERROR);
-    case 4: return LoadString(IDS_MODEM_ERROR_INVALID_ANSWER);
-    default: return {};
+    case 1:
+      return LoadString(IDS_MODEM_ERROR_TIMEOUT);
+    case 2:
+      return LoadString(IDS_MODEM_ERROR_READ_ERROR);
+    case 3:
+      return LoadString(IDS_MODEM_ERROR_WRITE_ERROR);
+    case 4:
+      return LoadString(IDS_MODEM_ERROR_INVALID_ANSWER);
+    default:
+      return {};
   }
 }
 

@@ -273,3 +273,74 @@ TEST(Records, ResultTexts) {
   };
   for (const auto& c : cases) EXPECT_EQ(ResultText(c.code, c.modem), c.text) << c.code << "/" << c.modem;
 }
+
+#include "devicelink/CardStatus.h"
+#include "devicelink/FileInfo.h"
+#include "devicelink/FileServiceCodec.h"
+
+TEST(FileService, RequestsAndExceptionMapping) {
+  using B = std::vector<std::uint8_t>;
+  EXPECT_EQ(DirectoryInfoRequest("\\A\\*.*"), (B{'\\', 'A', '\\', '*', '.', '*', 0}));
+  EXPECT_EQ(DirectoryItemInfoRequest(0x0102), (B{1, 2}));
+  EXPECT_EQ(ReadFirstRequest(0x01020304, "\\f"), (B{1, 2, 3, 4, '\\', 'f', 0}));
+  EXPECT_EQ(ReadNextRequest(246), (B{0, 0, 0, 246}));
+  EXPECT_EQ(DeleteRequest(std::string("\\d\\\0x", 5)), (B{'\\', 'd', '\\', 0}));
+
+  const struct {
+    EFileService sub;
+    int code4, code5, code6;
+  } table[] = {
+      {EFileService::kDirectoryInfo, 16, 5, 17}, {EFileService::kDirectoryItemInfo, 16, 5, 18},
+      {EFileService::kReadFirst, 19, 20, 6},     {EFileService::kReadNext, 19, 20, 6},
+      {EFileService::kDelete, 21, 5, 6},         {EFileService::kCardStatus, 22, 5, 6},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(MapFileServiceException(row.sub, 4), row.code4);
+    EXPECT_EQ(MapFileServiceException(row.sub, 5), row.code5);
+    EXPECT_EQ(MapFileServiceException(row.sub, 6), row.code6);
+    EXPECT_EQ(MapFileServiceException(row.sub, 8), 8);
+  }
+}
+
+TEST(FileService, AnswerChecks) {
+  const std::vector<std::uint8_t> entry(15, 0);
+  EXPECT_TRUE(CheckFileServiceAnswer(EFileService::kDirectoryInfo, entry, 21));
+  EXPECT_FALSE(CheckFileServiceAnswer(EFileService::kDirectoryItemInfo, entry, 20));
+  const std::vector<std::uint8_t> chunk{0, 0, 1, 0, 'x'};
+  EXPECT_TRUE(CheckFileServiceAnswer(EFileService::kReadNext, chunk, 11, 256));
+  EXPECT_FALSE(CheckFileServiceAnswer(EFileService::kReadNext, chunk, 11, 246));
+  EXPECT_FALSE(CheckFileServiceAnswer(EFileService::kReadFirst, std::vector<std::uint8_t>{0, 0}, 8, 0));
+  EXPECT_TRUE(CheckFileServiceAnswer(EFileService::kDelete, std::vector<std::uint8_t>{0}, 7));
+  EXPECT_FALSE(CheckFileServiceAnswer(EFileService::kDelete, std::vector<std::uint8_t>{1}, 7));
+  EXPECT_FALSE(CheckFileServiceAnswer(EFileService::kDelete, std::vector<std::uint8_t>{0, 0}, 8));
+  EXPECT_TRUE(CheckFileServiceAnswer(EFileService::kCardStatus, std::vector<std::uint8_t>(17), 23));
+  EXPECT_FALSE(CheckFileServiceAnswer(EFileService::kCardStatus, std::vector<std::uint8_t>(16), 22));
+}
+
+TEST(FileService, EntriesAndCardStatus) {
+  // A file: size big-endian, time stamp, name in the logger's code page.
+  std::vector<std::uint8_t> file{0xAA, 0xBB, 0x20, 0,    1,   0,   2,   5,   6, 7,  8,
+                                 9,    26,   0xC0, 0xE1, '.', 'c', 's', 'v', 0, 'x'};
+  SFileInfo info = DecodeFileInfo(file);
+  EXPECT_FALSE(info.IsDirectory());
+  EXPECT_EQ(info.size, 65538u);
+  EXPECT_EQ(info.directory_value, 0);
+  EXPECT_EQ(info.name, "Аб.csv");
+  EXPECT_EQ((std::array<int, 6>{info.second, info.minute, info.hour, info.day, info.month, info.year}),
+            (std::array<int, 6>{5, 6, 7, 8, 9, 26}));
+  // A folder keeps its directory value and has no size; a name without a
+  // terminator runs to the end of the data.
+  std::vector<std::uint8_t> folder{0x01, 0x02, 0x10, 9, 9, 9, 9, 0, 0, 0, 1, 1, 20, 'D', 'I', 'R'};
+  info = DecodeFileInfo(folder);
+  EXPECT_TRUE(info.IsDirectory());
+  EXPECT_EQ(info.directory_value, 0x0102);
+  EXPECT_EQ(info.size, 0u);
+  EXPECT_EQ(info.name, "DIR");
+
+  std::array<std::uint8_t, 17> status{0x85, 0x00, 0x00, 0x00, 0x40, 0x01, 0, 0, 0, 0x00, 0x10, 0, 0, 0, 0, 0, 0};
+  const SCardStatus s = DecodeCardStatus(status);
+  EXPECT_EQ(s.state, 5);
+  EXPECT_TRUE(s.flag);
+  EXPECT_EQ(s.capacity, 0x0140000000ull);
+  EXPECT_EQ(s.free_space, 0x1000ull);
+}
