@@ -46,6 +46,7 @@ int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
         m_linesDone.fetch_add(kLinesPerCancelCheck, std::memory_order_relaxed);
         m_bytesRead.fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
         reported = reader.BytesRead();
+        if (m_lineObserver) m_lineObserver(lines);
         if (m_cancel.IsCancelled()) {
           writer.Flush();
           return 0;

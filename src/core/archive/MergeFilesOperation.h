@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "archive/CancelHandle.h"
@@ -25,6 +26,10 @@ class CMergeFilesOperation {
   int Run(CCancelEvent* cancelEvent);
   void Cancel() { m_cancel.Cancel(); }
 
+  // Called on the worker at every cancel test (every 500 lines of a file),
+  // just before the test, with the number of lines of the file read so far.
+  void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
+
   bool TargetFailed() const { return m_targetFailed; }
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
@@ -34,6 +39,7 @@ class CMergeFilesOperation {
   std::vector<const CFileFolderInfo*> m_files;
   std::filesystem::path m_target;
   CCancelHandle m_cancel;
+  std::function<void(std::uint64_t)> m_lineObserver;
   bool m_targetFailed = false;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::uint64_t> m_bytesRead{0};

@@ -110,10 +110,13 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
   while (reader.Next(line)) {
     if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
     m_linesDone.fetch_add(1, std::memory_order_relaxed);
-    if (++lines % kLinesPerCancelCheck == 0 && m_cancel.IsCancelled()) {
-      writer.Flush();
-      discard();
-      return ECopyResult::kCancelled;
+    if (++lines % kLinesPerCancelCheck == 0) {
+      if (m_lineObserver) m_lineObserver(lines);
+      if (m_cancel.IsCancelled()) {
+        writer.Flush();
+        discard();
+        return ECopyResult::kCancelled;
+      }
     }
   }
   const bool ok = writer.Flush() && !reader.Failed();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "archive/CancelHandle.h"
@@ -29,6 +30,10 @@ class CRemoveSignOperation {
   int Run(CCancelEvent* cancelEvent);
   void Cancel() { m_cancel.Cancel(); }
 
+  // Called on the worker at every cancel test (every 500 lines of a file),
+  // just before the test, with the number of lines of the file read so far.
+  void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
+
   // The answers' state of the last run.
   bool OverwriteAll() const { return m_overwriteAll; }
   bool SkipAll() const { return m_skipAll; }
@@ -47,6 +52,7 @@ class CRemoveSignOperation {
   std::filesystem::path m_outputFolder;
   IFileExistsQuestion* m_question;
   CCancelHandle m_cancel;
+  std::function<void(std::uint64_t)> m_lineObserver;
   bool m_overwriteAll = false;
   bool m_skipAll = false;
   bool m_stopped = false;
