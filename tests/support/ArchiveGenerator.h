@@ -22,7 +22,7 @@ namespace tarvik::testing {
 
 struct SArchiveGeneratorOptions {
   std::uint64_t seed = 1;
-  int secondsPerLine = 1;        // the logger's archiving interval
+  int secondsPerLine = 1;          // the logger's archiving interval
   std::uint32_t linesPerFile = 0;  // 0: a whole day at the interval
   bool sign = true;
   std::array<std::uint8_t, 16> key{};

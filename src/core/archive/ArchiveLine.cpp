@@ -166,8 +166,8 @@ double ParseArchiveValue(std::string_view field) {
   // locale-free reader can take it.
   std::string number;
   number.reserve(n - i);
-  int integerDigits = 0;        // significant digits before the point
-  int leadingFractionZeros = 0; // zeros after the point before the first other digit
+  int integerDigits = 0;         // significant digits before the point
+  int leadingFractionZeros = 0;  // zeros after the point before the first other digit
   bool significant = false;
   bool digits = false;
   for (; i < n && IsDigit(field[i]); ++i) {

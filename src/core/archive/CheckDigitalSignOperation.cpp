@@ -1,5 +1,7 @@
 #include "archive/CheckDigitalSignOperation.h"
 
+#include <algorithm>
+
 #include "StringIds.h"
 #include "archive/FileHandle.h"
 #include "archive/SignatureHasher.h"
@@ -79,11 +81,15 @@ std::optional<std::int32_t> CCheckDigitalSignOperation::CheckFile(const std::str
 
   CSignatureHasher hasher;
   CSignedMessageFilter filter([&hasher](const char* data, std::size_t n) { hasher.Update(data, n); });
+  // The file is checked as it was when its end was read: bytes appended
+  // meanwhile are not part of it, and a file that shrank cannot be read whole.
+  std::uint64_t remaining = static_cast<std::uint64_t>(size);
   std::uint64_t sinceCheck = 0;
-  while (true) {
-    const ssize_t r = file.Read(m_buffer.data(), m_buffer.size());
-    if (r < 0) return SSignCheckResult::kFileError;
-    if (r == 0) break;
+  while (remaining > 0) {
+    const ssize_t r =
+        file.Read(m_buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size(), remaining)));
+    if (r <= 0) return SSignCheckResult::kFileError;
+    remaining -= static_cast<std::uint64_t>(r);
     filter.Feed(m_buffer.data(), static_cast<std::size_t>(r));
     m_bytesRead.fetch_add(static_cast<std::uint64_t>(r), std::memory_order_relaxed);
     sinceCheck += static_cast<std::uint64_t>(r);

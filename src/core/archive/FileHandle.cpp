@@ -83,7 +83,8 @@ off_t CFileHandle::Size() const {
 }
 
 bool CFileHandle::IsSameFile(const CFileHandle& other) const {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (::fstat(m_fd, &a) != 0 || ::fstat(other.m_fd, &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -15,6 +15,7 @@ bool CLineReader::Next(std::string_view& line) {
         std::size_t lineEnd = pos;
         if (lineEnd > m_begin && m_buffer[lineEnd - 1] == '\r') --lineEnd;
         line = std::string_view(m_buffer.data() + m_begin, lineEnd - m_begin);
+        m_bytesRead += pos + 1 - m_begin;
         m_begin = m_scan = pos + 1;
         return true;
       }
@@ -23,6 +24,7 @@ bool CLineReader::Next(std::string_view& line) {
     if (m_eof || m_failed) {
       if (m_begin < m_end) {
         line = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+        m_bytesRead += m_end - m_begin;
         m_begin = m_scan = m_end;
         return true;
       }
@@ -43,7 +45,6 @@ bool CLineReader::Next(std::string_view& line) {
       m_eof = true;
     } else {
       m_end += static_cast<std::size_t>(r);
-      m_bytesRead += static_cast<std::uint64_t>(r);
     }
   }
 }

@@ -20,6 +20,7 @@ class CLineReader {
   // read error. The view is valid until the next call.
   bool Next(std::string_view& line);
   bool Failed() const { return m_failed; }
+  // Bytes of the lines delivered so far, their line ends included.
   std::uint64_t BytesRead() const { return m_bytesRead; }
 
  private:

@@ -19,14 +19,15 @@ namespace {
 constexpr std::uint64_t kLinesPerCancelCheck = 500;
 
 bool IsSameFileAsPath(const CFileHandle& file, const std::filesystem::path& path) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return ::fstat(file.fd(), &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
-CRemoveSignOperation::CRemoveSignOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path outputFolder,
-                                           IFileExistsQuestion* question)
+CRemoveSignOperation::CRemoveSignOperation(std::vector<const CFileFolderInfo*> files,
+                                           std::filesystem::path outputFolder, IFileExistsQuestion* question)
     : m_files(std::move(files)), m_outputFolder(std::move(outputFolder)), m_question(question) {}
 
 int CRemoveSignOperation::Run(CCancelEvent* cancelEvent) {

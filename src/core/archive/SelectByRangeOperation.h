@@ -22,7 +22,8 @@ class CSelectByRangeOperation {
   CSelectByRangeOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels, SRangeBounds bounds);
 
   void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
-  // 1 unless cancelled. The result is null when no file held a valid line.
+  // 1 unless cancelled or out of memory (OutOfMemory() then tells so). The
+  // result is null when no file held a valid line.
   int Run(CCancelEvent* cancelEvent);
   void Cancel() { m_cancel.Cancel(); }
 
@@ -34,16 +35,21 @@ class CSelectByRangeOperation {
   // range, else 2 (the bounds compared as doubles).
   static std::int32_t Classify(double value, const SRangeBounds& bounds);
 
+  bool OutOfMemory() const { return m_outOfMemory; }
+
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
   std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
 
  private:
+  int Select();
+
   std::vector<const CFileFolderInfo*> m_files;
   std::vector<int> m_channels;
   SRangeBounds m_bounds;
   CCancelHandle m_cancel;
   std::unique_ptr<std::vector<SRangeChannelResult>> m_result;
+  bool m_outOfMemory = false;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::uint64_t> m_bytesRead{0};
   std::atomic<std::size_t> m_filesDone{0};

@@ -26,8 +26,8 @@ bool CSignatureHasher::Digest(TDigest& digest) const {
   EVP_MD_CTX* copy = EVP_MD_CTX_new();
   if (!copy) return false;
   unsigned int length = 0;
-  const bool ok = EVP_MD_CTX_copy_ex(copy, m_state->ctx) == 1 && EVP_DigestFinal_ex(copy, digest.data(), &length) == 1 &&
-                  length == digest.size();
+  const bool ok = EVP_MD_CTX_copy_ex(copy, m_state->ctx) == 1 &&
+                  EVP_DigestFinal_ex(copy, digest.data(), &length) == 1 && length == digest.size();
   EVP_MD_CTX_free(copy);
   return ok;
 }

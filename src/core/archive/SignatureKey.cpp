@@ -18,7 +18,10 @@ namespace tarvik {
 namespace {
 
 constexpr int HexValue(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : -1;
 }
 
 constexpr std::array<std::uint8_t, 16> ParseConstant(std::string_view hex) {
@@ -134,9 +137,8 @@ std::optional<TSignatureKey> DeriveKey(const std::array<std::uint8_t, 16>& rando
   std::size_t length = 32;
   for (int round = 0; round < 2000; ++round) {
     unsigned int outLength = 0;
-    if (EVP_DigestInit_ex(ctx.get(), EVP_sha512(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), buffer, length) != 1 || EVP_DigestFinal_ex(ctx.get(), buffer, &outLength) != 1 ||
-        outLength != 64)
+    if (EVP_DigestInit_ex(ctx.get(), EVP_sha512(), nullptr) != 1 || EVP_DigestUpdate(ctx.get(), buffer, length) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), buffer, &outLength) != 1 || outLength != 64)
       return std::nullopt;
     length = 64;
   }

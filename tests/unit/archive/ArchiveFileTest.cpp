@@ -1,5 +1,3 @@
-#include "archive/ArchiveFile.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,6 +7,7 @@
 
 #include "ArchiveTestLines.h"
 #include "TempDir.h"
+#include "archive/ArchiveFile.h"
 
 namespace tarvik {
 namespace {
@@ -28,14 +27,14 @@ std::vector<TArchiveLineRecords> ReadAll(const std::filesystem::path& path, bool
 
 TEST(ReadArchiveFile, KeepsValidLinesInOrderWhateverTheLineEnds) {
   TempDir dir;
-  const std::string content =
-      MakeLine("00:00:01", {"1,5"}) + "\r\n" +                           // CR LF
-      MakeLine("00:00:02", {"-0,25"}) + SignatureField() + "\r\n" +      // signed
-      "\r\n" +                                                           // empty line
-      std::string("\x01\x02\xff garbage \0 with NUL", 22) + "\n" +      // binary
-      MakeLine("00:00:03", {"+3", "E 0x1F", std::string(2, '\0'), "2"}) + "\n" +  // LF only
-      MakeLine("00:00:04", {"7"}) + "\r" + MakeLine("00:00:05", {"8"}) + "\r\n" +  // CR inside: rejected
-      MakeLine("00:00:06", {"9"});                                                 // no line end
+  const std::string content = MakeLine("00:00:01", {"1,5"}) + "\r\n" +                                    // CR LF
+                              MakeLine("00:00:02", {"-0,25"}) + SignatureField() + "\r\n" +               // signed
+                              "\r\n" +                                                                    // empty line
+                              std::string("\x01\x02\xff garbage \0 with NUL", 22) + "\n" +                // binary
+                              MakeLine("00:00:03", {"+3", "E 0x1F", std::string(2, '\0'), "2"}) + "\n" +  // LF only
+                              MakeLine("00:00:04", {"7"}) + "\r" + MakeLine("00:00:05", {"8"}) +
+                              "\r\n" +                      // CR inside: rejected
+                              MakeLine("00:00:06", {"9"});  // no line end
   const auto lines = ReadAll(dir.Write("2012_05_17.csv", content));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0][0].value, 1.5);
@@ -67,9 +66,9 @@ TEST(ReadArchiveFile, ShortestLineGivesSixtyFourUndefinedRecords) {
 TEST(ReadArchiveFile, SurvivesHugeAndEndlessLines) {
   TempDir dir;
   std::string content = MakeLine("00:00:01", {"1"}) + "\r\n";
-  content += std::string(10 * 1024 * 1024, '7') + "\r\n";         // a 10 MB line of digits
+  content += std::string(10 * 1024 * 1024, '7') + "\r\n";                 // a 10 MB line of digits
   content += MakeLine("00:00:02", {std::string(1 << 20, '5')}) + "\r\n";  // valid, with a 1 MB number
-  content += std::string(3 * 1024 * 1024, '\r');                 // CR only, no LF
+  content += std::string(3 * 1024 * 1024, '\r');                          // CR only, no LF
   const auto lines = ReadAll(dir.Write("big.csv", content));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0][0].value, 1.0);

@@ -151,8 +151,8 @@ TEST(ChannelProcessing, CancelledRunsHaveNoResult) {
 // on random files with many ties, undefined values and single records.
 TEST(ChannelProcessing, StreamingMatchesTheWrittenAlgorithm) {
   std::mt19937 rng(11);
-  const std::vector<std::string> values = {"1", "2", "2", "3", "-1", "0", "2,5", "-0,5", "",
-                                           "+3", "nan", std::string(kNo), "100", "-100", "2.5"};
+  const std::vector<std::string> values = {
+      "1", "2", "2", "3", "-1", "0", "2,5", "-0,5", "", "+3", "nan", std::string(kNo), "100", "-100", "2.5"};
   for (int iteration = 0; iteration < 300; ++iteration) {
     TempDir dir;
     std::vector<std::filesystem::path> paths;

@@ -14,6 +14,13 @@ using testing::kNo;
 using testing::MakeLine;
 using testing::SignatureField;
 
+std::string FileName(int i) {
+  std::string name = "f";
+  name += std::to_string(i);
+  name += ".csv";
+  return name;
+}
+
 std::string Lines(int first, int count, bool signed_) {
   std::string text;
   for (int i = first; i < first + count; ++i)
@@ -90,11 +97,12 @@ class RemoveSign : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(m_dir / "out");
-    for (int i = 0; i < 3; ++i) m_sources.push_back(m_dir.Write("f" + std::to_string(i) + ".csv", Lines(i * 10, 2, true)));
+    for (int i = 0; i < 3; ++i)
+      m_sources.push_back(m_dir.Write(FileName(i), Lines(i * 10, 2, true)));
   }
-  std::string Out(int i) { return TempDir::Read(m_dir / "out" / ("f" + std::to_string(i) + ".csv")); }
+  std::string Out(int i) { return TempDir::Read(m_dir / "out" / (FileName(i))); }
   std::string Expected(int i) { return Lines(i * 10, 2, false); }
-  void Existing(int i) { m_dir.Write("out/f" + std::to_string(i) + ".csv", "old"); }
+  void Existing(int i) { m_dir.Write("out/" + FileName(i), "old"); }
   int Run(CScriptedQuestion& question) {
     CFileList files(m_sources);
     CRemoveSignOperation operation(files.list(), m_dir / "out", &question);
@@ -134,7 +142,8 @@ TEST_F(RemoveSign, AnswersDecideAboutExistingTargets) {
     ASSERT_EQ(question.asked.size(), c.questions) << c.name;
     EXPECT_EQ(question.asked[0], "f0.csv");
     for (unsigned offered : question.offered) EXPECT_EQ(offered, Q::kNoAppendButtons) << c.name;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Out(i), c.rewritten[static_cast<std::size_t>(i)] ? Expected(i) : "old") << c.name << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Out(i), c.rewritten[static_cast<std::size_t>(i)] ? Expected(i) : "old") << c.name << i;
   }
 }
 

@@ -1,9 +1,8 @@
-#include "archive/SignatureKey.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "TempDir.h"
+#include "archive/SignatureKey.h"
 
 namespace tarvik {
 namespace {
