@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ArchiveGenerator.h"
 #include "ArchiveTestLines.h"
 #include "TempDir.h"
 #include "archive/ArchiveFile.h"
@@ -105,6 +106,27 @@ TEST(ReadArchiveFile, StopsWhenTheSinkSaysSo) {
   int seen = 0;
   EXPECT_TRUE(ReadArchiveFile(path, [&](const TArchiveLineRecords&) { return ++seen < 3; }));
   EXPECT_EQ(seen, 3);
+}
+
+// The generator's files are what the logger writes: every line passes, and
+// every value form shows up.
+TEST(ArchiveGenerator, WritesValidLinesWithEveryValueForm) {
+  TempDir dir;
+  testing::SArchiveGeneratorOptions options;
+  options.secondsPerLine = 30;
+  testing::CArchiveGenerator generator(options);
+  const auto files = generator.WriteDays(dir.path(), 2);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1].filename(), "2026_03_02.csv");
+  const std::string content = TempDir::Read(files[0]);
+  for (std::string_view form :
+       {std::string_view("\xCD\xE5\xF2"), std::string_view("\xD2.\xE0\xF3\xF2"), std::string_view("E 0x"),
+        std::string_view("\0", 1), std::string_view("nan"), std::string_view(";;"), std::string_view(";+"),
+        std::string_view(","), std::string_view("."), std::string_view(";-"), std::string_view("#\r\n")})
+    EXPECT_NE(content.find(form), std::string::npos) << ::testing::PrintToString(std::string(form));
+  const auto lines = ReadAll(files[0]);
+  ASSERT_EQ(lines.size(), 2880u);
+  EXPECT_EQ(lines.back()[0].time, (SArchiveTime{2026, 3, 0, 1, 23, 59, 30, 0}));
 }
 
 }  // namespace
