@@ -36,6 +36,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (MatchesArchiveGrammar(input) != MatchesReferenceGrammar(input)) std::abort();
 
+  // The input's pieces between ";" as the 64 fields of a line with a time,
+  // so that the search reaches whole lines without a seed corpus.
+  std::string line = "12:00:00";
+  std::string_view rest = input;
+  for (int i = 0; i < 64; ++i) {
+    const std::size_t sep = rest.find(';');
+    line += ';';
+    line += rest.substr(0, sep);
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+  }
+  line += rest;
+  if (MatchesArchiveGrammar(line) != MatchesReferenceGrammar(line)) std::abort();
+  const std::string lineNormalized = CheckArchiveLine(line, true);
+  if (!lineNormalized.empty()) {
+    TArchiveLineRecords records;
+    RecordsFromNormalizedLine(lineNormalized, SArchiveDate{}, records);
+    for (const SArchiveRecord& r : records)
+      if (std::isnan(r.value)) std::abort();
+  }
+
   const std::string cut = CheckArchiveLine(input, false);
   if (cut.size() > input.size()) std::abort();
   const std::string normalized = CheckArchiveLine(input, true);
