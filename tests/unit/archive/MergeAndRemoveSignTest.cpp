@@ -97,8 +97,7 @@ class RemoveSign : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(m_dir / "out");
-    for (int i = 0; i < 3; ++i)
-      m_sources.push_back(m_dir.Write(FileName(i), Lines(i * 10, 2, true)));
+    for (int i = 0; i < 3; ++i) m_sources.push_back(m_dir.Write(FileName(i), Lines(i * 10, 2, true)));
   }
   std::string Out(int i) { return TempDir::Read(m_dir / "out" / (FileName(i))); }
   std::string Expected(int i) { return Lines(i * 10, 2, false); }
