@@ -1,9 +1,6 @@
 #include "archive/SelectByRangeOperation.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <new>
 
 #include "archive/ArchiveFile.h"
@@ -13,31 +10,6 @@ namespace tarvik {
 namespace {
 
 constexpr std::uint64_t kLinesPerCancelCheck = 500;
-constexpr std::uint64_t kLinesBeforeEstimate = 1000;
-
-// The hit lists hold one hit per line of all files: once the first lines
-// show how long a line is, room for the estimated total is made in one step,
-// so that the lists are not copied as they grow, and the kernel is asked to
-// back them with large pages (the lists are written through once, page by
-// page, which otherwise costs a page fault every 4 KB).
-void ReserveHits(std::vector<SRangeChannelResult>& result, std::uint64_t lines, std::uint64_t bytes,
-                 std::uint64_t totalBytes) {
-  if (lines == 0 || bytes == 0 || totalBytes <= bytes) return;
-  const double bytesPerLine = static_cast<double>(bytes) / static_cast<double>(lines);
-  const auto estimate = static_cast<std::size_t>(static_cast<double>(totalBytes) / bytesPerLine * 1.02) + 16;
-  try {
-    for (SRangeChannelResult& channel : result) {
-      channel.hits.reserve(estimate);
-      const auto begin = reinterpret_cast<std::uintptr_t>(channel.hits.data());
-      const std::uintptr_t end = begin + channel.hits.capacity() * sizeof(SRangeHit);
-      const std::uintptr_t page = 4096;
-      const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-      if (end > first + page) ::madvise(reinterpret_cast<void*>(first), (end - first) & ~(page - 1), MADV_HUGEPAGE);
-    }
-  } catch (const std::bad_alloc&) {
-    // No room for the estimate: the lists grow as they go.
-  }
-}
 
 }  // namespace
 
@@ -57,7 +29,8 @@ int CSelectByRangeOperation::Run(CCancelEvent* cancelEvent) {
   try {
     return Select();
   } catch (const std::bad_alloc&) {
-    // The result (one hit per line and channel) does not fit in memory.
+    // The result (the chosen channels' hits of every line in a range) does
+    // not fit in memory.
     m_result.reset();
     m_outOfMemory = true;
     return 0;
@@ -68,12 +41,9 @@ int CSelectByRangeOperation::Select() {
   m_result.reset();
   m_bytesRead.store(0);
   auto result = std::make_unique<std::vector<SRangeChannelResult>>(m_channels.size());
-  std::uint64_t totalBytes = 0;
-  for (const CFileFolderInfo* file : m_files) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file->path, ec);
-    if (!ec) totalBytes += size;
-  }
+  // The chosen channels' hits of the line at hand; they join the result only
+  // when one of them lies in a range.
+  std::vector<SRangeHit> lineHits(m_channels.size());
   std::uint64_t lines = 0;
   bool cancelled = false;
   for (const CFileFolderInfo* file : m_files) {
@@ -81,25 +51,27 @@ int CSelectByRangeOperation::Select() {
     ReadArchiveFile(
         file->path,
         [&](const TArchiveLineRecords& records) {
+          bool inRange = false;
           for (std::size_t i = 0; i < m_channels.size(); ++i) {
             const int channel = m_channels[i];
-            SRangeHit hit;
+            SRangeHit& hit = lineHits[i];
             if (channel >= 0 && channel < kArchiveChannelCount) {
               static_cast<SArchiveRecord&>(hit) = records[static_cast<std::size_t>(channel)];
-              hit.status = Classify(hit.value, m_bounds);
             } else {
               // A channel index outside the line: an undefined value at the line's time.
+              static_cast<SArchiveRecord&>(hit) = SArchiveRecord{};
               hit.time = records[0].time;
-              hit.status = Classify(hit.value, m_bounds);
             }
+            hit.status = Classify(hit.value, m_bounds);
             SRangeChannelResult& channelResult = (*result)[i];
-            channelResult.hits.push_back(hit);
             if (hit.status == SRangeHit::kFailure ||
                 (hit.status == SRangeHit::kWarning && channelResult.overall == SRangeHit::kNone))
               channelResult.overall = hit.status;
+            inRange |= hit.status != SRangeHit::kNone;
           }
-          if (++lines == kLinesBeforeEstimate) ReserveHits(*result, lines, m_bytesRead.load(), totalBytes);
-          if (lines % kLinesPerCancelCheck == 0) {
+          if (inRange)
+            for (std::size_t i = 0; i < m_channels.size(); ++i) (*result)[i].hits.push_back(lineHits[i]);
+          if (++lines % kLinesPerCancelCheck == 0) {
             m_linesDone.store(lines, std::memory_order_relaxed);
             if (m_cancel.IsCancelled()) {
               cancelled = true;

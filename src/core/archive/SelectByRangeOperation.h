@@ -13,8 +13,9 @@
 namespace tarvik {
 
 // Classifies every valid line's value of each chosen channel: failure range
-// (tested first), warning range, or neither. The files are streamed: only the
-// chosen channels' hits are kept, never the lines themselves.
+// (tested first), warning range, or neither. The files are streamed: a line is
+// kept, as the hits of all chosen channels, only when one of them lies in a
+// range, so memory grows with the lines the result shows, not with the input.
 class CSelectByRangeOperation {
  public:
   // `channels`: ascending channel indexes 0 to 63. The files are the caller's
