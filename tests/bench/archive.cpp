@@ -3,7 +3,8 @@
 //   bench_archive generate DIR DAYS SECONDS_PER_LINE [numeric]   a signed archive set
 //   bench_archive check DIR        signature check of every *.csv in DIR
 //   bench_archive extremes DIR     three extremes of all 64 channels
-//   bench_archive range DIR        select by range of all 64 channels
+//   bench_archive range DIR        select by range of all 64 channels (alarm
+//                                  bounds that few lines reach)
 //   bench_archive merge DIR TARGET merge of every *.csv in DIR
 // Each subject prints a short summary and its peak memory ("peak_kb N").
 
@@ -101,13 +102,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "range") {
-    CSelectByRangeOperation operation(files.list, AllChannels(), SRangeBounds{1000, -100, 4000, 3000});
+    // Warning and failure thresholds above the channels' usual values (the
+    // generated channels start below 5000 and wander): a small share of the
+    // lines of a long archive reaches them, as alarms do.
+    CSelectByRangeOperation operation(files.list, AllChannels(), SRangeBounds{8870, 8840, 100000, 8870});
     if (operation.Run(nullptr) != 1 || !operation.GetResult()) return 1;
-    std::size_t failures = 0;
+    std::size_t warnings = 0, failures = 0;
     for (const auto& channel : *operation.GetResult())
-      for (const auto& hit : channel.hits) failures += hit.status == SRangeHit::kFailure;
-    std::printf("hits %zu failures %zu\npeak_kb %ld\n", (*operation.GetResult())[0].hits.size(), failures,
-                PeakKilobytes());
+      for (const auto& hit : channel.hits) {
+        warnings += hit.status == SRangeHit::kWarning;
+        failures += hit.status == SRangeHit::kFailure;
+      }
+    std::printf("lines %llu shown %zu warnings %zu failures %zu\npeak_kb %ld\n",
+                static_cast<unsigned long long>(operation.LinesDone()), (*operation.GetResult())[0].hits.size(),
+                warnings, failures, PeakKilobytes());
     return 0;
   }
   if (command == "merge" && argc >= 4) {

@@ -2,8 +2,8 @@
 # Archive processing against reference tools, all on the same generated set
 # in the same run: signature check vs sha256sum and openssl dgst -sha256;
 # three extremes and select by range vs GNU datamash (max and min of the 64
-# columns); merge vs cat into a file; peak memory of three extremes at 1x and
-# 10x input. Times are the best of three runs; ratios > 1 mean "faster than
+# columns); merge vs cat into a file; peak memory of three extremes and of
+# select by range at 1x and 10x input. Times are the best of three runs; ratios > 1 mean "faster than
 # the reference" (memory: 10x over 1x). The data lives under /tmp and is
 # removed at the end.
 set -euo pipefail
@@ -47,7 +47,10 @@ t_merge=$(best "'$bin' merge '$data/set' '$data/merged.csv'")
 t_cat=$(best "cat $set_glob > '$data/cat.csv'")
 peak1=$("$bin" extremes "$data/one" | awk '/peak_kb/ {print $2}')
 peak10=$("$bin" extremes "$data/set" | awk '/peak_kb/ {print $2}')
-peak_range=$("$bin" range "$data/set" | awk '/peak_kb/ {print $2}')
+range1=$("$bin" range "$data/one")
+range10=$("$bin" range "$data/set")
+peak_range1=$(echo "$range1" | awk '/peak_kb/ {print $2}')
+peak_range10=$(echo "$range10" | awk '/peak_kb/ {print $2}')
 
 printf '%-44s %8s s\n' "signature check" "$t_check" "sha256sum" "$t_sha" "openssl dgst -sha256" "$t_ossl" \
   "three extremes, 64 channels" "$t_ext" "select by range, 64 channels" "$t_range" \
@@ -59,4 +62,5 @@ echo "  three extremes vs datamash:   $(ratio "$t_dm" "$t_ext")   (goal > 1)"
 echo "  select by range vs datamash:  $(ratio "$t_dm" "$t_range")   (goal > 1)"
 echo "  merge vs cat:                 $(ratio "$t_cat" "$t_merge")   (goal >= 0.5)"
 echo "peak memory of three extremes: 1x ${peak1} KB, 10x ${peak10} KB, ratio $(ratio "$peak10" "$peak1") (goal <= 1.2)"
-echo "peak memory of select by range (result of 64 channels x every line): ${peak_range} KB"
+echo "peak memory of select by range: 1x ${peak_range1} KB, 10x ${peak_range10} KB, ratio $(ratio "$peak_range10" "$peak_range1") (goal <= 1.2)"
+echo "  lines shown by select by range: 1x $(echo "$range1" | awk '/shown/ {print $4 " of " $2}'), 10x $(echo "$range10" | awk '/shown/ {print $4 " of " $2}')"
