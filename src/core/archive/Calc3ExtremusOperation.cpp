@@ -19,7 +19,7 @@ int CCalc3ExtremusOperation::Run(CCancelEvent* cancelEvent) {
   std::uint64_t lines = 0;
   bool cancelled = false;
   for (const CFileFolderInfo* file : m_files) {
-    if (m_cancel.IsCancelled()) return 0;
+    if (IsCancelled()) return 0;
     ReadArchiveFile(
         file->path,
         [&](const TArchiveLineRecords& records) {
@@ -31,7 +31,7 @@ int CCalc3ExtremusOperation::Run(CCancelEvent* cancelEvent) {
           }
           if (++lines % kLinesPerCancelCheck == 0) {
             m_linesDone.store(lines, std::memory_order_relaxed);
-            if (m_cancel.IsCancelled()) {
+            if (IsCancelled()) {
               cancelled = true;
               return false;
             }
@@ -43,7 +43,7 @@ int CCalc3ExtremusOperation::Run(CCancelEvent* cancelEvent) {
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
   m_linesDone.store(lines, std::memory_order_relaxed);
-  if (m_cancel.IsCancelled()) return 0;
+  if (IsCancelled()) return 0;
   if (lines == 0) return 1;
   auto result = std::make_unique<std::vector<SChannelExtremes>>();
   result->reserve(trackers.size());

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "archive/CancelHandle.h"
+#include "operations/LongRunOperation.h"
 #include "archive/ChannelExtremes.h"
 #include "archive/FileFolderInfo.h"
 
@@ -16,16 +16,14 @@ namespace tarvik {
 // the earliest record; undefined values are never chosen while the channel
 // has a number. The files are streamed: memory depends on the number of
 // channels, not on the size of the input.
-class CCalc3ExtremusOperation {
+class CCalc3ExtremusOperation : public CLongRunOperation {
  public:
   // `channels`: ascending channel indexes 0 to 63. The files are the caller's
   // entries; they must outlive the operation.
   CCalc3ExtremusOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels);
 
-  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
   // 1 unless cancelled. The result is null when no file held a valid line.
-  int Run(CCancelEvent* cancelEvent);
-  void Cancel() { m_cancel.Cancel(); }
+  int Run(CCancelEvent* cancelEvent) override;
 
   // One entry per chosen channel, in the order of the channel list.
   const std::vector<SChannelExtremes>* GetResult() const { return m_result.get(); }
@@ -38,7 +36,6 @@ class CCalc3ExtremusOperation {
  private:
   std::vector<const CFileFolderInfo*> m_files;
   std::vector<int> m_channels;
-  CCancelHandle m_cancel;
   std::unique_ptr<std::vector<SChannelExtremes>> m_result;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::uint64_t> m_bytesRead{0};

@@ -56,13 +56,13 @@ int CCheckDigitalSignOperation::Run(CCancelEvent* cancelEvent) {
   results->reserve(m_files.size());
   m_buffer.resize(kReadSize);
   for (const CFileFolderInfo* file : m_files) {
-    if (m_cancel.IsCancelled()) return 0;
+    if (IsCancelled()) return 0;
     const std::optional<std::int32_t> status = CheckFile(file->path);
     if (!status) return 0;
     results->push_back({*status, file->path});
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
-  if (m_cancel.IsCancelled()) return 0;
+  if (IsCancelled()) return 0;
   m_result = std::move(results);
   return 1;
 }
@@ -95,7 +95,7 @@ std::optional<std::int32_t> CCheckDigitalSignOperation::CheckFile(const std::str
     sinceCheck += static_cast<std::uint64_t>(r);
     if (sinceCheck > kCancelCheckBytes) {
       sinceCheck = 0;
-      if (m_cancel.IsCancelled()) return std::nullopt;
+      if (IsCancelled()) return std::nullopt;
     }
   }
   filter.Finish();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/CancelHandle.h"
+#include "operations/LongRunOperation.h"
 #include "archive/FileFolderInfo.h"
 #include "archive/SignCheckResult.h"
 #include "archive/SignatureKey.h"
@@ -18,17 +18,15 @@ namespace tarvik {
 // file's signed message (its bytes without the signature spans) is hashed
 // and its tag compared with the one in the last line. One result per file,
 // in list order. The files are streamed and never held in memory.
-class CCheckDigitalSignOperation {
+class CCheckDigitalSignOperation : public CLongRunOperation {
  public:
   // The files are the caller's entries; they must outlive the operation.
   CCheckDigitalSignOperation(std::vector<const CFileFolderInfo*> files, std::optional<TSignatureKey> key);
 
   // Takes the runner's cancel event, or creates one when given none.
-  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
   // 1 when every file was checked and cancelling was not requested; 0 when
   // cancelled (there is no result then).
-  int Run(CCancelEvent* cancelEvent);
-  void Cancel() { m_cancel.Cancel(); }
+  int Run(CCancelEvent* cancelEvent) override;
 
   // The result list after Run returned 1, else null.
   const std::vector<SSignCheckResult>* GetResult() const { return m_result.get(); }
@@ -47,7 +45,6 @@ class CCheckDigitalSignOperation {
 
   std::vector<const CFileFolderInfo*> m_files;
   std::optional<TSignatureKey> m_key;
-  CCancelHandle m_cancel;
   std::unique_ptr<std::vector<SSignCheckResult>> m_result;
   std::vector<char> m_buffer;
   std::atomic<std::uint64_t> m_bytesRead{0};

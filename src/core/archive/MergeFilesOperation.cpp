@@ -19,7 +19,7 @@ CMergeFilesOperation::CMergeFilesOperation(std::vector<const CFileFolderInfo*> f
 int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
   Initialize(cancelEvent);
   m_targetFailed = false;
-  if (m_cancel.IsCancelled()) return 0;
+  if (IsCancelled()) return 0;
   const CFileHandle out = CFileHandle::CreateForWriting(m_target);
   if (!out.IsValid()) {
     m_targetFailed = true;
@@ -29,7 +29,7 @@ int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
   std::string cut;
   std::string_view line;
   for (const CFileFolderInfo* file : m_files) {
-    if (m_cancel.IsCancelled()) return 0;
+    if (IsCancelled()) return 0;
     const CFileHandle in = CFileHandle::OpenForReading(file->path);
     // A file that cannot be opened is skipped; so is the target itself, which
     // would otherwise be read while it grows.
@@ -47,7 +47,7 @@ int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
         m_bytesRead.fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
         reported = reader.BytesRead();
         if (m_lineObserver) m_lineObserver(lines);
-        if (m_cancel.IsCancelled()) {
+        if (IsCancelled()) {
           writer.Flush();
           return 0;
         }
@@ -61,7 +61,7 @@ int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
     m_targetFailed = true;
     return 0;
   }
-  return m_cancel.IsCancelled() ? 0 : 1;
+  return IsCancelled() ? 0 : 1;
 }
 
 }  // namespace tarvik

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "archive/CancelHandle.h"
+#include "operations/LongRunOperation.h"
 #include "archive/FileFolderInfo.h"
 
 namespace tarvik {
@@ -14,17 +14,15 @@ namespace tarvik {
 // Merges archive files into one: the lines of all files in list order, each
 // without its signature, empty lines dropped, every line ending in CR LF and
 // keeping its bytes. Streams line by line.
-class CMergeFilesOperation {
+class CMergeFilesOperation : public CLongRunOperation {
  public:
   // The files are the caller's entries; they must outlive the operation.
   CMergeFilesOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path target);
 
-  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
   // 1 when all files were merged; 0 when cancelled (the target keeps the
   // lines written so far) or when the target could not be created or written
   // (TargetFailed() then tells so).
-  int Run(CCancelEvent* cancelEvent);
-  void Cancel() { m_cancel.Cancel(); }
+  int Run(CCancelEvent* cancelEvent) override;
 
   // Called on the worker at every cancel test (every 500 lines of a file),
   // just before the test, with the number of lines of the file read so far.
@@ -38,7 +36,6 @@ class CMergeFilesOperation {
  private:
   std::vector<const CFileFolderInfo*> m_files;
   std::filesystem::path m_target;
-  CCancelHandle m_cancel;
   std::function<void(std::uint64_t)> m_lineObserver;
   bool m_targetFailed = false;
   std::atomic<std::uint64_t> m_linesDone{0};

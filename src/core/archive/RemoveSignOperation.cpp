@@ -35,7 +35,7 @@ int CRemoveSignOperation::Run(CCancelEvent* cancelEvent) {
   m_overwriteAll = m_skipAll = m_stopped = false;
   m_failedFiles = 0;
   for (const CFileFolderInfo* file : m_files) {
-    if (m_cancel.IsCancelled()) return 0;
+    if (IsCancelled()) return 0;
     const std::filesystem::path target = m_outputFolder / file->findData.name;
     bool write = false;
     std::error_code ec;
@@ -70,7 +70,7 @@ int CRemoveSignOperation::Run(CCancelEvent* cancelEvent) {
     }
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
-  return m_cancel.IsCancelled() ? 0 : 1;
+  return IsCancelled() ? 0 : 1;
 }
 
 CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(const CFileFolderInfo& source,
@@ -98,7 +98,7 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
   auto discard = [&] {
     if (inPlace) ::unlink(writePath.c_str());
   };
-  if (m_cancel.IsCancelled()) {
+  if (IsCancelled()) {
     discard();
     return ECopyResult::kCancelled;
   }
@@ -113,7 +113,7 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
     m_linesDone.fetch_add(1, std::memory_order_relaxed);
     if (++lines % kLinesPerCancelCheck == 0) {
       if (m_lineObserver) m_lineObserver(lines);
-      if (m_cancel.IsCancelled()) {
+      if (IsCancelled()) {
         writer.Flush();
         discard();
         return ECopyResult::kCancelled;

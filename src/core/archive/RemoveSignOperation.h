@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "archive/CancelHandle.h"
+#include "operations/LongRunOperation.h"
 #include "archive/FileFolderInfo.h"
 #include "operations/FileExistsQuestion.h"
 
@@ -16,7 +16,7 @@ namespace tarvik {
 // signature cut off every line and empty lines dropped; each written line
 // ends in CR LF and keeps its bytes. A target that exists already is written
 // only as the operator answers (no Append answers are offered).
-class CRemoveSignOperation {
+class CRemoveSignOperation : public CLongRunOperation {
  public:
   // The files are the caller's entries and `question` the caller's object;
   // both must outlive the operation. Without a question an existing target is
@@ -24,11 +24,9 @@ class CRemoveSignOperation {
   CRemoveSignOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path outputFolder,
                        IFileExistsQuestion* question);
 
-  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
   // 1 unless cancelling was requested (Cancel in the question only stops the
   // remaining files); 0 when cancelled. Lines written before a cancel stay.
-  int Run(CCancelEvent* cancelEvent);
-  void Cancel() { m_cancel.Cancel(); }
+  int Run(CCancelEvent* cancelEvent) override;
 
   // Called on the worker at every cancel test (every 500 lines of a file),
   // just before the test, with the number of lines of the file read so far.
@@ -51,7 +49,6 @@ class CRemoveSignOperation {
   std::vector<const CFileFolderInfo*> m_files;
   std::filesystem::path m_outputFolder;
   IFileExistsQuestion* m_question;
-  CCancelHandle m_cancel;
   std::function<void(std::uint64_t)> m_lineObserver;
   bool m_overwriteAll = false;
   bool m_skipAll = false;

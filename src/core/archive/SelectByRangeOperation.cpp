@@ -47,7 +47,7 @@ int CSelectByRangeOperation::Select() {
   std::uint64_t lines = 0;
   bool cancelled = false;
   for (const CFileFolderInfo* file : m_files) {
-    if (m_cancel.IsCancelled()) return 0;
+    if (IsCancelled()) return 0;
     ReadArchiveFile(
         file->path,
         [&](const TArchiveLineRecords& records) {
@@ -73,7 +73,7 @@ int CSelectByRangeOperation::Select() {
             for (std::size_t i = 0; i < m_channels.size(); ++i) (*result)[i].hits.push_back(lineHits[i]);
           if (++lines % kLinesPerCancelCheck == 0) {
             m_linesDone.store(lines, std::memory_order_relaxed);
-            if (m_cancel.IsCancelled()) {
+            if (IsCancelled()) {
               cancelled = true;
               return false;
             }
@@ -85,7 +85,7 @@ int CSelectByRangeOperation::Select() {
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
   m_linesDone.store(lines, std::memory_order_relaxed);
-  if (m_cancel.IsCancelled()) return 0;
+  if (IsCancelled()) return 0;
   if (lines == 0) return 1;
   m_result = std::move(result);
   return 1;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "archive/CancelHandle.h"
+#include "operations/LongRunOperation.h"
 #include "archive/FileFolderInfo.h"
 #include "archive/RangeBounds.h"
 #include "archive/RangeChannelResult.h"
@@ -16,17 +16,15 @@ namespace tarvik {
 // (tested first), warning range, or neither. The files are streamed: a line is
 // kept, as the hits of all chosen channels, only when one of them lies in a
 // range, so memory grows with the lines the result shows, not with the input.
-class CSelectByRangeOperation {
+class CSelectByRangeOperation : public CLongRunOperation {
  public:
   // `channels`: ascending channel indexes 0 to 63. The files are the caller's
   // entries; they must outlive the operation.
   CSelectByRangeOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels, SRangeBounds bounds);
 
-  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
   // 1 unless cancelled or out of memory (OutOfMemory() then tells so). The
   // result is null when no file held a valid line.
-  int Run(CCancelEvent* cancelEvent);
-  void Cancel() { m_cancel.Cancel(); }
+  int Run(CCancelEvent* cancelEvent) override;
 
   // One entry per chosen channel, in the order of the channel list.
   const std::vector<SRangeChannelResult>* GetResult() const { return m_result.get(); }
@@ -48,7 +46,6 @@ class CSelectByRangeOperation {
   std::vector<const CFileFolderInfo*> m_files;
   std::vector<int> m_channels;
   SRangeBounds m_bounds;
-  CCancelHandle m_cancel;
   std::unique_ptr<std::vector<SRangeChannelResult>> m_result;
   bool m_outOfMemory = false;
   std::atomic<std::uint64_t> m_linesDone{0};
