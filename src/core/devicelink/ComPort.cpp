@@ -102,6 +102,8 @@ bool CComPort::OpenDevice() {
 
 void CComPort::CloseDescriptor() {
   if (m_fd >= 0) {
+    // The exclusive mark stays with the terminal while others hold it open.
+    (void)::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
   }
@@ -110,6 +112,7 @@ void CComPort::CloseDescriptor() {
 bool CComPort::Close() {
   if (m_fd < 0) return true;
   if (m_mode == ComPortOverlapped) Purge();
+  (void)::ioctl(m_fd, TIOCNXCL);
   const int fd = m_fd;
   m_fd = -1;
   if (::close(fd) != 0 && errno != EINTR) {
@@ -122,6 +125,8 @@ bool CComPort::Close() {
 bool CComPort::Reopen(std::string_view name, const SLineSettings& settings, const SCommTimeouts& timeouts) {
   Close();
   if (!Open(name, ComPortOverlappedWait)) return false;
+  // A port that never had line settings keeps the ones the terminal has.
+  if (settings.baud == 0) return true;
   if (!SetLineSettings(settings)) return false;
   return SetTimeouts(timeouts);
 }
