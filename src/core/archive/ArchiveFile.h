@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "archive/ArchiveDate.h"
+#include "archive/ArchiveRecord.h"
+
+namespace tarvik {
+
+// Receives the records of one valid line; returns false to stop reading.
+using TArchiveLineSink = std::function<bool(const TArchiveLineRecords&)>;
+
+// Reads an archive file line by line and hands the 64 records of every line
+// that passes the grammar check to `onLine`, in file order; other lines are
+// skipped. The date comes from the file's name. Only one line is held at a
+// time. Returns false when the file cannot be opened (the caller skips it);
+// a read error part way ends the file like its end. `bytesRead`, when given,
+// grows as the file is read.
+bool ReadArchiveFile(const std::filesystem::path& path, const TArchiveLineSink& onLine,
+                     std::atomic<std::uint64_t>* bytesRead = nullptr);
+
+// The records of a normalized line (as CheckArchiveLine returns it).
+void RecordsFromNormalizedLine(std::string_view normalized, const SArchiveDate& date, TArchiveLineRecords& records);
+
+}  // namespace tarvik

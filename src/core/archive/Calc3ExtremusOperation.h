@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "archive/CancelHandle.h"
+#include "archive/ChannelExtremes.h"
+#include "archive/FileFolderInfo.h"
+
+namespace tarvik {
+
+// Finds for each chosen channel its three largest and three smallest values,
+// with their times, over the valid lines of all selected files. Ties keep
+// the earliest record; undefined values are never chosen while the channel
+// has a number. The files are streamed: memory depends on the number of
+// channels, not on the size of the input.
+class CCalc3ExtremusOperation {
+ public:
+  // `channels`: ascending channel indexes 0 to 63. The files are the caller's
+  // entries; they must outlive the operation.
+  CCalc3ExtremusOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels);
+
+  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
+  // 1 unless cancelled. The result is null when no file held a valid line.
+  int Run(CCancelEvent* cancelEvent);
+  void Cancel() { m_cancel.Cancel(); }
+
+  // One entry per chosen channel, in the order of the channel list.
+  const std::vector<SChannelExtremes>* GetResult() const { return m_result.get(); }
+  std::unique_ptr<std::vector<SChannelExtremes>> TakeResult() { return std::move(m_result); }
+
+  std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
+  std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
+  std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+
+ private:
+  std::vector<const CFileFolderInfo*> m_files;
+  std::vector<int> m_channels;
+  CCancelHandle m_cancel;
+  std::unique_ptr<std::vector<SChannelExtremes>> m_result;
+  std::atomic<std::uint64_t> m_linesDone{0};
+  std::atomic<std::uint64_t> m_bytesRead{0};
+  std::atomic<std::size_t> m_filesDone{0};
+};
+
+}  // namespace tarvik

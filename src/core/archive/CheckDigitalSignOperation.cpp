@@ -1,0 +1,104 @@
+#include "archive/CheckDigitalSignOperation.h"
+
+#include "StringIds.h"
+#include "archive/FileHandle.h"
+#include "archive/SignatureHasher.h"
+#include "archive/SignatureTag.h"
+#include "archive/SignedMessageFilter.h"
+#include "shell/Localization.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr std::size_t kReadSize = 256 * 1024;
+constexpr std::uint64_t kCancelCheckBytes = 1048575;  // test for cancelling after more than this
+constexpr std::size_t kTailLength = CSignedMessageFilter::kSpanLength;
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool IsSignatureTail(const char* tail) {
+  if (tail[0] != ';' || tail[1] != '#' || tail[34] != '#' || tail[35] != '\r' || tail[36] != '\n') return false;
+  for (std::size_t i = 2; i < 34; ++i)
+    if (!IsUpperHex(tail[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+CCheckDigitalSignOperation::CCheckDigitalSignOperation(std::vector<const CFileFolderInfo*> files,
+                                                       std::optional<TSignatureKey> key)
+    : m_files(std::move(files)), m_key(key) {}
+
+std::string CCheckDigitalSignOperation::StatusText(std::int32_t status) {
+  switch (status) {
+    case SSignCheckResult::kNoSignature:
+      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_NO_SIGNATURE);
+    case SSignCheckResult::kNotMatched:
+      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_NOT_MATCHED);
+    case SSignCheckResult::kMatched:
+      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_MATCHED);
+    case SSignCheckResult::kFileError:
+      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_FILE_ERROR);
+    case SSignCheckResult::kOperationError:
+      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_OPERATION_ERROR);
+    default:
+      return {};
+  }
+}
+
+int CCheckDigitalSignOperation::Run(CCancelEvent* cancelEvent) {
+  Initialize(cancelEvent);
+  m_result.reset();
+  auto results = std::make_unique<std::vector<SSignCheckResult>>();
+  results->reserve(m_files.size());
+  m_buffer.resize(kReadSize);
+  for (const CFileFolderInfo* file : m_files) {
+    if (m_cancel.IsCancelled()) return 0;
+    const std::optional<std::int32_t> status = CheckFile(file->path);
+    if (!status) return 0;
+    results->push_back({*status, file->path});
+    m_filesDone.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (m_cancel.IsCancelled()) return 0;
+  m_result = std::move(results);
+  return 1;
+}
+
+std::optional<std::int32_t> CCheckDigitalSignOperation::CheckFile(const std::string& path) {
+  const CFileHandle file = CFileHandle::OpenForReading(path);
+  if (!file.IsValid()) return SSignCheckResult::kFileError;
+  const off_t size = file.Size();
+  if (size < 0) return SSignCheckResult::kFileError;
+  if (size < static_cast<off_t>(kTailLength + 1)) return SSignCheckResult::kNoSignature;
+  char tail[kTailLength];
+  const ssize_t got = file.ReadAt(tail, kTailLength, size - static_cast<off_t>(kTailLength));
+  if (got < 0) return SSignCheckResult::kFileError;
+  if (got != static_cast<ssize_t>(kTailLength) || !IsSignatureTail(tail)) return SSignCheckResult::kNoSignature;
+  if (!m_key) return SSignCheckResult::kOperationError;
+
+  CSignatureHasher hasher;
+  CSignedMessageFilter filter([&hasher](const char* data, std::size_t n) { hasher.Update(data, n); });
+  std::uint64_t sinceCheck = 0;
+  while (true) {
+    const ssize_t r = file.Read(m_buffer.data(), m_buffer.size());
+    if (r < 0) return SSignCheckResult::kFileError;
+    if (r == 0) break;
+    filter.Feed(m_buffer.data(), static_cast<std::size_t>(r));
+    m_bytesRead.fetch_add(static_cast<std::uint64_t>(r), std::memory_order_relaxed);
+    sinceCheck += static_cast<std::uint64_t>(r);
+    if (sinceCheck > kCancelCheckBytes) {
+      sinceCheck = 0;
+      if (m_cancel.IsCancelled()) return std::nullopt;
+    }
+  }
+  filter.Finish();
+
+  const std::optional<TSignatureTag> tag = ComputeSignatureTag(m_key, hasher);
+  if (!tag) return SSignCheckResult::kOperationError;
+  for (std::size_t i = 0; i < tag->size(); ++i)
+    if ((*tag)[i] != ByteFromHexDigits(tail[2 + 2 * i], tail[3 + 2 * i])) return SSignCheckResult::kNotMatched;
+  return SSignCheckResult::kMatched;
+}
+
+}  // namespace tarvik

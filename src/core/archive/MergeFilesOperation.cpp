@@ -1,0 +1,67 @@
+#include "archive/MergeFilesOperation.h"
+
+#include <string>
+
+#include "archive/ArchiveLine.h"
+#include "archive/FileHandle.h"
+#include "archive/LineReader.h"
+#include "archive/LineWriter.h"
+
+namespace tarvik {
+
+namespace {
+constexpr std::uint64_t kLinesPerCancelCheck = 500;
+}  // namespace
+
+CMergeFilesOperation::CMergeFilesOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path target)
+    : m_files(std::move(files)), m_target(std::move(target)) {}
+
+int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
+  Initialize(cancelEvent);
+  m_targetFailed = false;
+  if (m_cancel.IsCancelled()) return 0;
+  const CFileHandle out = CFileHandle::CreateForWriting(m_target);
+  if (!out.IsValid()) {
+    m_targetFailed = true;
+    return 0;
+  }
+  CLineWriter writer(out);
+  std::string cut;
+  std::string_view line;
+  for (const CFileFolderInfo* file : m_files) {
+    if (m_cancel.IsCancelled()) return 0;
+    const CFileHandle in = CFileHandle::OpenForReading(file->path);
+    // A file that cannot be opened is skipped; so is the target itself, which
+    // would otherwise be read while it grows.
+    if (!in.IsValid() || in.IsSameFile(out)) {
+      m_filesDone.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
+    CLineReader reader(in);
+    std::uint64_t lines = 0;
+    std::uint64_t reported = 0;
+    while (reader.Next(line)) {
+      if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
+      if (++lines % kLinesPerCancelCheck == 0) {
+        m_linesDone.fetch_add(kLinesPerCancelCheck, std::memory_order_relaxed);
+        m_bytesRead.fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
+        reported = reader.BytesRead();
+        if (m_lineObserver) m_lineObserver(lines);
+        if (m_cancel.IsCancelled()) {
+          writer.Flush();
+          return 0;
+        }
+      }
+    }
+    m_linesDone.fetch_add(lines % kLinesPerCancelCheck, std::memory_order_relaxed);
+    m_bytesRead.fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
+    m_filesDone.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (!writer.Flush()) {
+    m_targetFailed = true;
+    return 0;
+  }
+  return m_cancel.IsCancelled() ? 0 : 1;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,132 @@
+#include "archive/RemoveSignOperation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "archive/ArchiveLine.h"
+#include "archive/FileHandle.h"
+#include "archive/LineReader.h"
+#include "archive/LineWriter.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr std::uint64_t kLinesPerCancelCheck = 500;
+
+bool IsSameFileAsPath(const CFileHandle& file, const std::filesystem::path& path) {
+  struct stat a {}, b {};
+  return ::fstat(file.fd(), &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+CRemoveSignOperation::CRemoveSignOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path outputFolder,
+                                           IFileExistsQuestion* question)
+    : m_files(std::move(files)), m_outputFolder(std::move(outputFolder)), m_question(question) {}
+
+int CRemoveSignOperation::Run(CCancelEvent* cancelEvent) {
+  Initialize(cancelEvent);
+  m_overwriteAll = m_skipAll = m_stopped = false;
+  m_failedFiles = 0;
+  for (const CFileFolderInfo* file : m_files) {
+    if (m_cancel.IsCancelled()) return 0;
+    const std::filesystem::path target = m_outputFolder / file->findData.name;
+    bool write = false;
+    std::error_code ec;
+    if (m_overwriteAll || !std::filesystem::exists(target, ec)) {
+      write = true;
+    } else if (m_skipAll || !m_question) {
+      write = false;
+    } else {
+      switch (m_question->AskFileExists(file->findData.name, IFileExistsQuestion::kNoAppendButtons)) {
+        case IFileExistsQuestion::kRewriteAll:
+          m_overwriteAll = true;
+          write = true;
+          break;
+        case IFileExistsQuestion::kSkip:
+          break;
+        case IFileExistsQuestion::kSkipAll:
+          m_skipAll = true;
+          break;
+        case IFileExistsQuestion::kCancel:
+          m_stopped = true;
+          break;
+        default:  // Rewrite, and any answer this question does not offer
+          write = true;
+          break;
+      }
+    }
+    if (m_stopped) break;
+    if (write) {
+      const ECopyResult result = CopyWithoutSignatures(*file, target);
+      if (result == ECopyResult::kCancelled) return 0;
+      if (result == ECopyResult::kFailed) ++m_failedFiles;
+    }
+    m_filesDone.fetch_add(1, std::memory_order_relaxed);
+  }
+  return m_cancel.IsCancelled() ? 0 : 1;
+}
+
+CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(const CFileFolderInfo& source,
+                                                                              const std::filesystem::path& target) {
+  // The source is opened first: a source that cannot be read leaves an
+  // existing target as it is instead of truncating it to nothing.
+  const CFileHandle in = CFileHandle::OpenForReading(source.path);
+  if (!in.IsValid()) return ECopyResult::kFailed;
+
+  // When the target is the source itself, write a new file beside it and
+  // move it over the source at the end; truncating it first would lose it.
+  std::filesystem::path writePath = target;
+  const bool inPlace = IsSameFileAsPath(in, target);
+  CFileHandle out;
+  if (inPlace) {
+    std::string pattern = (target.parent_path() / ".tarvik-XXXXXX").native();
+    out = CFileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
+    writePath = pattern;
+    struct stat st {};
+    if (out.IsValid() && ::fstat(in.fd(), &st) == 0) ::fchmod(out.fd(), st.st_mode & 07777);
+  } else {
+    out = CFileHandle::CreateForWriting(target);
+  }
+  if (!out.IsValid()) return ECopyResult::kFailed;
+  auto discard = [&] {
+    if (inPlace) ::unlink(writePath.c_str());
+  };
+  if (m_cancel.IsCancelled()) {
+    discard();
+    return ECopyResult::kCancelled;
+  }
+
+  CLineReader reader(in);
+  CLineWriter writer(out);
+  std::string cut;
+  std::string_view line;
+  std::uint64_t lines = 0;
+  while (reader.Next(line)) {
+    if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
+    m_linesDone.fetch_add(1, std::memory_order_relaxed);
+    if (++lines % kLinesPerCancelCheck == 0) {
+      if (m_lineObserver) m_lineObserver(lines);
+      if (m_cancel.IsCancelled()) {
+        writer.Flush();
+        discard();
+        return ECopyResult::kCancelled;
+      }
+    }
+  }
+  const bool ok = writer.Flush() && !reader.Failed();
+  if (inPlace) {
+    if (!ok || ::rename(writePath.c_str(), target.c_str()) != 0) {
+      discard();
+      return ECopyResult::kFailed;
+    }
+  }
+  return ok ? ECopyResult::kWritten : ECopyResult::kFailed;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "archive/CancelHandle.h"
+#include "archive/FileFolderInfo.h"
+#include "operations/FileExistsQuestion.h"
+
+namespace tarvik {
+
+// Writes copies of the selected files into an output folder, with the
+// signature cut off every line and empty lines dropped; each written line
+// ends in CR LF and keeps its bytes. A target that exists already is written
+// only as the operator answers (no Append answers are offered).
+class CRemoveSignOperation {
+ public:
+  // The files are the caller's entries and `question` the caller's object;
+  // both must outlive the operation. Without a question an existing target is
+  // skipped.
+  CRemoveSignOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path outputFolder,
+                       IFileExistsQuestion* question);
+
+  void Initialize(CCancelEvent* cancelEvent) { m_cancel.Initialize(cancelEvent); }
+  // 1 unless cancelling was requested (Cancel in the question only stops the
+  // remaining files); 0 when cancelled. Lines written before a cancel stay.
+  int Run(CCancelEvent* cancelEvent);
+  void Cancel() { m_cancel.Cancel(); }
+
+  // Called on the worker at every cancel test (every 500 lines of a file),
+  // just before the test, with the number of lines of the file read so far.
+  void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
+
+  // The answers' state of the last run.
+  bool OverwriteAll() const { return m_overwriteAll; }
+  bool SkipAll() const { return m_skipAll; }
+  bool Stopped() const { return m_stopped; }
+  // Files that could not be written whole (target not creatable, write error).
+  std::size_t FailedFiles() const { return m_failedFiles; }
+
+  std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
+  std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+
+ private:
+  enum class ECopyResult { kWritten, kFailed, kCancelled };
+  ECopyResult CopyWithoutSignatures(const CFileFolderInfo& source, const std::filesystem::path& target);
+
+  std::vector<const CFileFolderInfo*> m_files;
+  std::filesystem::path m_outputFolder;
+  IFileExistsQuestion* m_question;
+  CCancelHandle m_cancel;
+  std::function<void(std::uint64_t)> m_lineObserver;
+  bool m_overwriteAll = false;
+  bool m_skipAll = false;
+  bool m_stopped = false;
+  std::size_t m_failedFiles = 0;
+  std::atomic<std::uint64_t> m_linesDone{0};
+  std::atomic<std::size_t> m_filesDone{0};
+};
+
+}  // namespace tarvik
