@@ -1,14 +1,25 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <span>
 #include <string_view>
 
+#include "devicelink/AdjustmentResult.h"
+#include "devicelink/ArchivingScheduleParameters.h"
+#include "devicelink/ChannelOperationalParameters.h"
 #include "devicelink/ComPort.h"
+#include "devicelink/CurrentChannelArchiveParameters.h"
+#include "devicelink/GlobalArchiveParameters.h"
+#include "devicelink/IndividualArchiveParameters.h"
+#include "devicelink/NetParameters.h"
+#include "devicelink/TarvikDateTime.h"
+#include "devicelink/TarvikState.h"
 #include "devicelink/DeviceLock.h"
 #include "devicelink/ModbusError.h"
 #include "devicelink/ModbusMaster.h"
@@ -105,6 +116,52 @@ class CModBusHelper {
   // or null on failure.
   std::unique_ptr<std::string> GetSlaveId(std::uint8_t address, const CCancelEvent* stop = nullptr);
 
+  // --- The logger's records (register map) ---
+  // Readers return a new record, or null on failure; writers return whether
+  // the write transaction succeeded.
+
+  std::unique_ptr<SNetParameters> ReadNetParameters(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  bool WriteNetParameters(std::uint8_t address, const SNetParameters& p, const CCancelEvent* stop = nullptr);
+  std::unique_ptr<SGlobalArchiveParameters> ReadGlobalArchiveParameters(std::uint8_t address,
+                                                                        const CCancelEvent* stop = nullptr);
+  bool WriteGlobalArchiveParameters(std::uint8_t address, const SGlobalArchiveParameters& p,
+                                    const CCancelEvent* stop = nullptr);
+  std::unique_ptr<STarvikDateTime> ReadDateTime(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  bool WriteDateTime(std::uint8_t address, const STarvikDateTime& t, const CCancelEvent* stop = nullptr);
+  std::unique_ptr<STarvikState> ReadTarvikState(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  bool ReadScheduleParameters(std::uint8_t address, CArchivingScheduleParameters& schedule,
+                              const CCancelEvent* stop = nullptr);
+  bool WriteScheduleParameters(std::uint8_t address, const CArchivingScheduleParameters& schedule,
+                               const CCancelEvent* stop = nullptr);
+  // The logger adjusts its current inputs while it answers this read, which
+  // takes it more than a second: the read timeout is lengthened by 1500 ms.
+  std::unique_ptr<SAdjustmentResult> AdjustCurrentChannels(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  // The 16-byte key as eight little-endian words; a null key sends nothing.
+  bool WriteDigitalSignatureKey(std::uint8_t address, const std::uint8_t* key, const CCancelEvent* stop = nullptr);
+
+  // One archive channel (0..63; any other number fails without traffic).
+  std::unique_ptr<SIndividualArchiveParameters> ReadIndividualArchiveParameters(std::uint8_t address, int channel,
+                                                                                const CCancelEvent* stop = nullptr);
+  // The block is chosen by the record's channel number.
+  bool WriteIndividualArchiveParameters(std::uint8_t address, const SIndividualArchiveParameters& p,
+                                        const CCancelEvent* stop = nullptr);
+  // Channels 0..63 in order; from the first that cannot be read on, the
+  // entries are zero-filled with channel number -1.
+  std::unique_ptr<std::array<SIndividualArchiveParameters, kChannelCount>> ReadAllChannels(
+      std::uint8_t address, const CCancelEvent* stop = nullptr);
+  // Writes channels in order and stops at the first failure.
+  bool WriteAllChannels(std::uint8_t address, const std::array<SIndividualArchiveParameters, kChannelCount>& channels,
+                        const CCancelEvent* stop = nullptr);
+  std::unique_ptr<CurrentChannels> ReadCurrentChannelParameters(std::uint8_t address,
+                                                                const CCancelEvent* stop = nullptr);
+  bool WriteCurrentChannelParameters(std::uint8_t address, const CurrentChannels& inputs,
+                                     const CCancelEvent* stop = nullptr);
+  // Live values in two blocks (channels 0-39, 40-63); the channels of a block
+  // that fails, and of every later one, keep the state "not read". Null only
+  // when the lock could not be taken (or there is no link).
+  std::unique_ptr<ChannelOperationalValues> ReadChannelOperationalParameters(std::uint8_t address,
+                                                                             const CCancelEvent* stop = nullptr);
+
   // --- State ---
 
   bool IsInitialized() const { return m_initialized.load(); }
@@ -128,6 +185,19 @@ class CModBusHelper {
     CDeviceLock& lock;
     ~SReleaseOnExit() { lock.Unlock(); }
   };
+
+  // One register read or write under the lock the caller holds; the
+  // registers are host-order values, big-endian on the wire.
+  bool TransactRead(std::uint8_t address, std::uint16_t start, std::span<std::uint16_t> regs,
+                    const CCancelEvent* stop);
+  bool TransactWrite(std::uint8_t address, std::uint16_t start, std::span<const std::uint16_t> regs,
+                     const CCancelEvent* stop);
+  template <typename Record, std::size_t N, typename Decode>
+  std::unique_ptr<Record> ReadRecord(std::uint8_t address, std::uint16_t start, Decode decode,
+                                     const CCancelEvent* stop);
+  template <std::size_t N>
+  bool WriteRecord(std::uint8_t address, std::uint16_t start, const std::array<std::uint16_t, N>& regs,
+                   const CCancelEvent* stop);
 
   ModemStatus CurrentModemStatus();
   void Notify(ModbusError error, ModemStatus status);
