@@ -3,14 +3,19 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "devicelink/AdjustmentResult.h"
+#include "devicelink/CardStatus.h"
+#include "devicelink/FileInfo.h"
+#include "devicelink/FileServiceCodec.h"
 #include "devicelink/ArchivingScheduleParameters.h"
 #include "devicelink/ChannelOperationalParameters.h"
 #include "devicelink/ComPort.h"
@@ -162,6 +167,44 @@ class CModBusHelper {
   std::unique_ptr<ChannelOperationalValues> ReadChannelOperationalParameters(std::uint8_t address,
                                                                              const CCancelEvent* stop = nullptr);
 
+  // --- The memory card (file service) ---
+  // Card paths use "\" and the card's root is "\"; they are UTF-8 here and go
+  // to the logger in its code page. "Slow" lengthens the read timeout for the
+  // call. Busy (8) and action-in-progress (7) answers are repeated until the
+  // stop event is set.
+
+  bool GetDirectoryInfo(std::uint8_t address, const std::string& cardPath, SFileInfo& info, bool slow,
+                        const CCancelEvent* stop = nullptr);
+  bool GetDirectoryItemInfo(std::uint8_t address, std::uint16_t item, SFileInfo& info, bool slow,
+                            const CCancelEvent* stop = nullptr);
+  // The entries of a folder; `pattern` is the folder followed by "\*.*".
+  // "." is left out; the listing ends at the first failure (normally "no
+  // more files") or at an entry that repeats the last one. With `holdLock`
+  // the device lock is held for the whole listing.
+  std::vector<SFileInfo> GetDirectoryListing(std::uint8_t address, const std::string& pattern, bool holdLock,
+                                             const CCancelEvent* stop = nullptr);
+  // One chunk of a file (at most 246 bytes) into `buffer`; true when the lock
+  // was taken: the outcome is the master's last result and the buffer.
+  bool ReadFileFirst(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, SReadBuffer& buffer,
+                     bool slow, const CCancelEvent* stop = nullptr);
+  bool ReadFileNext(std::uint8_t address, std::uint32_t offset, SReadBuffer& buffer, bool slow,
+                    const CCancelEvent* stop = nullptr);
+  // Reads a card file from `offset` to its recorded size into the open
+  // descriptor `target`, chunk by chunk, advancing both counters as the bytes
+  // are written. Without a target (-1) a temporary file is made; its path is
+  // stored in `temporaryPath` and its descriptor returned (the caller's to
+  // close and remove). Returns the descriptor written, or -1 (a folder, or no
+  // temporary file). The caller judges the outcome from the counters and the
+  // master's last result.
+  int ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
+               std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
+               const SFileInfo& info, const CCancelEvent* stop = nullptr,
+               std::filesystem::path* temporaryPath = nullptr);
+  // Deletes a file, or a folder with everything in it (depth first).
+  bool DeleteItem(std::uint8_t address, const std::string& cardPath, bool isFolder, bool holdLock,
+                  const CCancelEvent* stop = nullptr);
+  std::unique_ptr<SCardStatus> GetCardStatus(std::uint8_t address, const CCancelEvent* stop = nullptr);
+
   // --- State ---
 
   bool IsInitialized() const { return m_initialized.load(); }
@@ -192,6 +235,13 @@ class CModBusHelper {
                     const CCancelEvent* stop);
   bool TransactWrite(std::uint8_t address, std::uint16_t start, std::span<const std::uint16_t> regs,
                      const CCancelEvent* stop);
+  // One file-service transaction (under the lock the caller holds),
+  // repeated while the logger answers busy or action in progress.
+  void FileServiceRepeated(std::uint8_t address, EFileService subfunction, const std::vector<std::uint8_t>& data,
+                           SReadBuffer& answer, const CCancelEvent* stop);
+  bool DirectoryEntry(std::uint8_t address, EFileService subfunction, const std::vector<std::uint8_t>& data,
+                      SFileInfo& info, bool slow, const CCancelEvent* stop);
+
   template <typename Record, std::size_t N, typename Decode>
   std::unique_ptr<Record> ReadRecord(std::uint8_t address, std::uint16_t start, Decode decode,
                                      const CCancelEvent* stop);

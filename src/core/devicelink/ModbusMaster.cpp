@@ -1,5 +1,6 @@
 #include "devicelink/ModbusMaster.h"
 
+#include "devicelink/FileServiceCodec.h"
 #include "devicelink/ModbusCrc.h"
 
 namespace tarvik {
@@ -36,7 +37,11 @@ ModbusError CModbusMaster::CheckAnswer(const std::uint8_t* request, const std::u
   if (answer[0] != request[0]) return ModbusError::WrongSlaveAddress;
 
   std::size_t length = 3;
-  if (!(answer[1] & kExceptionFlag)) length = function == kWriteMultipleRegisters ? 6 : std::size_t{answer[2]} + 3;
+  if (!(answer[1] & kExceptionFlag)) {
+    length = function == kWriteMultipleRegisters ? 6
+             : function == kFileService          ? std::size_t{answer[3]} + 4
+                                                 : std::size_t{answer[2]} + 3;
+  }
   if (length >= received - 1) return ModbusError::InvalidAnswerData;
   const std::uint16_t crc = ModbusCrc16(answer, length);
   if (answer[length] != (crc & 0xFF) || answer[length + 1] != (crc >> 8)) return ModbusError::CrcError;
@@ -57,11 +62,33 @@ ModbusError CModbusMaster::CheckAnswer(const std::uint8_t* request, const std::u
       case kReportSlaveId:
         if (answerLength > 5 && answer[2] == answerLength - 5) return ModbusError::Success;
         return ModbusError::InvalidAnswerData;
+      case kFileService: {
+        if (answerLength < 7 || answer[2] != request[2] || answerLength != std::size_t{answer[3]} + 6)
+          return ModbusError::InvalidAnswerData;
+        // The file reads echo the offset they were asked for.
+        const auto sub = static_cast<EFileService>(request[2]);
+        std::uint32_t offset = 0;
+        if (sub == EFileService::kReadFirst || sub == EFileService::kReadNext) {
+          offset = (std::uint32_t{request[4]} << 24) | (std::uint32_t{request[5]} << 16) |
+                   (std::uint32_t{request[6]} << 8) | request[7];
+        }
+        const std::span<const std::uint8_t> data(answer + 4, answer[3]);
+        return CheckFileServiceAnswer(sub, data, answerLength, offset) ? ModbusError::Success
+                                                                       : ModbusError::InvalidAnswerData;
+      }
       default:
         return ModbusError::Success;
     }
   }
   if (answer[1] == (function | kExceptionFlag)) {
+    if (function == kFileService) {
+      // Some device codes stand for errors of the file service.
+      const int mapped = MapFileServiceException(static_cast<EFileService>(request[2]), answer[2]);
+      if (mapped != answer[2]) {
+        exception = true;
+        return static_cast<ModbusError>(mapped);
+      }
+    }
     if (!IsDeviceExceptionCode(answer[2])) return ModbusError::InvalidAnswerData;
     exception = true;
     return static_cast<ModbusError>(answer[2]);
@@ -73,6 +100,15 @@ void CModbusMaster::CopyAnswerData(std::uint8_t function, const std::uint8_t* an
                                    SReadBuffer& out) {
   out.data.clear();
   if (answerLength < 5) return;
+  if (function == kFileService) {
+    const std::size_t count = answer[3];
+    if (answerLength < 7 || count + 6 != answerLength) return;
+    const auto sub = static_cast<EFileService>(answer[2]);
+    const std::size_t skip = (sub == EFileService::kReadFirst || sub == EFileService::kReadNext) ? 4 : 0;
+    if (count < skip) return;
+    out.data.assign(answer + 4 + skip, answer + 4 + count);
+    return;
+  }
   const std::size_t count = answer[2];
   if (count + 5 > answerLength) return;
   if (function == kReadHoldingRegisters) {
@@ -171,6 +207,25 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
   }
   m_lastFailed = m_failed;
   m_lastError = m_error;
+}
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+void CModbusMaster::FileService(std::uint8_t slave, std::uint8_t subfunction, const std::uint8_t* data,
+                                std::size_t dataLength, SReadBuffer& answer, const CCancelEvent* cancel) {
+  answer.data.clear();
+  // Subfunction, byte count, data: the byte count must fit its byte and the frame the buffer.
+  if (dataLength > 251 || (dataLength && !data)) return Refuse(ModbusError::InvalidAnswerData);
+  std::array<std::uint8_t, 2 + 251> body{};
+  body[0] = subfunction;
+  body[1] = static_cast<std::uint8_t>(dataLength);
+  if (dataLength) std::memcpy(body.data() + 2, data, dataLength);
+  m_requestLength = BuildRequest(m_request.data(), slave, kFileService, body.data(), 2 + dataLength);
+  if (m_requestLength == 0) return Refuse(ModbusError::InvalidAnswerData);
+  Transact(cancel);
+  if (!m_lastFailed && m_answerLength) CopyAnswerData(kFileService, m_answer.data(), m_answerLength, answer);
 }
 
 }  // namespace tarvik

@@ -23,6 +23,7 @@ class CModbusMaster {
   static constexpr std::uint8_t kReadHoldingRegisters = 0x03;
   static constexpr std::uint8_t kWriteMultipleRegisters = 0x10;
   static constexpr std::uint8_t kReportSlaveId = 0x11;
+  static constexpr std::uint8_t kFileService = 0x47;
   static constexpr std::uint8_t kExceptionFlag = 0x80;
   // The most registers one write request holds in the request buffer.
   static constexpr std::uint16_t kMaxWriteRegisters = 124;
@@ -41,6 +42,13 @@ class CModbusMaster {
                               const std::uint8_t* bytes, const CCancelEvent* cancel = nullptr);
   // 0x11: the identification bytes followed by one terminating 0.
   void ReportSlaveId(std::uint8_t slave, SReadBuffer& answer, const CCancelEvent* cancel = nullptr);
+
+  // 0x47, the logger's file service: the subfunction with its data (at most
+  // 251 bytes). The answer data are copied into `answer`: for the file reads
+  // the bytes after the offset echo, for the others the bytes after the
+  // byte count.
+  void FileService(std::uint8_t slave, std::uint8_t subfunction, const std::uint8_t* data, std::size_t dataLength,
+                   SReadBuffer& answer, const CCancelEvent* cancel = nullptr);
 
   // Outcome of the most recent transaction.
   bool GetLastFailed() const { return m_lastFailed; }
@@ -141,6 +149,9 @@ CModbusMaster::SReceived CModbusMaster::ReceiveFrame(ReadFn&& read, std::uint8_t
     total = static_cast<std::size_t>(buffer[2]) + 5;
   } else if (function == kWriteMultipleRegisters) {
     total = 8;
+  } else if (function == kFileService) {
+    // Address, function, subfunction, byte count, data, CRC.
+    total = static_cast<std::size_t>(buffer[3]) + 6;
   }
   if (total <= 5 || total > 256) return rx;
   r = read(buffer + 5, static_cast<int>(total - 5));
