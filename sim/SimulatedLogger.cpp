@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <system_error>
 
@@ -259,6 +261,8 @@ int CSimulatedLogger::FrameLength() const {
 }
 
 void CSimulatedLogger::Serve() {
+  // Wake-ups on time to the microsecond: the pacing depends on them.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   Clock::time_point firstByte;
   Clock::time_point lastByte;
   std::uint8_t chunk[512];
@@ -362,9 +366,9 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
     }
     case kSlaveId: {
       const std::size_t n = std::min<std::size_t>(m_settings.identification.size(), 250);
-      answer.push_back(static_cast<std::uint8_t>(n));
-      answer.insert(answer.end(), m_settings.identification.begin(),
-                    m_settings.identification.begin() + static_cast<std::ptrdiff_t>(n));
+      answer.resize(3 + n);
+      answer[2] = static_cast<std::uint8_t>(n);
+      if (n) std::memcpy(answer.data() + 3, m_settings.identification.data(), n);
       break;
     }
     default:
@@ -418,7 +422,8 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   }
   if (silent) return;
   // The request takes its wire time to arrive.
-  if (pacing && !WaitUntil(firstByte + ByteTime() * static_cast<long>(raw.size()))) return;
+  const auto requestEnd = firstByte + ByteTime() * static_cast<long>(raw.size());
+  if (pacing && !WaitUntil(requestEnd)) return;
 
   std::vector<std::uint8_t> answer = haveRaw     ? std::move(rawAnswer)
                                      : exception ? Exception(frame[1], exception)
@@ -436,11 +441,15 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
     }
     delay = m_answerDelay;
   }
-  if (delay.count() && !WaitUntil(Clock::now() + delay)) return;
-  Send(answer);
+  auto answerStart = pacing ? requestEnd : Clock::now();
+  if (delay.count()) {
+    answerStart = Clock::now() + delay;
+    if (!WaitUntil(answerStart)) return;
+  }
+  Send(answer, answerStart);
 }
 
-void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes) {
+void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start) {
   const int fd = m_master.load();
   if (fd < 0) return;
   bool pacing;
@@ -473,12 +482,11 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes) {
   }
   // A byte reaches the other end one byte time after the one before it; the
   // bytes due by the time we wake go out together.
-  const auto start = Clock::now();
   const auto byteTime = ByteTime();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const auto now = Clock::now();
-    std::size_t due = static_cast<std::size_t>((now - start) / byteTime);
+    std::size_t due = now > start ? static_cast<std::size_t>((now - start) / byteTime) : 0;
     if (due > bytes.size()) due = bytes.size();
     if (due > sent) {
       if (!write(bytes.data() + sent, due - sent)) return;

@@ -101,7 +101,8 @@ class CSimulatedLogger {
   std::vector<std::uint8_t> Execute(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> Exception(std::uint8_t function, std::uint8_t code) const;
   void AppendCrc(std::vector<std::uint8_t>& frame) const;
-  void Send(const std::vector<std::uint8_t>& bytes);
+  // Writes an answer whose first byte starts on the line at `start`.
+  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start);
   // Waits until `until` or until Stop; false when stopped.
   bool WaitUntil(Clock::time_point until);
   std::chrono::nanoseconds ByteTime() const;
