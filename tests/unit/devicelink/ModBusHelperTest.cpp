@@ -197,9 +197,11 @@ TEST_F(ModBusHelperTest, NetworkStatistics) {
   const auto s = m_link.GetNetworkStatistics();
   EXPECT_EQ(s.packets, 3u);
   EXPECT_EQ(s.errors, 1u);
+  EXPECT_EQ(FormatNetworkStatistics(s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
   m_link.ResetCounters();
   EXPECT_EQ(m_link.GetNetworkStatistics().packets, 0u);
   EXPECT_EQ(m_link.GetNetworkStatistics().errors, 0u);
+  EXPECT_EQ(FormatNetworkStatistics(m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
 }
 
 TEST_F(ModBusHelperTest, ModemConnectionWithoutModemChannelEndsAfterThreeRounds) {
