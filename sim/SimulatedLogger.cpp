@@ -218,6 +218,11 @@ int CSimulatedLogger::GetRequestCount() const {
   return m_requestCount;
 }
 
+bool CSimulatedLogger::WaitForRequestCount(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock guard(m_lock);
+  return m_requestHeard.wait_for(guard, timeout, [&] { return m_requestCount >= count; });
+}
+
 std::vector<std::uint8_t> CSimulatedLogger::GetLastRequest() const {
   std::lock_guard guard(m_lock);
   return m_lastRequest;
@@ -395,6 +400,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   {
     std::lock_guard guard(m_lock);
     ++m_requestCount;
+    m_requestHeard.notify_all();
     m_lastRequest = raw;
     m_lastPadded = padded;
     drop = m_dropOnRequest;

@@ -81,6 +81,8 @@ class CSimulatedLogger {
   // --- What the logger has seen ---
   // Requests addressed to us, heard at our speed.
   int GetRequestCount() const;
+  // Waits until `count` requests have been heard; false after `timeout`.
+  bool WaitForRequestCount(int count, std::chrono::milliseconds timeout) const;
   // The bytes of the last such request as they came, padding included.
   std::vector<std::uint8_t> GetLastRequest() const;
   // Whether the last request had the padding byte after an even frame.
@@ -110,6 +112,7 @@ class CSimulatedLogger {
 
   SSimSettings m_settings;
   mutable std::mutex m_lock;  // guards the fields below that tests touch
+  mutable std::condition_variable m_requestHeard;
   std::vector<std::uint16_t> m_registers;
   int m_noAnswer = 0;
   std::chrono::milliseconds m_answerDelay{0};

@@ -84,7 +84,7 @@ TEST_F(ModBusHelperTest, CloseConnectionEndsAReadOfAnotherThreadAtOnce) {
   ASSERT_TRUE(m_link.IncreaseReadTimeout(600000));  // the read would wait ten minutes
   std::atomic<bool> result{true};
   std::thread worker([&] { result = m_link.ReadRegisters(kAddress, 0, 1) != nullptr; });
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(m_sim.WaitForRequestCount(1, 10s));  // the worker waits for the answer now
   EXPECT_TRUE(m_link.CloseConnection());
   worker.join();
   EXPECT_FALSE(result);
