@@ -53,20 +53,12 @@ bool CComPort::Open(std::string_view name, ComPortMode mode) {
       CloseDescriptor();
       return false;
     }
-    // The device link always runs 8 data bits; parity and stop bits come from
-    // the connection set-up.
     m_settings = current;
     m_timeouts = TimeoutsForLine(m_settings);
   }
-  if (!ApplyRawLine(m_fd, m_settings)) {
-    // A terminal that refuses the stored settings (a pseudo-terminal refuses
-    // parity) still opens with its current ones; SetLineSettings reports it.
-    SLineSettings current;
-    if (ReadLine(m_fd, current)) {
-      current.parity = Parity::None;
-      ApplyRawLine(m_fd, current);
-    }
-  }
+  // Raw mode with the stored line; a driver that refuses it keeps its own
+  // line, and the next SetLineSettings reports the refusal.
+  (void)ApplyRawLine(m_fd, m_settings);
   return true;
 }
 
