@@ -190,6 +190,19 @@ TEST_F(TransactionTest, AnswersOnlyAtItsOwnSpeed) {
   EXPECT_TRUE(m_link.GetSlaveId(kAddress));
 }
 
+TEST(TransactionTextTest, IdentificationComesInTheDeviceCodePage) {
+  SSimSettings settings = LinkFixture::MakeSettings(115200);
+  settings.identification = "\xD2\xE0\xF0\xE2\xE8\xEA 2";  // "Тарвик 2" in Windows-1251
+  CSimulatedLogger sim(settings);
+  ASSERT_TRUE(sim.Start());
+  CModBusHelper link;
+  ASSERT_TRUE(link.ChangePort(sim.PortPath()));
+  ASSERT_TRUE(link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
+  auto id = link.GetSlaveId(LinkFixture::kAddress);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(*id, "Тарвик 2");
+}
+
 class SlowLineTransactionTest : public LinkFixture {
  protected:
   SlowLineTransactionTest() : LinkFixture(9600) {}
