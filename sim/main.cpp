@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
   settings.pacing = vm.count("pacing") > 0;
   settings.link = link;
 
-  // Stop on Ctrl+C or a termination request, waited for synchronously.
+  // Stop on Ctrl+C or a termination request, waited for synchronously (also
+  // when started in the background, where the shell ignores Ctrl+C).
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
