@@ -119,6 +119,11 @@ bool CSimulatedLogger::OpenTerminal() {
 
 void CSimulatedLogger::CloseTerminal() {
   std::lock_guard guard(m_lock);
+  // Like the device node of an unplugged adapter, the link goes too.
+  if (!m_settings.link.empty() && m_master >= 0) {
+    std::error_code ec;
+    std::filesystem::remove(m_settings.link, ec);
+  }
   if (m_master >= 0) ::close(m_master.exchange(-1));
   if (m_slaveKeeper >= 0) ::close(m_slaveKeeper);
   m_slaveKeeper = -1;

@@ -69,7 +69,8 @@ class CSimulatedLogger {
   // Write answers one byte at a time with this gap between bytes.
   void SetByteGap(std::chrono::milliseconds gap);
   void SetPacing(bool on);
-  // The line goes away: the terminal is closed, as an unplugged adapter is.
+  // The line goes away: the terminal is closed and the link removed, as an
+  // unplugged adapter's device goes.
   void DropLine();
   // The line goes away as soon as the next request has arrived; with
   // `comeBackAfter`, a new terminal appears behind the link that much later.

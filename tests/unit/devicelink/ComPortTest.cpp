@@ -233,5 +233,21 @@ TEST(ComPortReconnectTest, ReopensWhenTheDeviceReturns) {
   EXPECT_EQ(buffer[0], 7);
 }
 
+TEST(ComPortReconnectTest, GivesUpWhenTheDeviceStaysAway) {
+  TempDir dir;
+  SSimSettings settings = LinkFixture::MakeSettings(9600);
+  settings.link = dir / "port";
+  CSimulatedLogger sim(settings);
+  ASSERT_TRUE(sim.Start());
+  CComPort port;
+  port.SetReconnectAttempts(1);
+  ASSERT_TRUE(port.Open(settings.link.string()));
+  sim.DropLine();
+  std::uint8_t buffer[4];
+  EXPECT_EQ(port.Read(buffer, 4), CComPort::kError);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.Write(buffer, 1), CComPort::kError);
+}
+
 }  // namespace
 }  // namespace tarvik::test
