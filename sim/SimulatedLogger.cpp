@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "devicelink/ModbusCrc.h"
@@ -48,8 +48,7 @@ void Drain(int fd) {
 
 }  // namespace
 
-CSimulatedLogger::CSimulatedLogger(SSimSettings settings)
-    : m_settings(std::move(settings)), m_registers(0x10000, 0) {
+CSimulatedLogger::CSimulatedLogger(SSimSettings settings) : m_settings(std::move(settings)), m_registers(0x10000, 0) {
   m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_stopFd < 0 || m_wakeFd < 0) std::abort();
@@ -262,11 +261,16 @@ bool CSimulatedLogger::WaitUntil(Clock::time_point until) {
 int CSimulatedLogger::FrameLength() const {
   if (m_rx.size() < 2) return 0;
   switch (m_rx[1]) {
-    case kReadRegisters: return 8;
-    case kSlaveId: return 4;
-    case kWriteRegisters: return m_rx.size() < 7 ? 0 : 9 + m_rx[6];
-    case kFileService: return m_rx.size() < 4 ? 0 : 6 + m_rx[3];
-    default: return -1;
+    case kReadRegisters:
+      return 8;
+    case kSlaveId:
+      return 4;
+    case kWriteRegisters:
+      return m_rx.size() < 7 ? 0 : 9 + m_rx[6];
+    case kFileService:
+      return m_rx.size() < 4 ? 0 : 6 + m_rx[3];
+    default:
+      return -1;
   }
 }
 
@@ -388,8 +392,8 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
   return answer;
 }
 
-void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw,
-                              bool padded, Clock::time_point firstByte) {
+void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw, bool padded,
+                              Clock::time_point firstByte) {
   if (frame.size() < 4 || frame[0] != m_settings.address) return;
   const std::uint16_t crc = ModbusCrc16(frame.data(), frame.size() - 2);
   if (frame[frame.size() - 2] != (crc & 0xFF) || frame[frame.size() - 1] != (crc >> 8)) return;

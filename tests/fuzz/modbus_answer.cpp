@@ -43,10 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++call;
     if (at >= size) {
       switch (control & 3) {
-        case 0: return 0;
-        case 1: return tarvik::CComPort::kCancelled;
-        case 2: return tarvik::CComPort::kError;
-        default: return 0;
+        case 0:
+          return 0;
+        case 1:
+          return tarvik::CComPort::kCancelled;
+        case 2:
+          return tarvik::CComPort::kError;
+        default:
+          return 0;
       }
     }
     std::size_t take = static_cast<std::size_t>(n);

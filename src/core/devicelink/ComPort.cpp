@@ -212,8 +212,8 @@ bool CComPort::WaitCancellable(int ms, const CCancelEvent* cancel) const {
 void CComPort::SettleAfterCancel(const CCancelEvent* cancel) {
   const auto since = m_cancelTime;
   ClearCancelState();
-  const auto settle = std::chrono::milliseconds(m_timeouts.ReadTotalTimeoutMultiplier * 256ull +
-                                                m_timeouts.ReadTotalTimeoutConstant);
+  const auto settle =
+      std::chrono::milliseconds(m_timeouts.ReadTotalTimeoutMultiplier * 256ull + m_timeouts.ReadTotalTimeoutConstant);
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(since + settle - Clock::now());
   if (left.count() > 0) WaitCancellable(static_cast<int>(left.count()), cancel);
 }

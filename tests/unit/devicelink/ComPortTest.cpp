@@ -51,12 +51,9 @@ TEST(LineTimingTest, TimeoutsAndPreSendDelay) {
     SLineSettings line;
     std::uint32_t interval, multiplier, silentMs;
   } const cases[] = {
-      {{9600, 8, Parity::None, StopBits::One}, 173, 1, 3},
-      {{115200, 8, Parity::None, StopBits::One}, 50, 1, 0},
-      {{1200, 8, Parity::None, StopBits::One}, 489, 8, 29},
-      {{1200, 8, Parity::Even, StopBits::One}, 489, 9, 32},
-      {{57600, 8, Parity::None, StopBits::One}, 70, 1, 0},
-      {{2400, 8, Parity::None, StopBits::Two}, 346, 4, 16},
+      {{9600, 8, Parity::None, StopBits::One}, 173, 1, 3},  {{115200, 8, Parity::None, StopBits::One}, 50, 1, 0},
+      {{1200, 8, Parity::None, StopBits::One}, 489, 8, 29}, {{1200, 8, Parity::Even, StopBits::One}, 489, 9, 32},
+      {{57600, 8, Parity::None, StopBits::One}, 70, 1, 0},  {{2400, 8, Parity::None, StopBits::Two}, 346, 4, 16},
   };
   for (const auto& c : cases) {
     const SCommTimeouts t = TimeoutsForLine(c.line);
@@ -83,9 +80,9 @@ TEST(ComPortListTest, NaturalOrderAndStableNames) {
   sys.Write("tty0/dev", "");  // a virtual terminal: no device
   dev.Write("serial/by-id/usb-B-port0", "");
   dev.Write("serial/by-id/usb-A-port0", "");
-  EXPECT_EQ(EnumerateComPorts(sys.path(), dev.path()),
-            (std::vector<std::string>{"ttyS2", "ttyS10", "ttyUSB0", "serial/by-id/usb-A-port0",
-                                      "serial/by-id/usb-B-port0"}));
+  EXPECT_EQ(
+      EnumerateComPorts(sys.path(), dev.path()),
+      (std::vector<std::string>{"ttyS2", "ttyS10", "ttyUSB0", "serial/by-id/usb-A-port0", "serial/by-id/usb-B-port0"}));
   EXPECT_TRUE(EnumerateComPorts(sys / "missing", dev / "missing").empty());
 }
 

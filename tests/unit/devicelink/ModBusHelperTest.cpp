@@ -28,8 +28,8 @@ TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
   SLineSettings line;
   EXPECT_FALSE(link.ReadSettings(line));
   EXPECT_FALSE(link.CloseConnection());  // silently
-  const auto expected = std::vector<std::pair<ModbusError, ModemStatus>>(
-      3, {ModbusError::NotInitialized, ModemStatus::Success});
+  const auto expected =
+      std::vector<std::pair<ModbusError, ModemStatus>>(3, {ModbusError::NotInitialized, ModemStatus::Success});
   EXPECT_EQ(statusPane, expected);
   EXPECT_EQ(mainWindow, expected);
   EXPECT_EQ(link.GetNetworkStatistics().packets, 0u);
