@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "devicelink/ModbusCrc.h"
@@ -46,8 +48,7 @@ void Drain(int fd) {
 
 }  // namespace
 
-CSimulatedLogger::CSimulatedLogger(SSimSettings settings)
-    : m_settings(std::move(settings)), m_registers(0x10000, 0) {
+CSimulatedLogger::CSimulatedLogger(SSimSettings settings) : m_settings(std::move(settings)), m_registers(0x10000, 0) {
   m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_stopFd < 0 || m_wakeFd < 0) std::abort();
@@ -117,6 +118,11 @@ bool CSimulatedLogger::OpenTerminal() {
 
 void CSimulatedLogger::CloseTerminal() {
   std::lock_guard guard(m_lock);
+  // Like the device node of an unplugged adapter, the link goes too.
+  if (!m_settings.link.empty() && m_master >= 0) {
+    std::error_code ec;
+    std::filesystem::remove(m_settings.link, ec);
+  }
   if (m_master >= 0) ::close(m_master.exchange(-1));
   if (m_slaveKeeper >= 0) ::close(m_slaveKeeper);
   m_slaveKeeper = -1;
@@ -216,6 +222,11 @@ int CSimulatedLogger::GetRequestCount() const {
   return m_requestCount;
 }
 
+bool CSimulatedLogger::WaitForRequestCount(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock guard(m_lock);
+  return m_requestHeard.wait_for(guard, timeout, [&] { return m_requestCount >= count; });
+}
+
 std::vector<std::uint8_t> CSimulatedLogger::GetLastRequest() const {
   std::lock_guard guard(m_lock);
   return m_lastRequest;
@@ -250,15 +261,22 @@ bool CSimulatedLogger::WaitUntil(Clock::time_point until) {
 int CSimulatedLogger::FrameLength() const {
   if (m_rx.size() < 2) return 0;
   switch (m_rx[1]) {
-    case kReadRegisters: return 8;
-    case kSlaveId: return 4;
-    case kWriteRegisters: return m_rx.size() < 7 ? 0 : 9 + m_rx[6];
-    case kFileService: return m_rx.size() < 4 ? 0 : 6 + m_rx[3];
-    default: return -1;
+    case kReadRegisters:
+      return 8;
+    case kSlaveId:
+      return 4;
+    case kWriteRegisters:
+      return m_rx.size() < 7 ? 0 : 9 + m_rx[6];
+    case kFileService:
+      return m_rx.size() < 4 ? 0 : 6 + m_rx[3];
+    default:
+      return -1;
   }
 }
 
 void CSimulatedLogger::Serve() {
+  // Wake-ups on time to the microsecond: the pacing depends on them.
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   Clock::time_point firstByte;
   Clock::time_point lastByte;
   std::uint8_t chunk[512];
@@ -362,9 +380,9 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
     }
     case kSlaveId: {
       const std::size_t n = std::min<std::size_t>(m_settings.identification.size(), 250);
-      answer.push_back(static_cast<std::uint8_t>(n));
-      answer.insert(answer.end(), m_settings.identification.begin(),
-                    m_settings.identification.begin() + static_cast<std::ptrdiff_t>(n));
+      answer.resize(3 + n);
+      answer[2] = static_cast<std::uint8_t>(n);
+      if (n) std::memcpy(answer.data() + 3, m_settings.identification.data(), n);
       break;
     }
     default:
@@ -374,8 +392,8 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
   return answer;
 }
 
-void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw,
-                              bool padded, Clock::time_point firstByte) {
+void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw, bool padded,
+                              Clock::time_point firstByte) {
   if (frame.size() < 4 || frame[0] != m_settings.address) return;
   const std::uint16_t crc = ModbusCrc16(frame.data(), frame.size() - 2);
   if (frame[frame.size() - 2] != (crc & 0xFF) || frame[frame.size() - 1] != (crc >> 8)) return;
@@ -391,6 +409,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   {
     std::lock_guard guard(m_lock);
     ++m_requestCount;
+    m_requestHeard.notify_all();
     m_lastRequest = raw;
     m_lastPadded = padded;
     drop = m_dropOnRequest;
@@ -418,7 +437,8 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   }
   if (silent) return;
   // The request takes its wire time to arrive.
-  if (pacing && !WaitUntil(firstByte + ByteTime() * static_cast<long>(raw.size()))) return;
+  const auto requestEnd = firstByte + ByteTime() * static_cast<long>(raw.size());
+  if (pacing && !WaitUntil(requestEnd)) return;
 
   std::vector<std::uint8_t> answer = haveRaw     ? std::move(rawAnswer)
                                      : exception ? Exception(frame[1], exception)
@@ -436,11 +456,15 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
     }
     delay = m_answerDelay;
   }
-  if (delay.count() && !WaitUntil(Clock::now() + delay)) return;
-  Send(answer);
+  auto answerStart = pacing ? requestEnd : Clock::now();
+  if (delay.count()) {
+    answerStart = Clock::now() + delay;
+    if (!WaitUntil(answerStart)) return;
+  }
+  Send(answer, answerStart);
 }
 
-void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes) {
+void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start) {
   const int fd = m_master.load();
   if (fd < 0) return;
   bool pacing;
@@ -473,12 +497,11 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes) {
   }
   // A byte reaches the other end one byte time after the one before it; the
   // bytes due by the time we wake go out together.
-  const auto start = Clock::now();
   const auto byteTime = ByteTime();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const auto now = Clock::now();
-    std::size_t due = static_cast<std::size_t>((now - start) / byteTime);
+    std::size_t due = now > start ? static_cast<std::size_t>((now - start) / byteTime) : 0;
     if (due > bytes.size()) due = bytes.size();
     if (due > sent) {
       if (!write(bytes.data() + sent, due - sent)) return;

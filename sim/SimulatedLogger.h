@@ -69,7 +69,8 @@ class CSimulatedLogger {
   // Write answers one byte at a time with this gap between bytes.
   void SetByteGap(std::chrono::milliseconds gap);
   void SetPacing(bool on);
-  // The line goes away: the terminal is closed, as an unplugged adapter is.
+  // The line goes away: the terminal is closed and the link removed, as an
+  // unplugged adapter's device goes.
   void DropLine();
   // The line goes away as soon as the next request has arrived; with
   // `comeBackAfter`, a new terminal appears behind the link that much later.
@@ -81,6 +82,8 @@ class CSimulatedLogger {
   // --- What the logger has seen ---
   // Requests addressed to us, heard at our speed.
   int GetRequestCount() const;
+  // Waits until `count` requests have been heard; false after `timeout`.
+  bool WaitForRequestCount(int count, std::chrono::milliseconds timeout) const;
   // The bytes of the last such request as they came, padding included.
   std::vector<std::uint8_t> GetLastRequest() const;
   // Whether the last request had the padding byte after an even frame.
@@ -101,7 +104,8 @@ class CSimulatedLogger {
   std::vector<std::uint8_t> Execute(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> Exception(std::uint8_t function, std::uint8_t code) const;
   void AppendCrc(std::vector<std::uint8_t>& frame) const;
-  void Send(const std::vector<std::uint8_t>& bytes);
+  // Writes an answer whose first byte starts on the line at `start`.
+  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start);
   // Waits until `until` or until Stop; false when stopped.
   bool WaitUntil(Clock::time_point until);
   std::chrono::nanoseconds ByteTime() const;
@@ -109,6 +113,7 @@ class CSimulatedLogger {
 
   SSimSettings m_settings;
   mutable std::mutex m_lock;  // guards the fields below that tests touch
+  mutable std::condition_variable m_requestHeard;
   std::vector<std::uint16_t> m_registers;
   int m_noAnswer = 0;
   std::chrono::milliseconds m_answerDelay{0};

@@ -27,23 +27,22 @@ int main(int argc, char** argv) {
       "  tarvik-sim --link /tmp/tarvik-port --baud 115200\n"
       "  tarvik -a synch -A 1 -m 1 -p /tmp/tarvik-port -b 115200 -f /tmp/tarvik\n\n"
       "Options");
-  options.add_options()                                                                          //
-      ("help,h", "this text")                                                                    //
+  options.add_options()                                                                         //
+      ("help,h", "this text")                                                                   //
       ("address", po::value<int>(&address)->default_value(address), "slave address, 1 to 247")  //
       ("baud", po::value<std::uint32_t>(&settings.baud)->default_value(settings.baud),
-       "line speed; requests at another speed are not answered")  //
-      ("any-speed", "answer at whatever speed the port is set to")  //
-      ("pacing", "send and receive bytes no faster than the real line at --baud")  //
+       "line speed; requests at another speed are not answered")                                      //
+      ("any-speed", "answer at whatever speed the port is set to")                                    //
+      ("pacing", "send and receive bytes no faster than the real line at --baud")                     //
       ("link", po::value<std::string>(&link), "create a symbolic link to the terminal at this path")  //
       ("id", po::value<std::string>(&settings.identification)->default_value(settings.identification),
-       "identification text (report slave id)")  //
+       "identification text (report slave id)")                                                                      //
       ("no-answer", po::value<int>(&noAnswer)->default_value(0), "leave the first N requests unanswered (-1: all)")  //
-      ("delay", po::value<int>(&delayMs)->default_value(0), "wait this many ms before every answer")  //
-      ("crc-errors", po::value<int>(&crcErrors)->default_value(0), "corrupt the CRC of the first N answers")  //
-      ("noise", po::value<int>(&noise)->default_value(0), "one noise byte before the first N answers")  //
-      ("busy", po::value<int>(&busy)->default_value(0), "answer the first N requests with \"device busy\" (8)")  //
-      ("exception", po::value<int>(&exceptionCode)->default_value(0),
-       "answer every request with this exception code");
+      ("delay", po::value<int>(&delayMs)->default_value(0), "wait this many ms before every answer")                 //
+      ("crc-errors", po::value<int>(&crcErrors)->default_value(0), "corrupt the CRC of the first N answers")         //
+      ("noise", po::value<int>(&noise)->default_value(0), "one noise byte before the first N answers")               //
+      ("busy", po::value<int>(&busy)->default_value(0), "answer the first N requests with \"device busy\" (8)")      //
+      ("exception", po::value<int>(&exceptionCode)->default_value(0), "answer every request with this exception code");
   po::variables_map vm;
   try {
     po::store(po::parse_command_line(argc, argv, options), vm);
@@ -65,7 +64,10 @@ int main(int argc, char** argv) {
   settings.pacing = vm.count("pacing") > 0;
   settings.link = link;
 
-  // Stop on Ctrl+C or a termination request, waited for synchronously.
+  // Stop on Ctrl+C or a termination request, waited for synchronously (also
+  // when started in the background, where the shell ignores Ctrl+C).
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);

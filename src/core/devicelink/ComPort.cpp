@@ -53,20 +53,12 @@ bool CComPort::Open(std::string_view name, ComPortMode mode) {
       CloseDescriptor();
       return false;
     }
-    // The device link always runs 8 data bits; parity and stop bits come from
-    // the connection set-up.
     m_settings = current;
     m_timeouts = TimeoutsForLine(m_settings);
   }
-  if (!ApplyRawLine(m_fd, m_settings)) {
-    // A terminal that refuses the stored settings (a pseudo-terminal refuses
-    // parity) still opens with its current ones; SetLineSettings reports it.
-    SLineSettings current;
-    if (ReadLine(m_fd, current)) {
-      current.parity = Parity::None;
-      ApplyRawLine(m_fd, current);
-    }
-  }
+  // Raw mode with the stored line; a driver that refuses it keeps its own
+  // line, and the next SetLineSettings reports the refusal.
+  (void)ApplyRawLine(m_fd, m_settings);
   return true;
 }
 
@@ -220,8 +212,8 @@ bool CComPort::WaitCancellable(int ms, const CCancelEvent* cancel) const {
 void CComPort::SettleAfterCancel(const CCancelEvent* cancel) {
   const auto since = m_cancelTime;
   ClearCancelState();
-  const auto settle = std::chrono::milliseconds(m_timeouts.ReadTotalTimeoutMultiplier * 256ull +
-                                                m_timeouts.ReadTotalTimeoutConstant);
+  const auto settle =
+      std::chrono::milliseconds(m_timeouts.ReadTotalTimeoutMultiplier * 256ull + m_timeouts.ReadTotalTimeoutConstant);
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(since + settle - Clock::now());
   if (left.count() > 0) WaitCancellable(static_cast<int>(left.count()), cancel);
 }

@@ -36,12 +36,11 @@ bool NaturalLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<std::string> EnumerateComPorts(const std::filesystem::path& sysClassTty,
-                                           const std::filesystem::path& dev) {
+std::vector<std::string> EnumerateComPorts(const std::filesystem::path& sysClassTty, const std::filesystem::path& dev) {
   std::vector<std::string> ports;
   std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(sysClassTty, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::directory_iterator(sysClassTty, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const auto& entry = it->path();
     // Only terminals backed by a device are serial ports (not consoles or
     // virtual terminals).
@@ -60,8 +59,7 @@ std::vector<std::string> EnumerateComPorts(const std::filesystem::path& sysClass
        it.increment(ec)) {
     stable.push_back("serial/by-id/" + it->path().filename().string());
   }
-  std::sort(stable.begin(), stable.end(),
-            [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+  std::sort(stable.begin(), stable.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
   ports.insert(ports.end(), stable.begin(), stable.end());
   return ports;
 }

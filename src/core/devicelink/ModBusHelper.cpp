@@ -333,7 +333,7 @@ std::unique_ptr<std::string> CModBusHelper::GetSlaveId(std::uint8_t address, con
 
 // --- Statistics ---
 
-CModBusHelper::SNetworkStatistics CModBusHelper::GetNetworkStatistics() const {
+SNetworkStatistics CModBusHelper::GetNetworkStatistics() const {
   SNetworkStatistics s;
   s.errors = m_extraErrors.load();
   if (m_initialized) {

@@ -29,6 +29,7 @@
 #include "devicelink/ModbusError.h"
 #include "devicelink/ModbusMaster.h"
 #include "devicelink/ModemStatus.h"
+#include "devicelink/NetworkStatistics.h"
 #include "devicelink/ReadBuffer.h"
 #include "operations/CancelEvent.h"
 
@@ -47,11 +48,6 @@ class CModBusHelper {
   using ResultHandler = std::function<void(ModbusError, ModemStatus)>;
   // The modem link could not be repaired: the link is to be stopped.
   using LinkLostHandler = std::function<void()>;
-
-  struct SNetworkStatistics {
-    std::uint32_t packets = 0;
-    std::uint32_t errors = 0;
-  };
 
   CModBusHelper();
   ~CModBusHelper();

@@ -35,9 +35,7 @@ enum class ModbusError : std::uint8_t {
 };
 
 // True for the exception codes the logger may send (1, 2, 3, 4, 7, 8, 9).
-constexpr bool IsDeviceExceptionCode(std::uint8_t code) {
-  return (code >= 1 && code <= 4) || (code >= 7 && code <= 9);
-}
+constexpr bool IsDeviceExceptionCode(std::uint8_t code) { return (code >= 1 && code <= 4) || (code >= 7 && code <= 9); }
 
 constexpr int ToInt(ModbusError e) { return static_cast<int>(e); }
 

@@ -174,15 +174,14 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
 
     const int written = m_port.Write(m_request.data(), requestLength, cancel);
     if (written != requestLength) {
-      m_error = !m_port.IsOpen()                   ? ModbusError::PortNotOpened
+      m_error = !m_port.IsOpen()                  ? ModbusError::PortNotOpened
                 : written == CComPort::kCancelled ? ModbusError::Cancelled
-                                                   : ModbusError::WriteFailed;
+                                                  : ModbusError::WriteFailed;
     } else {
-      const auto rx = ReceiveFrame(
-          [this, cancel](std::uint8_t* p, int n) { return m_port.Read(p, n, cancel); }, slave, function,
-          m_answer.data());
+      const auto rx = ReceiveFrame([this, cancel](std::uint8_t* p, int n) { return m_port.Read(p, n, cancel); }, slave,
+                                   function, m_answer.data());
       if (rx.received < 5) {
-        m_error = rx.received == 0 && rx.lastResult == 0     ? ModbusError::Timeout
+        m_error = rx.received == 0 && rx.lastResult == 0  ? ModbusError::Timeout
                   : rx.lastResult == CComPort::kCancelled ? ModbusError::Cancelled
                   : !m_port.IsOpen()                      ? ModbusError::PortNotOpened
                                                           : ModbusError::ReadFailed;
@@ -192,8 +191,8 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
       } else if (rx.lastResult == CComPort::kError && !m_port.IsOpen()) {
         m_error = ModbusError::PortNotOpened;
       } else {
-        m_error = CheckAnswer(m_request.data(), m_answer.data(), static_cast<std::size_t>(rx.received),
-                              m_answerLength, m_exception);
+        m_error = CheckAnswer(m_request.data(), m_answer.data(), static_cast<std::size_t>(rx.received), m_answerLength,
+                              m_exception);
         if (m_error != ModbusError::Success && !m_exception) m_answerLength = 0;
       }
     }

@@ -38,8 +38,8 @@ class CModbusMaster {
   void ReadHoldingRegisters(std::uint8_t slave, std::uint16_t start, std::uint16_t count, SReadBuffer& answer,
                             const CCancelEvent* cancel = nullptr);
   // 0x10: `bytes` holds count × 2 bytes, registers big-endian.
-  void WriteMultipleRegisters(std::uint8_t slave, std::uint16_t start, std::uint16_t count,
-                              const std::uint8_t* bytes, const CCancelEvent* cancel = nullptr);
+  void WriteMultipleRegisters(std::uint8_t slave, std::uint16_t start, std::uint16_t count, const std::uint8_t* bytes,
+                              const CCancelEvent* cancel = nullptr);
   // 0x11: the identification bytes followed by one terminating 0.
   void ReportSlaveId(std::uint8_t slave, SReadBuffer& answer, const CCancelEvent* cancel = nullptr);
 

@@ -51,12 +51,9 @@ TEST(LineTimingTest, TimeoutsAndPreSendDelay) {
     SLineSettings line;
     std::uint32_t interval, multiplier, silentMs;
   } const cases[] = {
-      {{9600, 8, Parity::None, StopBits::One}, 173, 1, 3},
-      {{115200, 8, Parity::None, StopBits::One}, 50, 1, 0},
-      {{1200, 8, Parity::None, StopBits::One}, 489, 8, 29},
-      {{1200, 8, Parity::Even, StopBits::One}, 489, 9, 32},
-      {{57600, 8, Parity::None, StopBits::One}, 70, 1, 0},
-      {{2400, 8, Parity::None, StopBits::Two}, 346, 4, 16},
+      {{9600, 8, Parity::None, StopBits::One}, 173, 1, 3},  {{115200, 8, Parity::None, StopBits::One}, 50, 1, 0},
+      {{1200, 8, Parity::None, StopBits::One}, 489, 8, 29}, {{1200, 8, Parity::Even, StopBits::One}, 489, 9, 32},
+      {{57600, 8, Parity::None, StopBits::One}, 70, 1, 0},  {{2400, 8, Parity::None, StopBits::Two}, 346, 4, 16},
   };
   for (const auto& c : cases) {
     const SCommTimeouts t = TimeoutsForLine(c.line);
@@ -83,9 +80,9 @@ TEST(ComPortListTest, NaturalOrderAndStableNames) {
   sys.Write("tty0/dev", "");  // a virtual terminal: no device
   dev.Write("serial/by-id/usb-B-port0", "");
   dev.Write("serial/by-id/usb-A-port0", "");
-  EXPECT_EQ(EnumerateComPorts(sys.path(), dev.path()),
-            (std::vector<std::string>{"ttyS2", "ttyS10", "ttyUSB0", "serial/by-id/usb-A-port0",
-                                      "serial/by-id/usb-B-port0"}));
+  EXPECT_EQ(
+      EnumerateComPorts(sys.path(), dev.path()),
+      (std::vector<std::string>{"ttyS2", "ttyS10", "ttyUSB0", "serial/by-id/usb-A-port0", "serial/by-id/usb-B-port0"}));
   EXPECT_TRUE(EnumerateComPorts(sys / "missing", dev / "missing").empty());
 }
 
@@ -231,6 +228,22 @@ TEST(ComPortReconnectTest, ReopensWhenTheDeviceReturns) {
   EXPECT_EQ(port.Write(id.data(), static_cast<int>(id.size())), 5);
   EXPECT_EQ(port.Read(buffer, 2), 2);
   EXPECT_EQ(buffer[0], 7);
+}
+
+TEST(ComPortReconnectTest, GivesUpWhenTheDeviceStaysAway) {
+  TempDir dir;
+  SSimSettings settings = LinkFixture::MakeSettings(9600);
+  settings.link = dir / "port";
+  CSimulatedLogger sim(settings);
+  ASSERT_TRUE(sim.Start());
+  CComPort port;
+  port.SetReconnectAttempts(1);
+  ASSERT_TRUE(port.Open(settings.link.string()));
+  sim.DropLine();
+  std::uint8_t buffer[4];
+  EXPECT_EQ(port.Read(buffer, 4), CComPort::kError);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.Write(buffer, 1), CComPort::kError);
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ TEST_P(AnswerCheckTest, GivesTheCode) {
   std::copy(c.answer.begin(), c.answer.end(), buffer.begin());
   std::size_t answerLength = 99;
   bool exception = true;
-  const ModbusError e = CModbusMaster::CheckAnswer(request.data(), buffer.data(), c.answer.size(), answerLength,
-                                                   exception);
+  const ModbusError e =
+      CModbusMaster::CheckAnswer(request.data(), buffer.data(), c.answer.size(), answerLength, exception);
   EXPECT_EQ(ToInt(e), ToInt(c.expected));
   EXPECT_EQ(exception, c.exception);
   if (e == ModbusError::Success || c.exception) {

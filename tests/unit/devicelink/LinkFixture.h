@@ -27,7 +27,6 @@ class LinkFixture : public ::testing::Test {
   }
 
  protected:
-
   void SetUp() override {
     ASSERT_TRUE(m_sim.Start());
     ASSERT_TRUE(m_link.ChangePort(m_sim.PortPath()));

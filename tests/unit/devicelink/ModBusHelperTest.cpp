@@ -28,8 +28,8 @@ TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
   SLineSettings line;
   EXPECT_FALSE(link.ReadSettings(line));
   EXPECT_FALSE(link.CloseConnection());  // silently
-  const auto expected = std::vector<std::pair<ModbusError, ModemStatus>>(
-      3, {ModbusError::NotInitialized, ModemStatus::Success});
+  const auto expected =
+      std::vector<std::pair<ModbusError, ModemStatus>>(3, {ModbusError::NotInitialized, ModemStatus::Success});
   EXPECT_EQ(statusPane, expected);
   EXPECT_EQ(mainWindow, expected);
   EXPECT_EQ(link.GetNetworkStatistics().packets, 0u);
@@ -84,7 +84,7 @@ TEST_F(ModBusHelperTest, CloseConnectionEndsAReadOfAnotherThreadAtOnce) {
   ASSERT_TRUE(m_link.IncreaseReadTimeout(600000));  // the read would wait ten minutes
   std::atomic<bool> result{true};
   std::thread worker([&] { result = m_link.ReadRegisters(kAddress, 0, 1) != nullptr; });
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(m_sim.WaitForRequestCount(1, 10s));  // the worker waits for the answer now
   EXPECT_TRUE(m_link.CloseConnection());
   worker.join();
   EXPECT_FALSE(result);
@@ -197,9 +197,11 @@ TEST_F(ModBusHelperTest, NetworkStatistics) {
   const auto s = m_link.GetNetworkStatistics();
   EXPECT_EQ(s.packets, 3u);
   EXPECT_EQ(s.errors, 1u);
+  EXPECT_EQ(FormatNetworkStatistics(s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
   m_link.ResetCounters();
   EXPECT_EQ(m_link.GetNetworkStatistics().packets, 0u);
   EXPECT_EQ(m_link.GetNetworkStatistics().errors, 0u);
+  EXPECT_EQ(FormatNetworkStatistics(m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
 }
 
 TEST_F(ModBusHelperTest, ModemConnectionWithoutModemChannelEndsAfterThreeRounds) {

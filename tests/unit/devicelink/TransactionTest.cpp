@@ -143,13 +143,17 @@ TEST_F(TransactionTest, RetryCountBoundsTheAttempts) {
 
 TEST_F(TransactionTest, CancellationCountsAPacketButNoError) {
   CCancelEvent stop;
-  // Cancelled while waiting for an answer that comes 250 ms late, well within
-  // the settle time after a cancellation (256 × 1 + 125 ms).
+  // Cancelled while waiting for an answer that comes 400 ms late, well within
+  // the settle time after a cancellation (256 × 4 + 125 ms here).
+  SCommTimeouts t;
+  ASSERT_TRUE(m_link.ReadTimeouts(t));
+  t.ReadTotalTimeoutMultiplier = 4;
+  t.ReadTotalTimeoutConstant = 60000;
+  ASSERT_TRUE(m_link.SetTimeouts(t));
   m_sim.SetRegister(0, 1);
-  m_sim.SetAnswerDelay(250ms);
-  ASSERT_TRUE(m_link.IncreaseReadTimeout(60000));
+  m_sim.SetAnswerDelay(400ms);
   std::thread canceller([&] {
-    std::this_thread::sleep_for(50ms);
+    m_sim.WaitForRequestCount(1, 10s);
     stop.Set();
   });
   EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1, &stop));
@@ -168,7 +172,8 @@ TEST_F(TransactionTest, CancellationCountsAPacketButNoError) {
 
   // The next transaction waits for the late answer to the abandoned request,
   // drops it and gets the answer to its own.
-  ASSERT_TRUE(m_link.DecreaseReadTimeout(60000));
+  t.ReadTotalTimeoutConstant = 125;
+  ASSERT_TRUE(m_link.SetTimeouts(t));
   m_sim.SetRegister(0, 2);
   auto data = m_link.ReadRegisters(kAddress, 0, 1);
   ASSERT_TRUE(data);
@@ -183,6 +188,19 @@ TEST_F(TransactionTest, AnswersOnlyAtItsOwnSpeed) {
   EXPECT_EQ(LastError(), ModbusError::Timeout);
   ASSERT_TRUE(m_link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
   EXPECT_TRUE(m_link.GetSlaveId(kAddress));
+}
+
+TEST(TransactionTextTest, IdentificationComesInTheDeviceCodePage) {
+  SSimSettings settings = LinkFixture::MakeSettings(115200);
+  settings.identification = "\xD2\xE0\xF0\xE2\xE8\xEA 2";  // "Тарвик 2" in Windows-1251
+  CSimulatedLogger sim(settings);
+  ASSERT_TRUE(sim.Start());
+  CModBusHelper link;
+  ASSERT_TRUE(link.ChangePort(sim.PortPath()));
+  ASSERT_TRUE(link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
+  auto id = link.GetSlaveId(LinkFixture::kAddress);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(*id, "Тарвик 2");
 }
 
 class SlowLineTransactionTest : public LinkFixture {
