@@ -1,0 +1,145 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarvik {
+
+// Settings of the simulated logger.
+struct SSimSettings {
+  std::uint8_t address = 1;
+  std::uint32_t baud = 9600;
+  // Answer only when the program has set the line to our own speed.
+  bool onlyOwnSpeed = true;
+  // Pace the bytes of both directions at `baud` (10 bits per byte), so that a
+  // pseudo-terminal takes as long as the real line.
+  bool pacing = false;
+  // A symbolic link to the terminal, kept across a line that went away and
+  // came back (the program opens the link).
+  std::filesystem::path link;
+  // Text of "report slave id" (8-bit, the logger's code page).
+  std::string identification = "Tarvik SIM 1.0";
+};
+
+// The logger at the other end of the wire: a Modbus RTU slave on the master
+// side of a pseudo-terminal, with a register memory, functions 0x03, 0x10 and
+// 0x11, and faults on demand. Frames are read and written here as the logger
+// sees them; nothing of the configurator's master is used.
+class CSimulatedLogger {
+ public:
+  static constexpr std::uint8_t kNoiseByte = 0xFF;
+
+  explicit CSimulatedLogger(SSimSettings settings = {});
+  ~CSimulatedLogger();
+  CSimulatedLogger(const CSimulatedLogger&) = delete;
+  CSimulatedLogger& operator=(const CSimulatedLogger&) = delete;
+
+  // Opens the terminal and starts serving on a thread of its own.
+  bool Start();
+  void Stop();
+  // The path the program opens: the link when one is set, else the terminal.
+  std::string PortPath() const;
+  // The terminal behind the link right now.
+  std::string TerminalPath() const;
+
+  // Register memory (the whole 16-bit address space).
+  void SetRegister(std::uint16_t address, std::uint16_t value);
+  std::uint16_t GetRegister(std::uint16_t address) const;
+
+  // --- Faults: each counts the requests addressed to us (-1: all of them) ---
+  void AnswerNothing(int requests);
+  // Every answer waits this long before its first byte.
+  void SetAnswerDelay(std::chrono::milliseconds delay);
+  void CorruptCrc(int answers);
+  // `bytes` noise bytes before the next `answers` answers.
+  void PrefixNoise(int bytes, int answers);
+  // Answer the next requests with this exception code (7 action in progress,
+  // 8 busy, or any other).
+  void AnswerException(std::uint8_t code, int requests);
+  // Answer the next request with exactly these bytes (one entry per request).
+  void AnswerRaw(std::vector<std::uint8_t> bytes);
+  // Write answers one byte at a time with this gap between bytes.
+  void SetByteGap(std::chrono::milliseconds gap);
+  void SetPacing(bool on);
+  // The line goes away: the terminal is closed and the link removed, as an
+  // unplugged adapter's device goes.
+  void DropLine();
+  // The line goes away as soon as the next request has arrived; with
+  // `comeBackAfter`, a new terminal appears behind the link that much later.
+  void DropLineOnNextRequest(std::chrono::milliseconds comeBackAfter = std::chrono::milliseconds(0));
+  bool IsLineUp() const { return m_master.load() >= 0; }
+  // A new terminal behind the same link (the adapter is back).
+  bool RestoreLine();
+
+  // --- What the logger has seen ---
+  // Requests addressed to us, heard at our speed.
+  int GetRequestCount() const;
+  // Waits until `count` requests have been heard; false after `timeout`.
+  bool WaitForRequestCount(int count, std::chrono::milliseconds timeout) const;
+  // The bytes of the last such request as they came, padding included.
+  std::vector<std::uint8_t> GetLastRequest() const;
+  // Whether the last request had the padding byte after an even frame.
+  bool GetLastPadded() const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool OpenTerminal();
+  void CloseTerminal();
+  void Serve();
+  // How many bytes the request at the start of `m_rx` has (CRC included,
+  // padding not); 0 while unknown, -1 for a function we cannot frame.
+  int FrameLength() const;
+  // One request (CRC included; `raw` as it came, with its padding).
+  void Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw, bool padded,
+              Clock::time_point firstByte);
+  std::vector<std::uint8_t> Execute(const std::vector<std::uint8_t>& frame);
+  std::vector<std::uint8_t> Exception(std::uint8_t function, std::uint8_t code) const;
+  void AppendCrc(std::vector<std::uint8_t>& frame) const;
+  // Writes an answer whose first byte starts on the line at `start`.
+  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start);
+  // Waits until `until` or until Stop; false when stopped.
+  bool WaitUntil(Clock::time_point until);
+  std::chrono::nanoseconds ByteTime() const;
+  bool AtOwnSpeed() const;
+
+  SSimSettings m_settings;
+  mutable std::mutex m_lock;  // guards the fields below that tests touch
+  mutable std::condition_variable m_requestHeard;
+  std::vector<std::uint16_t> m_registers;
+  int m_noAnswer = 0;
+  std::chrono::milliseconds m_answerDelay{0};
+  int m_crcErrors = 0;
+  int m_noiseBytes = 0;
+  int m_noiseAnswers = 0;
+  std::uint8_t m_exceptionCode = 0;
+  int m_exceptionRequests = 0;
+  std::deque<std::vector<std::uint8_t>> m_rawAnswers;
+  std::chrono::milliseconds m_byteGap{0};
+  bool m_dropOnRequest = false;
+  std::chrono::milliseconds m_comeBackAfter{0};
+  int m_requestCount = 0;
+  std::vector<std::uint8_t> m_lastRequest;
+  bool m_lastPadded = false;
+  std::string m_terminalPath;
+
+  std::atomic<int> m_master{-1};
+  int m_slaveKeeper = -1;  // keeps the terminal alive while the program has it closed
+  int m_stopFd = -1;
+  int m_wakeFd = -1;  // the terminal changed
+  std::thread m_thread;
+  std::mutex m_dropLock;
+  std::condition_variable m_dropDone;
+  bool m_dropNow = false;
+  std::vector<std::uint8_t> m_rx;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,93 @@
+// tarvik-sim: the simulated Tarvik logger on a pseudo-terminal, for trying the
+// configurator without a device.
+
+#include <signal.h>
+
+#include <boost/program_options.hpp>
+#include <iostream>
+
+#include "SimulatedLogger.h"
+
+namespace po = boost::program_options;
+
+int main(int argc, char** argv) {
+  tarvik::SSimSettings settings;
+  int address = settings.address;
+  std::string link;
+  int noAnswer = 0;
+  int crcErrors = 0;
+  int noise = 0;
+  int busy = 0;
+  int exceptionCode = 0;
+  int delayMs = 0;
+  po::options_description options(
+      "tarvik-sim: a simulated Tarvik logger (Modbus RTU slave) on a pseudo-terminal.\n"
+      "It prints the path of its port and serves until stopped (Ctrl+C). Point the\n"
+      "configurator at that path (or at --link) with the same speed, for example\n"
+      "  tarvik-sim --link /tmp/tarvik-port --baud 115200\n"
+      "  tarvik -a synch -A 1 -m 1 -p /tmp/tarvik-port -b 115200 -f /tmp/tarvik\n\n"
+      "Options");
+  options.add_options()                                                                         //
+      ("help,h", "this text")                                                                   //
+      ("address", po::value<int>(&address)->default_value(address), "slave address, 1 to 247")  //
+      ("baud", po::value<std::uint32_t>(&settings.baud)->default_value(settings.baud),
+       "line speed; requests at another speed are not answered")                                      //
+      ("any-speed", "answer at whatever speed the port is set to")                                    //
+      ("pacing", "send and receive bytes no faster than the real line at --baud")                     //
+      ("link", po::value<std::string>(&link), "create a symbolic link to the terminal at this path")  //
+      ("id", po::value<std::string>(&settings.identification)->default_value(settings.identification),
+       "identification text (report slave id)")                                                                      //
+      ("no-answer", po::value<int>(&noAnswer)->default_value(0), "leave the first N requests unanswered (-1: all)")  //
+      ("delay", po::value<int>(&delayMs)->default_value(0), "wait this many ms before every answer")                 //
+      ("crc-errors", po::value<int>(&crcErrors)->default_value(0), "corrupt the CRC of the first N answers")         //
+      ("noise", po::value<int>(&noise)->default_value(0), "one noise byte before the first N answers")               //
+      ("busy", po::value<int>(&busy)->default_value(0), "answer the first N requests with \"device busy\" (8)")      //
+      ("exception", po::value<int>(&exceptionCode)->default_value(0), "answer every request with this exception code");
+  po::variables_map vm;
+  try {
+    po::store(po::parse_command_line(argc, argv, options), vm);
+    po::notify(vm);
+  } catch (const std::exception& e) {
+    std::cerr << "tarvik-sim: " << e.what() << "\n";
+    return 2;
+  }
+  if (vm.count("help")) {
+    std::cout << options << "\n";
+    return 0;
+  }
+  if (address < 1 || address > 247 || settings.baud == 0) {
+    std::cerr << "tarvik-sim: the address must be 1 to 247 and the speed above 0\n";
+    return 2;
+  }
+  settings.address = static_cast<std::uint8_t>(address);
+  settings.onlyOwnSpeed = !vm.count("any-speed");
+  settings.pacing = vm.count("pacing") > 0;
+  settings.link = link;
+
+  // Stop on Ctrl+C or a termination request, waited for synchronously (also
+  // when started in the background, where the shell ignores Ctrl+C).
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  tarvik::CSimulatedLogger logger(settings);
+  if (noAnswer) logger.AnswerNothing(noAnswer);
+  if (delayMs > 0) logger.SetAnswerDelay(std::chrono::milliseconds(delayMs));
+  if (crcErrors) logger.CorruptCrc(crcErrors);
+  if (noise) logger.PrefixNoise(1, noise);
+  if (busy) logger.AnswerException(8, busy);
+  if (exceptionCode) logger.AnswerException(static_cast<std::uint8_t>(exceptionCode), -1);
+  if (!logger.Start()) {
+    std::cerr << "tarvik-sim: cannot open a pseudo-terminal\n";
+    return 1;
+  }
+  std::cout << logger.PortPath() << std::endl;
+  int sig = 0;
+  sigwait(&stopSignals, &sig);
+  logger.Stop();
+  return 0;
+}

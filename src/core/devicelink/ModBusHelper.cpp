@@ -1,0 +1,351 @@
+#include "devicelink/ModBusHelper.h"
+
+#include <iconv.h>
+
+#include <cstring>
+#include <vector>
+
+#include "devicelink/CommTimeouts.h"
+
+namespace tarvik {
+
+namespace {
+
+std::mutex g_instanceLock;
+std::unique_ptr<CModBusHelper> g_instance;
+
+// 8-bit text of the logger (its code page) as UTF-8; a byte the conversion
+// cannot take becomes "?".
+std::string DeviceTextToUtf8(const char* text, std::size_t length) {
+  iconv_t cd = ::iconv_open("UTF-8", TARVIK_DEVICE_CODEPAGE);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text, length);
+  std::string out;
+  std::vector<char> chunk(4 * length + 8);
+  char* in = const_cast<char*>(text);
+  std::size_t inLeft = length;
+  while (inLeft > 0) {
+    char* dst = chunk.data();
+    std::size_t dstLeft = chunk.size();
+    const std::size_t r = ::iconv(cd, &in, &inLeft, &dst, &dstLeft);
+    out.append(chunk.data(), chunk.size() - dstLeft);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out.push_back('?');
+      ++in;
+      --inLeft;
+    }
+  }
+  ::iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+CModBusHelper::CModBusHelper() = default;
+
+CModBusHelper::~CModBusHelper() {
+  if (m_initialized) CloseConnection();
+}
+
+CModBusHelper& CModBusHelper::GetInstance() {
+  std::lock_guard guard(g_instanceLock);
+  if (!g_instance) g_instance = std::make_unique<CModBusHelper>();
+  return *g_instance;
+}
+
+void CModBusHelper::ReleaseInstance() {
+  std::unique_ptr<CModBusHelper> instance;
+  {
+    std::lock_guard guard(g_instanceLock);
+    instance = std::move(g_instance);
+  }
+}
+
+// --- Port ---
+
+bool CModBusHelper::ChangePort(std::string_view name, ComPortMode /*mode: always waiting I/O*/) {
+  {
+    std::lock_guard guard(m_createLock);
+    if (!m_initialized) {
+      m_port = std::make_unique<CComPort>();
+      m_port->SetReconnectAttempts(m_reconnectAttempts);
+      m_port->Open(name, ComPortOverlappedWait);
+      m_master = std::make_unique<CModbusMaster>(*m_port);
+      m_initialized = true;
+      return true;
+    }
+  }
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  if (m_connectionKind == ConnectionKind::Modem && m_modemConnected) HangUpModem();
+  const SLineSettings settings = m_port->StoredLineSettings();
+  const SCommTimeouts timeouts = m_port->StoredTimeouts();
+  return m_port->Reopen(name, settings, timeouts);
+}
+
+bool CModBusHelper::ReadSettings(SLineSettings& settings) {
+  if (!m_initialized) {
+    NotifyResult();
+    return false;
+  }
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  return m_port->GetLineSettings(settings);
+}
+
+bool CModBusHelper::SetSettings(const SLineSettings& settings, bool recomputeTimeouts) {
+  if (!m_initialized) {
+    NotifyResult();
+    return false;
+  }
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  bool ok = m_port->SetLineSettings(settings);
+  if (recomputeTimeouts) ok = m_port->SetTimeouts(TimeoutsForLine(settings)) && ok;
+  m_master->SetPreSendDelay(SilentIntervalMs(settings));
+  return ok;
+}
+
+bool CModBusHelper::ReadTimeouts(SCommTimeouts& timeouts) {
+  if (!m_initialized) {
+    NotifyResult();
+    return false;
+  }
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  return m_port->GetTimeouts(timeouts);
+}
+
+bool CModBusHelper::SetTimeouts(const SCommTimeouts& timeouts) {
+  if (!m_initialized) {
+    NotifyResult();
+    return false;
+  }
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  return m_port->SetTimeouts(timeouts);
+}
+
+bool CModBusHelper::IncreaseReadTimeout(std::uint32_t ms) {
+  SCommTimeouts t;
+  if (!ReadTimeouts(t)) return false;
+  t.ReadTotalTimeoutConstant += ms;
+  return SetTimeouts(t);
+}
+
+bool CModBusHelper::DecreaseReadTimeout(std::uint32_t ms) {
+  SCommTimeouts t;
+  if (!ReadTimeouts(t)) return false;
+  t.ReadTotalTimeoutConstant -= ms;
+  return SetTimeouts(t);
+}
+
+void CModBusHelper::SetReconnectAttempts(int attempts) {
+  std::lock_guard guard(m_createLock);
+  m_reconnectAttempts = attempts;
+  if (m_port) m_port->SetReconnectAttempts(attempts);
+}
+
+bool CModBusHelper::CloseConnection() {
+  if (!m_initialized) return false;
+  // First end the I/O of whichever thread holds the lock, then wait for it.
+  m_port->GetCancelEvent().Set();
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  m_port->ClearCancelState();
+  if (m_modemConnected) HangUpModem();
+  m_port->Purge();
+  return m_port->Close();
+}
+
+// --- Lock and notification ---
+
+bool CModBusHelper::LockDevice(const CCancelEvent* stop) { return m_deviceLock.Lock(stop); }
+
+void CModBusHelper::UnlockDevice() {
+  NotifyResult();
+  ApplyDeferredSettings();
+  m_deviceLock.Unlock();
+}
+
+void CModBusHelper::SetStatusPaneHandler(ResultHandler handler) {
+  std::lock_guard guard(m_handlerLock);
+  m_statusPaneHandler = std::move(handler);
+}
+
+void CModBusHelper::SetMainWindowHandler(ResultHandler handler) {
+  std::lock_guard guard(m_handlerLock);
+  m_mainWindowHandler = std::move(handler);
+}
+
+void CModBusHelper::SetLinkLostHandler(LinkLostHandler handler) {
+  std::lock_guard guard(m_handlerLock);
+  m_linkLostHandler = std::move(handler);
+}
+
+ModemStatus CModBusHelper::CurrentModemStatus() {
+  if (m_connectionKind == ConnectionKind::Direct) return ModemStatus::Success;
+  // A modem connection without its modem channel.
+  ++m_extraErrors;
+  return ModemStatus::NoModemChannel;
+}
+
+void CModBusHelper::Notify(ModbusError error, ModemStatus status) {
+  ResultHandler statusPane;
+  ResultHandler mainWindow;
+  {
+    std::lock_guard guard(m_handlerLock);
+    statusPane = m_statusPaneHandler;
+    mainWindow = m_mainWindowHandler;
+  }
+  if (statusPane) statusPane(error, status);
+  if (mainWindow) mainWindow(error, status);
+}
+
+void CModBusHelper::NotifyResult() {
+  const ModbusError error = m_initialized ? m_master->GetLastError() : ModbusError::NotInitialized;
+  const ModemStatus status = CurrentModemStatus();
+  if (error == ModbusError::Success && status == ModemStatus::Success) {
+    Notify(ModbusError::Success, ModemStatus::Success);
+    return;
+  }
+  if (error == ModbusError::NotInitialized) ++m_extraErrors;
+  Notify(error, status);
+}
+
+// --- Deferred settings ---
+
+void CModBusHelper::SetPendingModemDelay(std::uint32_t newDelay, std::uint32_t oldDelay) {
+  std::lock_guard guard(m_deferredLock);
+  m_modemDelayPending = true;
+  m_newModemDelay = newDelay;
+  m_oldModemDelay = oldDelay;
+}
+
+void CModBusHelper::SetPendingRetryCount(int count) {
+  std::lock_guard guard(m_deferredLock);
+  m_retryCountPending = true;
+  m_pendingRetryCount = count;
+}
+
+void CModBusHelper::ApplyDeferredSettings() {
+  std::lock_guard guard(m_deferredLock);
+  if (m_modemDelayPending) {
+    m_modemDelayPending = false;
+    if (m_initialized) {
+      SCommTimeouts t = m_port->StoredTimeouts();
+      t.ReadTotalTimeoutConstant += m_newModemDelay - m_oldModemDelay;
+      m_port->SetTimeouts(t);
+    }
+  }
+  if (m_retryCountPending) {
+    m_retryCountPending = false;
+    if (m_initialized) m_master->SetRetryCount(m_pendingRetryCount);
+  }
+}
+
+// --- Transactions ---
+
+bool CModBusHelper::RedialModem(const CCancelEvent* /*stop*/) {
+  // MODEM HOOK: with the modem channel, this clears the broken mark, hangs up
+  // a connected modem and dials m_phoneNumber again; true after a successful
+  // dial. Without a modem channel there is nothing to dial.
+  return false;
+}
+
+void CModBusHelper::HangUpModem() {
+  // MODEM HOOK: "+++" then "ATH" through the modem channel; without one the
+  // modem cannot be connected.
+  m_modemConnected = false;
+}
+
+void CModBusHelper::RunTransaction(const std::function<void()>& transaction, const CCancelEvent* stop) {
+  for (int round = 0;; ++round) {
+    const bool modem = m_connectionKind == ConnectionKind::Modem;
+    if (!modem || m_modemConnected) transaction();
+    if (!modem || !m_master->GetLastFailed()) {
+      m_modemLinkBroken = false;
+      return;
+    }
+    const ModbusError error = m_master->GetLastError();
+    if (error == ModbusError::Timeout || error == ModbusError::CrcError || error == ModbusError::WrongSlaveAddress ||
+        error == ModbusError::WrongFunction) {
+      m_modemLinkBroken = true;
+    } else if (!m_modemLinkBroken) {
+      return;
+    }
+    // The modem link is broken.
+    bool redialed = false;
+    if (round == 3) {
+      LinkLostHandler lost;
+      {
+        std::lock_guard guard(m_handlerLock);
+        lost = m_linkLostHandler;
+      }
+      if (lost) lost();
+      return;
+    }
+    // Without a modem channel the failure is reported at once.
+    NotifyResult();
+    if (!m_phoneNumber.empty() && m_modemLinkBroken) redialed = RedialModem(stop);
+    if (!redialed && stop && stop->IsSet()) return;
+  }
+}
+
+std::unique_ptr<SReadBuffer> CModBusHelper::ReadRegisters(std::uint8_t address, std::uint16_t start,
+                                                          std::uint16_t count, const CCancelEvent* stop) {
+  if (!m_initialized) {
+    NotifyResult();
+    return nullptr;
+  }
+  if (!LockDevice(stop)) return nullptr;
+  SUnlockOnExit unlock{*this};
+  auto data = std::make_unique<SReadBuffer>();
+  RunTransaction([&] { m_master->ReadHoldingRegisters(address, start, count, *data, stop); }, stop);
+  if (m_master->GetLastFailed() || data->empty()) return nullptr;
+  return data;
+}
+
+bool CModBusHelper::WriteRegisters(std::uint8_t address, std::uint16_t start, std::uint16_t count,
+                                   const std::uint8_t* bytes, const CCancelEvent* stop) {
+  if (!m_initialized) {
+    NotifyResult();
+    return false;
+  }
+  if (!LockDevice(stop)) return false;
+  SUnlockOnExit unlock{*this};
+  RunTransaction([&] { m_master->WriteMultipleRegisters(address, start, count, bytes, stop); }, stop);
+  return !m_master->GetLastFailed();
+}
+
+std::unique_ptr<std::string> CModBusHelper::GetSlaveId(std::uint8_t address, const CCancelEvent* stop) {
+  if (!m_initialized) {
+    NotifyResult();
+    return nullptr;
+  }
+  if (!LockDevice(stop)) return nullptr;
+  SUnlockOnExit unlock{*this};
+  SReadBuffer data;
+  RunTransaction([&] { m_master->ReportSlaveId(address, data, stop); }, stop);
+  if (m_master->GetLastFailed() || data.empty()) return nullptr;
+  const char* text = reinterpret_cast<const char*>(data.data.data());
+  return std::make_unique<std::string>(DeviceTextToUtf8(text, ::strnlen(text, data.size())));
+}
+
+// --- Statistics ---
+
+SNetworkStatistics CModBusHelper::GetNetworkStatistics() const {
+  SNetworkStatistics s;
+  s.errors = m_extraErrors.load();
+  if (m_initialized) {
+    s.packets = m_master->GetPacketCount();
+    s.errors += m_master->GetErrorCount();
+  }
+  return s;
+}
+
+void CModBusHelper::ResetCounters() {
+  m_extraErrors = 0;
+  if (m_initialized) m_master->ResetCounters();
+}
+
+}  // namespace tarvik

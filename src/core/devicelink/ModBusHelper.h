@@ -1,0 +1,284 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "devicelink/AdjustmentResult.h"
+#include "devicelink/CardStatus.h"
+#include "devicelink/FileInfo.h"
+#include "devicelink/FileServiceCodec.h"
+#include "devicelink/ArchivingScheduleParameters.h"
+#include "devicelink/ChannelOperationalParameters.h"
+#include "devicelink/ComPort.h"
+#include "devicelink/CurrentChannelArchiveParameters.h"
+#include "devicelink/GlobalArchiveParameters.h"
+#include "devicelink/IndividualArchiveParameters.h"
+#include "devicelink/NetParameters.h"
+#include "devicelink/TarvikDateTime.h"
+#include "devicelink/TarvikState.h"
+#include "devicelink/DeviceLock.h"
+#include "devicelink/ModbusError.h"
+#include "devicelink/ModbusMaster.h"
+#include "devicelink/ModemStatus.h"
+#include "devicelink/NetworkStatistics.h"
+#include "devicelink/ReadBuffer.h"
+#include "operations/CancelEvent.h"
+
+namespace tarvik {
+
+// The device link: the one way to the logger. Each device operation is a
+// method that takes the device address first and an optional stop event last,
+// holds the device lock for its whole duration, runs its transactions through
+// the master and the port, and reports its outcome to the result handlers.
+class CModBusHelper {
+ public:
+  enum class ConnectionKind { Direct = 0, Modem = 1 };
+
+  // Called on the thread of the operation after every operation; must not
+  // block (the window side turns it into a queued call).
+  using ResultHandler = std::function<void(ModbusError, ModemStatus)>;
+  // The modem link could not be repaired: the link is to be stopped.
+  using LinkLostHandler = std::function<void()>;
+
+  CModBusHelper();
+  ~CModBusHelper();
+  CModBusHelper(const CModBusHelper&) = delete;
+  CModBusHelper& operator=(const CModBusHelper&) = delete;
+
+  // The process-wide instance, created on first use.
+  static CModBusHelper& GetInstance();
+  // Destroys the process-wide instance (closing its connection); a second
+  // call finds nothing.
+  static void ReleaseInstance();
+
+  // --- Port ---
+
+  // The first call creates port and master and opens the name (a failed open
+  // still creates them) and returns true. Later calls reopen the port under
+  // the new name with the line settings and timeouts it had.
+  bool ChangePort(std::string_view name, ComPortMode mode = ComPortOverlappedWait);
+  bool ReadSettings(SLineSettings& settings);
+  // Applies the line settings and, with `recomputeTimeouts`, the default
+  // timeouts of that line. The pre-send delay becomes the line's 3.5
+  // character silent interval in every case.
+  bool SetSettings(const SLineSettings& settings, bool recomputeTimeouts);
+  bool ReadTimeouts(SCommTimeouts& timeouts);
+  bool SetTimeouts(const SCommTimeouts& timeouts);
+  // Ends a read or write of another thread at once, then closes the port.
+  // False without a master or when the port could not be closed.
+  bool CloseConnection();
+  // Lengthen or shorten the read total timeout constant for one operation.
+  bool IncreaseReadTimeout(std::uint32_t ms);
+  bool DecreaseReadTimeout(std::uint32_t ms);
+  // Reopen attempts of the port after a hard error (also before the port
+  // exists; applied when it is created).
+  void SetReconnectAttempts(int attempts);
+
+  // --- Lock and notification ---
+
+  bool LockDevice(const CCancelEvent* stop = nullptr);
+  // NotifyResult, ApplyDeferredSettings, then the lock is released.
+  void UnlockDevice();
+  // Reports the last outcome (the master's last error, 34 without a master,
+  // and the modem status) to both result handlers.
+  void NotifyResult();
+  void SetStatusPaneHandler(ResultHandler handler);
+  void SetMainWindowHandler(ResultHandler handler);
+  void SetLinkLostHandler(LinkLostHandler handler);
+
+  // --- Deferred settings: applied at the end of the next operation ---
+
+  void SetPendingModemDelay(std::uint32_t newDelay, std::uint32_t oldDelay);
+  void SetPendingRetryCount(int count);
+  void ApplyDeferredSettings();
+
+  // --- Transactions ---
+
+  // Runs one transaction of the master (the callback) and, on a modem
+  // connection, repairs a broken modem link between rounds.
+  void RunTransaction(const std::function<void()>& transaction, const CCancelEvent* stop);
+
+  // Reads registers; the count × 2 data bytes, or null on failure.
+  std::unique_ptr<SReadBuffer> ReadRegisters(std::uint8_t address, std::uint16_t start, std::uint16_t count,
+                                             const CCancelEvent* stop = nullptr);
+  // Writes count registers from count × 2 bytes (big-endian registers).
+  bool WriteRegisters(std::uint8_t address, std::uint16_t start, std::uint16_t count, const std::uint8_t* bytes,
+                      const CCancelEvent* stop = nullptr);
+  // The logger's identification text (converted from the device code page),
+  // or null on failure.
+  std::unique_ptr<std::string> GetSlaveId(std::uint8_t address, const CCancelEvent* stop = nullptr);
+
+  // --- The logger's records (register map) ---
+  // Readers return a new record, or null on failure; writers return whether
+  // the write transaction succeeded.
+
+  std::unique_ptr<SNetParameters> ReadNetParameters(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  bool WriteNetParameters(std::uint8_t address, const SNetParameters& p, const CCancelEvent* stop = nullptr);
+  std::unique_ptr<SGlobalArchiveParameters> ReadGlobalArchiveParameters(std::uint8_t address,
+                                                                        const CCancelEvent* stop = nullptr);
+  bool WriteGlobalArchiveParameters(std::uint8_t address, const SGlobalArchiveParameters& p,
+                                    const CCancelEvent* stop = nullptr);
+  std::unique_ptr<STarvikDateTime> ReadDateTime(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  bool WriteDateTime(std::uint8_t address, const STarvikDateTime& t, const CCancelEvent* stop = nullptr);
+  std::unique_ptr<STarvikState> ReadTarvikState(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  bool ReadScheduleParameters(std::uint8_t address, CArchivingScheduleParameters& schedule,
+                              const CCancelEvent* stop = nullptr);
+  bool WriteScheduleParameters(std::uint8_t address, const CArchivingScheduleParameters& schedule,
+                               const CCancelEvent* stop = nullptr);
+  // The logger adjusts its current inputs while it answers this read, which
+  // takes it more than a second: the read timeout is lengthened by 1500 ms.
+  std::unique_ptr<SAdjustmentResult> AdjustCurrentChannels(std::uint8_t address, const CCancelEvent* stop = nullptr);
+  // The 16-byte key as eight little-endian words; a null key sends nothing.
+  bool WriteDigitalSignatureKey(std::uint8_t address, const std::uint8_t* key, const CCancelEvent* stop = nullptr);
+
+  // One archive channel (0..63; any other number fails without traffic).
+  std::unique_ptr<SIndividualArchiveParameters> ReadIndividualArchiveParameters(std::uint8_t address, int channel,
+                                                                                const CCancelEvent* stop = nullptr);
+  // The block is chosen by the record's channel number.
+  bool WriteIndividualArchiveParameters(std::uint8_t address, const SIndividualArchiveParameters& p,
+                                        const CCancelEvent* stop = nullptr);
+  // Channels 0..63 in order; from the first that cannot be read on, the
+  // entries are zero-filled with channel number -1.
+  std::unique_ptr<std::array<SIndividualArchiveParameters, kChannelCount>> ReadAllChannels(
+      std::uint8_t address, const CCancelEvent* stop = nullptr);
+  // Writes channels in order and stops at the first failure.
+  bool WriteAllChannels(std::uint8_t address, const std::array<SIndividualArchiveParameters, kChannelCount>& channels,
+                        const CCancelEvent* stop = nullptr);
+  std::unique_ptr<CurrentChannels> ReadCurrentChannelParameters(std::uint8_t address,
+                                                                const CCancelEvent* stop = nullptr);
+  bool WriteCurrentChannelParameters(std::uint8_t address, const CurrentChannels& inputs,
+                                     const CCancelEvent* stop = nullptr);
+  // Live values in two blocks (channels 0-39, 40-63); the channels of a block
+  // that fails, and of every later one, keep the state "not read". Null only
+  // when the lock could not be taken (or there is no link).
+  std::unique_ptr<ChannelOperationalValues> ReadChannelOperationalParameters(std::uint8_t address,
+                                                                             const CCancelEvent* stop = nullptr);
+
+  // --- The memory card (file service) ---
+  // Card paths use "\" and the card's root is "\"; they are UTF-8 here and go
+  // to the logger in its code page. "Slow" lengthens the read timeout for the
+  // call. Busy (8) and action-in-progress (7) answers are repeated until the
+  // stop event is set.
+
+  bool GetDirectoryInfo(std::uint8_t address, const std::string& cardPath, SFileInfo& info, bool slow,
+                        const CCancelEvent* stop = nullptr);
+  bool GetDirectoryItemInfo(std::uint8_t address, std::uint16_t item, SFileInfo& info, bool slow,
+                            const CCancelEvent* stop = nullptr);
+  // The entries of a folder; `pattern` is the folder followed by "\*.*".
+  // "." is left out; the listing ends at the first failure (normally "no
+  // more files") or at an entry that repeats the last one. With `holdLock`
+  // the device lock is held for the whole listing.
+  std::vector<SFileInfo> GetDirectoryListing(std::uint8_t address, const std::string& pattern, bool holdLock,
+                                             const CCancelEvent* stop = nullptr);
+  // One chunk of a file (at most 246 bytes) into `buffer`; true when the lock
+  // was taken: the outcome is the master's last result and the buffer.
+  bool ReadFileFirst(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, SReadBuffer& buffer,
+                     bool slow, const CCancelEvent* stop = nullptr);
+  bool ReadFileNext(std::uint8_t address, std::uint32_t offset, SReadBuffer& buffer, bool slow,
+                    const CCancelEvent* stop = nullptr);
+  // Reads a card file from `offset` to its recorded size into the open
+  // descriptor `target`, chunk by chunk, advancing both counters as the bytes
+  // are written. Without a target (-1) a temporary file is made; its path is
+  // stored in `temporaryPath` and its descriptor returned (the caller's to
+  // close and remove). Returns the descriptor written, or -1 (a folder, or no
+  // temporary file). The caller judges the outcome from the counters and the
+  // master's last result.
+  int ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
+               std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
+               const SFileInfo& info, const CCancelEvent* stop = nullptr,
+               std::filesystem::path* temporaryPath = nullptr);
+  // Deletes a file, or a folder with everything in it (depth first).
+  bool DeleteItem(std::uint8_t address, const std::string& cardPath, bool isFolder, bool holdLock,
+                  const CCancelEvent* stop = nullptr);
+  std::unique_ptr<SCardStatus> GetCardStatus(std::uint8_t address, const CCancelEvent* stop = nullptr);
+
+  // --- State ---
+
+  bool IsInitialized() const { return m_initialized.load(); }
+  CModbusMaster* GetMaster() { return m_master.get(); }
+  CComPort* GetPort() { return m_port.get(); }
+  ConnectionKind GetConnectionKind() const { return m_connectionKind; }
+  void SetConnectionKind(ConnectionKind kind) { m_connectionKind = kind; }
+  bool IsModemConnected() const { return m_modemConnected; }
+  bool IsModemLinkBroken() const { return m_modemLinkBroken; }
+
+  SNetworkStatistics GetNetworkStatistics() const;
+  void ResetCounters();
+
+ private:
+  struct SUnlockOnExit {
+    CModBusHelper& helper;
+    ~SUnlockOnExit() { helper.UnlockDevice(); }
+  };
+  // Releases the lock without notification (the port operations).
+  struct SReleaseOnExit {
+    CDeviceLock& lock;
+    ~SReleaseOnExit() { lock.Unlock(); }
+  };
+
+  // One register read or write under the lock the caller holds; the
+  // registers are host-order values, big-endian on the wire.
+  bool TransactRead(std::uint8_t address, std::uint16_t start, std::span<std::uint16_t> regs,
+                    const CCancelEvent* stop);
+  bool TransactWrite(std::uint8_t address, std::uint16_t start, std::span<const std::uint16_t> regs,
+                     const CCancelEvent* stop);
+  // One file-service transaction (under the lock the caller holds),
+  // repeated while the logger answers busy or action in progress.
+  void FileServiceRepeated(std::uint8_t address, EFileService subfunction, const std::vector<std::uint8_t>& data,
+                           SReadBuffer& answer, const CCancelEvent* stop);
+  bool DirectoryEntry(std::uint8_t address, EFileService subfunction, const std::vector<std::uint8_t>& data,
+                      SFileInfo& info, bool slow, const CCancelEvent* stop);
+
+  template <typename Record, std::size_t N, typename Decode>
+  std::unique_ptr<Record> ReadRecord(std::uint8_t address, std::uint16_t start, Decode decode,
+                                     const CCancelEvent* stop);
+  template <std::size_t N>
+  bool WriteRecord(std::uint8_t address, std::uint16_t start, const std::array<std::uint16_t, N>& regs,
+                   const CCancelEvent* stop);
+
+  ModemStatus CurrentModemStatus();
+  void Notify(ModbusError error, ModemStatus status);
+  // Modem link repair (dial the stored number again); belongs to the modem
+  // channel, which this link does not have yet: no redial happens.
+  bool RedialModem(const CCancelEvent* stop);
+  // Switches a connected modem to command mode and hangs up; nothing to do
+  // without a modem channel.
+  void HangUpModem();
+
+  std::unique_ptr<CComPort> m_port;
+  std::unique_ptr<CModbusMaster> m_master;
+  std::atomic<bool> m_initialized{false};
+  std::mutex m_createLock;
+  int m_reconnectAttempts = 0;
+
+  ConnectionKind m_connectionKind = ConnectionKind::Direct;
+  std::string m_phoneNumber;
+  bool m_modemConnected = false;
+  bool m_modemLinkBroken = false;
+  std::atomic<std::uint32_t> m_extraErrors{0};
+
+  std::mutex m_deferredLock;
+  bool m_modemDelayPending = false;
+  std::uint32_t m_newModemDelay = 0;
+  std::uint32_t m_oldModemDelay = 0;
+  bool m_retryCountPending = false;
+  int m_pendingRetryCount = 0;
+
+  std::mutex m_handlerLock;
+  ResultHandler m_statusPaneHandler;
+  ResultHandler m_mainWindowHandler;
+  LinkLostHandler m_linkLostHandler;
+
+  CDeviceLock m_deviceLock;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,15 @@
+#include "devicelink/NetworkStatistics.h"
+
+#include "StringIds.h"
+#include "shell/Localization.h"
+#include "shell/TextFormat.h"
+
+namespace tarvik {
+
+std::string FormatNetworkStatistics(const SNetworkStatistics& statistics) {
+  const double percent = statistics.packets ? static_cast<double>(statistics.errors) * 100.0 / statistics.packets : 0.0;
+  return FormatText("%s: %u\r\n%s: %u (%.2f%%)", LoadString(IDS_PACKAGE_COUNT), statistics.packets,
+                    LoadString(IDS_ERROR_COUNT), statistics.errors, percent);
+}
+
+}  // namespace tarvik

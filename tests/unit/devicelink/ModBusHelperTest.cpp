@@ -1,0 +1,229 @@
+// The device link facade: before any port, port changes, closing from another
+// thread, a line that goes away, the device lock, deferred settings, the
+// statistics and the rounds of a modem connection.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "LinkFixture.h"
+#include "TempDir.h"
+
+namespace tarvik::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
+  CModBusHelper link;
+  std::vector<std::pair<ModbusError, ModemStatus>> statusPane;
+  std::vector<std::pair<ModbusError, ModemStatus>> mainWindow;
+  link.SetStatusPaneHandler([&](ModbusError e, ModemStatus m) { statusPane.emplace_back(e, m); });
+  link.SetMainWindowHandler([&](ModbusError e, ModemStatus m) { mainWindow.emplace_back(e, m); });
+  EXPECT_FALSE(link.GetSlaveId(1));
+  EXPECT_FALSE(link.ReadRegisters(1, 0, 1));
+  SLineSettings line;
+  EXPECT_FALSE(link.ReadSettings(line));
+  EXPECT_FALSE(link.CloseConnection());  // silently
+  const auto expected =
+      std::vector<std::pair<ModbusError, ModemStatus>>(3, {ModbusError::NotInitialized, ModemStatus::Success});
+  EXPECT_EQ(statusPane, expected);
+  EXPECT_EQ(mainWindow, expected);
+  EXPECT_EQ(link.GetNetworkStatistics().packets, 0u);
+  EXPECT_EQ(link.GetNetworkStatistics().errors, 3u);
+  link.ResetCounters();
+  EXPECT_EQ(link.GetNetworkStatistics().errors, 0u);
+}
+
+TEST(ModBusHelperInstanceTest, OneInstanceUntilReleased) {
+  CModBusHelper& a = CModBusHelper::GetInstance();
+  EXPECT_EQ(&a, &CModBusHelper::GetInstance());
+  CModBusHelper::ReleaseInstance();
+  CModBusHelper::ReleaseInstance();  // finds nothing
+  CModBusHelper::GetInstance();
+  CModBusHelper::ReleaseInstance();
+}
+
+class ModBusHelperTest : public LinkFixture {};
+
+TEST_F(ModBusHelperTest, FailedOpenStillCreatesTheLinkAndChangePortReopens) {
+  CModBusHelper link;
+  ASSERT_TRUE(link.ChangePort("/dev/tarvik-no-such-port"));
+  ASSERT_TRUE(link.GetMaster());
+  EXPECT_FALSE(link.GetPort()->IsOpen());
+  EXPECT_FALSE(link.GetSlaveId(kAddress));
+  EXPECT_EQ(link.GetMaster()->GetLastError(), ModbusError::PortNotOpened);
+  EXPECT_FALSE(link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
+  EXPECT_EQ(link.GetMaster()->GetPreSendDelay(), 0u);
+
+  // Move our fixture's link away from the logger and this one onto it.
+  ASSERT_TRUE(m_link.ChangePort("/dev/tarvik-no-such-port") == false);
+  ASSERT_TRUE(link.ChangePort(m_sim.PortPath()));
+  ASSERT_TRUE(link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
+  EXPECT_TRUE(link.GetSlaveId(kAddress));
+  // A port change keeps the line settings and timeouts.
+  SCommTimeouts t;
+  ASSERT_TRUE(link.ReadTimeouts(t));
+  t.ReadTotalTimeoutConstant = 777;
+  ASSERT_TRUE(link.SetTimeouts(t));
+  ASSERT_TRUE(link.ChangePort(m_sim.PortPath()));
+  SCommTimeouts after;
+  ASSERT_TRUE(link.ReadTimeouts(after));
+  EXPECT_EQ(after, t);
+  SLineSettings line;
+  ASSERT_TRUE(link.ReadSettings(line));
+  EXPECT_EQ(line.baud, 115200u);
+  EXPECT_TRUE(link.GetSlaveId(kAddress));
+}
+
+TEST_F(ModBusHelperTest, CloseConnectionEndsAReadOfAnotherThreadAtOnce) {
+  m_sim.AnswerNothing(-1);
+  ASSERT_TRUE(m_link.IncreaseReadTimeout(600000));  // the read would wait ten minutes
+  std::atomic<bool> result{true};
+  std::thread worker([&] { result = m_link.ReadRegisters(kAddress, 0, 1) != nullptr; });
+  ASSERT_TRUE(m_sim.WaitForRequestCount(1, 10s));  // the worker waits for the answer now
+  EXPECT_TRUE(m_link.CloseConnection());
+  worker.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(StatusPane().back().first, ModbusError::Cancelled);
+  EXPECT_EQ(Master().GetErrorCount(), 0u);
+  // The port is closed: later operations report "port not opened".
+  EXPECT_FALSE(m_link.GetPort()->IsOpen());
+  EXPECT_FALSE(m_link.GetPort()->GetCancelEvent().IsSet());
+  EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
+  EXPECT_EQ(LastError(), ModbusError::PortNotOpened);
+  EXPECT_TRUE(m_link.CloseConnection());  // already closed counts as success
+}
+
+TEST_F(ModBusHelperTest, LineGoneInATransactionClosesThePortForGood) {
+  m_sim.DropLineOnNextRequest();
+  EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
+  EXPECT_EQ(LastError(), ModbusError::PortNotOpened);
+  EXPECT_EQ(m_sim.GetRequestCount(), 1);
+  EXPECT_EQ(Master().GetPacketCount(), 1u);  // not retried
+  EXPECT_FALSE(m_link.GetPort()->IsOpen());
+  ASSERT_TRUE(m_sim.RestoreLine());
+  EXPECT_FALSE(m_link.GetSlaveId(kAddress));
+  EXPECT_EQ(LastError(), ModbusError::PortNotOpened);
+  EXPECT_EQ(m_sim.GetRequestCount(), 1);
+  EXPECT_EQ(StatusPane().back(), std::make_pair(ModbusError::PortNotOpened, ModemStatus::Success));
+}
+
+class ModBusHelperReconnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SSimSettings settings = LinkFixture::MakeSettings(115200);
+    settings.link = m_dir / "port";
+    m_sim = std::make_unique<CSimulatedLogger>(settings);
+    ASSERT_TRUE(m_sim->Start());
+    m_link.SetReconnectAttempts(3);
+    ASSERT_TRUE(m_link.ChangePort(settings.link.string()));
+    ASSERT_TRUE(m_link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
+  }
+  TempDir m_dir;
+  std::unique_ptr<CSimulatedLogger> m_sim;
+  CModBusHelper m_link;
+};
+
+TEST_F(ModBusHelperReconnectTest, PortComesBackWithTheDevice) {
+  // The adapter goes away under the first request and is back 0.3 s later.
+  // The read reopens it after its 1 s wait; the answer to the lost request
+  // never comes (40), and the retry gets through on the new terminal.
+  m_sim->SetRegister(3, 0x0102);
+  m_sim->DropLineOnNextRequest(300ms);
+  auto data = m_link.ReadRegisters(LinkFixture::kAddress, 3, 1);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->data, (Bytes{1, 2}));
+  EXPECT_TRUE(m_link.GetPort()->IsOpen());
+  EXPECT_EQ(m_link.GetMaster()->GetPacketCount(), 2u);
+  EXPECT_EQ(m_link.GetMaster()->GetErrorCount(), 1u);
+}
+
+TEST_F(ModBusHelperTest, DeviceLockIsRecursiveAndEndsOnTheStopEvent) {
+  ASSERT_TRUE(m_link.LockDevice());
+  ASSERT_TRUE(m_link.LockDevice());  // again, same thread
+  // An operation of this thread runs inside the held lock.
+  EXPECT_TRUE(m_link.GetSlaveId(kAddress));
+
+  CCancelEvent stop;
+  std::atomic<int> locked{-1};
+  std::thread other([&] { locked = m_link.LockDevice(&stop) ? 1 : 0; });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(locked, -1);  // still waiting
+  stop.Set();
+  other.join();
+  EXPECT_EQ(locked, 0);
+
+  const auto notified = StatusPane().size();
+  m_link.UnlockDevice();
+  m_link.UnlockDevice();
+  EXPECT_EQ(StatusPane().size(), notified + 2);  // each unlock reports
+
+  // A free lock with a stop event already set is not taken; no report.
+  EXPECT_FALSE(m_link.LockDevice(&stop));
+  EXPECT_FALSE(m_link.GetSlaveId(kAddress, &stop));
+  EXPECT_EQ(StatusPane().size(), notified + 2);
+  // And nobody holds it now.
+  std::thread third([&] {
+    locked = m_link.LockDevice() ? 1 : 0;
+    if (locked) m_link.UnlockDevice();
+  });
+  third.join();
+  EXPECT_EQ(locked, 1);
+}
+
+TEST_F(ModBusHelperTest, DeferredSettingsTakeEffectAtTheEndOfTheNextOperation) {
+  SCommTimeouts before;
+  ASSERT_TRUE(m_link.ReadTimeouts(before));
+  m_link.SetPendingModemDelay(1500, 1000);
+  m_link.SetPendingRetryCount(5);
+  EXPECT_EQ(Master().GetRetryCount(), 2);
+  m_sim.AnswerNothing(-1);
+  EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
+  EXPECT_EQ(m_sim.GetRequestCount(), 3);  // the old retry count
+  EXPECT_EQ(Master().GetRetryCount(), 5);
+  SCommTimeouts after;
+  ASSERT_TRUE(m_link.ReadTimeouts(after));
+  EXPECT_EQ(after.ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 500);
+}
+
+TEST_F(ModBusHelperTest, NetworkStatistics) {
+  EXPECT_TRUE(m_link.ReadRegisters(kAddress, 0, 1));
+  m_sim.CorruptCrc(1);
+  EXPECT_TRUE(m_link.ReadRegisters(kAddress, 0, 1));
+  const auto s = m_link.GetNetworkStatistics();
+  EXPECT_EQ(s.packets, 3u);
+  EXPECT_EQ(s.errors, 1u);
+  EXPECT_EQ(FormatNetworkStatistics(s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
+  m_link.ResetCounters();
+  EXPECT_EQ(m_link.GetNetworkStatistics().packets, 0u);
+  EXPECT_EQ(m_link.GetNetworkStatistics().errors, 0u);
+  EXPECT_EQ(FormatNetworkStatistics(m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
+}
+
+TEST_F(ModBusHelperTest, ModemConnectionWithoutModemChannelEndsAfterThreeRounds) {
+  // A failed transaction with a link error (40) on record, then a modem
+  // connection whose modem is not connected: no transaction is sent, the
+  // rounds report the failure and end with "link lost".
+  m_sim.AnswerNothing(-1);
+  Master().SetRetryCount(0);
+  EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
+  const int heard = m_sim.GetRequestCount();
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+  const auto before = StatusPane().size();
+  EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
+  EXPECT_EQ(m_sim.GetRequestCount(), heard);
+  EXPECT_EQ(lost, 1);
+  EXPECT_TRUE(m_link.IsModemLinkBroken());
+  const auto results = StatusPane();
+  ASSERT_EQ(results.size(), before + 4);  // three rounds and the end of the operation
+  EXPECT_EQ(results.back(), std::make_pair(ModbusError::Timeout, ModemStatus::NoModemChannel));
+}
+
+}  // namespace
+}  // namespace tarvik::test
