@@ -1,10 +1,9 @@
 #include "devicelink/ModBusHelper.h"
 
-#include <iconv.h>
-
 #include <cstring>
 #include <vector>
 
+#include "devicelink/CodePage.h"
 #include "devicelink/CommTimeouts.h"
 
 namespace tarvik {
@@ -13,30 +12,6 @@ namespace {
 
 std::mutex g_instanceLock;
 std::unique_ptr<CModBusHelper> g_instance;
-
-// 8-bit text of the logger (its code page) as UTF-8; a byte the conversion
-// cannot take becomes "?".
-std::string DeviceTextToUtf8(const char* text, std::size_t length) {
-  iconv_t cd = ::iconv_open("UTF-8", TARVIK_DEVICE_CODEPAGE);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text, length);
-  std::string out;
-  std::vector<char> chunk(4 * length + 8);
-  char* in = const_cast<char*>(text);
-  std::size_t inLeft = length;
-  while (inLeft > 0) {
-    char* dst = chunk.data();
-    std::size_t dstLeft = chunk.size();
-    const std::size_t r = ::iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    out.append(chunk.data(), chunk.size() - dstLeft);
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out.push_back('?');
-      ++in;
-      --inLeft;
-    }
-  }
-  ::iconv_close(cd);
-  return out;
-}
 
 }  // namespace
 
@@ -328,7 +303,7 @@ std::unique_ptr<std::string> CModBusHelper::GetSlaveId(std::uint8_t address, con
   RunTransaction([&] { m_master->ReportSlaveId(address, data, stop); }, stop);
   if (m_master->GetLastFailed() || data.empty()) return nullptr;
   const char* text = reinterpret_cast<const char*>(data.data.data());
-  return std::make_unique<std::string>(DeviceTextToUtf8(text, ::strnlen(text, data.size())));
+  return std::make_unique<std::string>(FromDeviceText(std::string_view(text, ::strnlen(text, data.size()))));
 }
 
 // --- Statistics ---
