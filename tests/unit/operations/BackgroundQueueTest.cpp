@@ -261,3 +261,23 @@ TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
   EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
   EXPECT_GT(counts.Total(), 0);
 }
+
+// The modem dial through the queue has no modem channel to use yet: it ends
+// failed without traffic, its phone used up, and the main window is told.
+TEST(BackgroundQueue, ModemDialEndsFailedWithoutTraffic) {
+  SSimLink s;
+  s.Open();
+  SAppSettings settings;
+  CBackgroundQueue queue(s.link, settings);
+  std::promise<SBackgroundRequest> ended;
+  queue.SetDialEndedReceiver([&](SBackgroundRequest r) { ended.set_value(std::move(r)); });
+  SBackgroundRequest dial = Request(DeviceCommand::ModemConnectOutcome);
+  dial.phone = "5551234";
+  ASSERT_TRUE(queue.Enqueue(dial));
+  queue.WaitForWorker();
+  const SBackgroundRequest r = ended.get_future().get();
+  EXPECT_TRUE(r.linkFailed);
+  EXPECT_TRUE(r.phone.empty());
+  EXPECT_EQ(r.modemCode, ModemStatus::NoModemChannel);
+  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+}

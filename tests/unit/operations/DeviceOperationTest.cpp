@@ -116,6 +116,22 @@ TEST(DeviceOperation, CommandsStoreTheirResultAndOutcome) {
   }
 }
 
+TEST(DeviceOperation, StopEventSetBeforehandRunsNothing) {
+  SSimLink s;
+  s.Open();
+  CCancelEvent stop;
+  stop.Set();
+  CDeviceOperation device(s.link, Request(DeviceCommand::GetSlaveId));
+  EXPECT_EQ(device.Run(&stop), 0);
+  CProcessArciveChannelsOperation list(s.link,
+                                       Request(DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{1}}));
+  EXPECT_EQ(list.Run(&stop), 0);
+  CScanForDeviceOperation scan(s.link, SSimLink::kAddress, 0);
+  EXPECT_EQ(scan.Run(&stop), 0);
+  EXPECT_FALSE(scan.IsFound());
+  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+}
+
 TEST(DeviceOperation, CancelDuringAnExchangeGivesCancelled) {
   SSimLink s;
   s.Open();
