@@ -38,23 +38,48 @@ void CModBusHelper::ReleaseInstance() {
 // --- Port ---
 
 bool CModBusHelper::ChangePort(std::string_view name, ComPortMode /*mode: always waiting I/O*/) {
+  bool reopen = true;
   {
     std::lock_guard guard(m_createLock);
     if (!m_initialized) {
+      reopen = false;
       m_port = std::make_unique<CComPort>();
       m_port->SetReconnectAttempts(m_reconnectAttempts);
       m_port->Open(name, ComPortOverlappedWait);
       m_master = std::make_unique<CModbusMaster>(*m_port);
       m_initialized = true;
-      return true;
     }
   }
-  if (!m_deviceLock.Lock()) return false;
+  if (!reopen) {
+    NotifyPortOpened();
+    return true;
+  }
+  bool ok = false;
+  {
+    if (!m_deviceLock.Lock()) return false;
+    SReleaseOnExit release{m_deviceLock};
+    if (m_connectionKind == ConnectionKind::Modem && m_modemConnected) HangUpModem();
+    const SLineSettings settings = m_port->StoredLineSettings();
+    const SCommTimeouts timeouts = m_port->StoredTimeouts();
+    ok = m_port->Reopen(name, settings, timeouts);
+  }
+  NotifyPortOpened();
+  return ok;
+}
+
+bool CModBusHelper::IsPortOpen(const CCancelEvent* stop) {
+  if (!m_initialized) return false;
+  if (!m_deviceLock.Lock(stop)) return false;
   SReleaseOnExit release{m_deviceLock};
-  if (m_connectionKind == ConnectionKind::Modem && m_modemConnected) HangUpModem();
-  const SLineSettings settings = m_port->StoredLineSettings();
-  const SCommTimeouts timeouts = m_port->StoredTimeouts();
-  return m_port->Reopen(name, settings, timeouts);
+  return m_port->IsOpen();
+}
+
+void CModBusHelper::NotifyPortOpened() {
+  if (!IsPortOpen()) return;
+  // Called under the handler lock, so that a receiver that clears its slot
+  // is never called afterwards; the receiver only signals and returns.
+  std::lock_guard guard(m_handlerLock);
+  if (m_portOpenedHandler) m_portOpenedHandler();
 }
 
 bool CModBusHelper::ReadSettings(SLineSettings& settings) {
@@ -155,6 +180,11 @@ void CModBusHelper::SetMainWindowHandler(ResultHandler handler) {
 void CModBusHelper::SetLinkLostHandler(LinkLostHandler handler) {
   std::lock_guard guard(m_handlerLock);
   m_linkLostHandler = std::move(handler);
+}
+
+void CModBusHelper::SetPortOpenedHandler(PortOpenedHandler handler) {
+  std::lock_guard guard(m_handlerLock);
+  m_portOpenedHandler = std::move(handler);
 }
 
 ModemStatus CModBusHelper::CurrentModemStatus() {

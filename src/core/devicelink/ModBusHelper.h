@@ -48,6 +48,8 @@ class CModBusHelper {
   using ResultHandler = std::function<void(ModbusError, ModemStatus)>;
   // The modem link could not be repaired: the link is to be stopped.
   using LinkLostHandler = std::function<void()>;
+  // The port has just been opened (by ChangePort); must not block.
+  using PortOpenedHandler = std::function<void()>;
 
   CModBusHelper();
   ~CModBusHelper();
@@ -79,6 +81,10 @@ class CModBusHelper {
   // Lengthen or shorten the read total timeout constant for one operation.
   bool IncreaseReadTimeout(std::uint32_t ms);
   bool DecreaseReadTimeout(std::uint32_t ms);
+  // True when the port exists and is open. Takes the device lock for the
+  // look, so it waits for an operation of another thread; false at once when
+  // `stop` is set.
+  bool IsPortOpen(const CCancelEvent* stop = nullptr);
   // Reopen attempts of the port after a hard error (also before the port
   // exists; applied when it is created).
   void SetReconnectAttempts(int attempts);
@@ -94,6 +100,9 @@ class CModBusHelper {
   void SetStatusPaneHandler(ResultHandler handler);
   void SetMainWindowHandler(ResultHandler handler);
   void SetLinkLostHandler(LinkLostHandler handler);
+  // One receiver (the background queue, which waits for an open port). Once
+  // replaced or cleared, the previous receiver is no longer called.
+  void SetPortOpenedHandler(PortOpenedHandler handler);
 
   // --- Deferred settings: applied at the end of the next operation ---
 
@@ -227,8 +236,7 @@ class CModBusHelper {
 
   // One register read or write under the lock the caller holds; the
   // registers are host-order values, big-endian on the wire.
-  bool TransactRead(std::uint8_t address, std::uint16_t start, std::span<std::uint16_t> regs,
-                    const CCancelEvent* stop);
+  bool TransactRead(std::uint8_t address, std::uint16_t start, std::span<std::uint16_t> regs, const CCancelEvent* stop);
   bool TransactWrite(std::uint8_t address, std::uint16_t start, std::span<const std::uint16_t> regs,
                      const CCancelEvent* stop);
   // One file-service transaction (under the lock the caller holds),
@@ -246,6 +254,8 @@ class CModBusHelper {
                    const CCancelEvent* stop);
 
   ModemStatus CurrentModemStatus();
+  // Tells the port-opened receiver, when the port is open.
+  void NotifyPortOpened();
   void Notify(ModbusError error, ModemStatus status);
   // Modem link repair (dial the stored number again); belongs to the modem
   // channel, which this link does not have yet: no redial happens.
@@ -277,6 +287,7 @@ class CModBusHelper {
   ResultHandler m_statusPaneHandler;
   ResultHandler m_mainWindowHandler;
   LinkLostHandler m_linkLostHandler;
+  PortOpenedHandler m_portOpenedHandler;
 
   CDeviceLock m_deviceLock;
 };

@@ -51,8 +51,8 @@ class CModbusMaster {
                    SReadBuffer& answer, const CCancelEvent* cancel = nullptr);
 
   // Outcome of the most recent transaction.
-  bool GetLastFailed() const { return m_lastFailed; }
-  ModbusError GetLastError() const { return m_lastError; }
+  bool GetLastFailed() const { return m_lastFailed.load(); }
+  ModbusError GetLastError() const { return m_lastError.load(); }
   bool GetExceptionReceived() const { return m_exception; }
 
   int GetRetryCount() const { return m_retryCount; }
@@ -119,8 +119,9 @@ class CModbusMaster {
   // Device exceptions are never retried.
   bool m_retryAfterException = false;
   int m_retryCount = 2;
-  bool m_lastFailed = false;
-  ModbusError m_lastError = ModbusError::Success;
+  // Read by other threads after an operation (the device operations' outcome).
+  std::atomic<bool> m_lastFailed{false};
+  std::atomic<ModbusError> m_lastError{ModbusError::Success};
   std::atomic<std::uint32_t> m_packets{0};
   std::atomic<std::uint32_t> m_errors{0};
   std::uint32_t m_preSendDelay = 0;

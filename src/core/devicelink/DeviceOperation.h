@@ -1,0 +1,40 @@
+#pragma once
+
+#include "devicelink/DeviceRequest.h"
+#include "operations/LongRunOperation.h"
+
+namespace tarvik {
+
+class CModBusHelper;
+
+// One device command run on a worker thread: the request's command with its
+// address and input, the outcome (failed flag, result code, modem status) and
+// the result stored back into the request.
+class CDeviceOperation : public CLongRunDeviceOperation {
+ public:
+  explicit CDeviceOperation(SDeviceRequest request);
+  CDeviceOperation(CModBusHelper& link, SDeviceRequest request);
+
+  // 1 when the stop event is not set at the end (the request then tells
+  // whether the command succeeded), 0 when it was cancelled.
+  int Run(CCancelEvent* event) override;
+
+  SDeviceRequest& Request() { return m_request; }
+  const SDeviceRequest& Request() const { return m_request; }
+
+  // The outcome of the last exchange of `link` into `request`: the master's
+  // failed flag and code (failed with 34 without a master) and the modem
+  // status (5 on a modem connection, which has no modem channel yet).
+  static void StoreOutcome(CModBusHelper& link, SDeviceRequest& request);
+  static ModemStatus LinkModemStatus(CModBusHelper& link);
+
+ private:
+  // Runs the command; false when it failed by itself (missing input, a
+  // command this operation does not run), in which case it ran nothing.
+  bool Execute(const CCancelEvent* stop);
+
+  CModBusHelper& m_link;
+  SDeviceRequest m_request;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,67 @@
+#include "devicelink/LinkSetup.h"
+
+#include "devicelink/CommTimeouts.h"
+#include "devicelink/ModBusHelper.h"
+#include "devicelink/ModemDialer.h"
+#include "operations/CancelEvent.h"
+#include "shell/AppSettings.h"
+#include "shell/SpeedTable.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kPauseBeforeDialMs = 1000;
+constexpr int kDirectRetryCount = 2;
+constexpr int kModemRetryCount = 4;
+
+bool IsDirect(const SAppSettings& settings) { return settings.connection_type == 1; }
+
+}  // namespace
+
+void OpenLink(CModBusHelper& link, const SAppSettings& settings, const SLinkSetupHooks& hooks) {
+  link.ChangePort(settings.com_port);
+  ConfigureLink(link, settings, true, true, hooks);
+}
+
+void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withSpeed, bool withDialing,
+                   const SLinkSetupHooks& hooks) {
+  if (!link.IsInitialized() || !link.IsPortOpen()) return;
+
+  SLineSettings line;
+  line.baud = 9600;
+  if (withSpeed) {
+    const std::int32_t code = IsDirect(settings) ? settings.port_speed : settings.modem_baud_rate;
+    if (const std::uint32_t baud = BaudFromSpeedIndex(code)) line.baud = baud;
+  }
+  SCommTimeouts timeouts = TimeoutsForLine(line);
+  link.SetSettings(line, false);
+  timeouts.ReadTotalTimeoutConstant += settings.call_delay;
+
+  CModbusMaster* master = link.GetMaster();
+  if (IsDirect(settings)) {
+    link.SetConnectionKind(CModBusHelper::ConnectionKind::Direct);
+    master->SetRetryCount(kDirectRetryCount);
+    link.SetTimeouts(timeouts);
+  } else {
+    link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+    master->SetRetryCount(kModemRetryCount);
+    master->SetRetryCount(settings.modem_repeat_count);
+    timeouts.ReadIntervalTimeout *= 2;
+    timeouts.ReadTotalTimeoutConstant += settings.modem_delay;
+    link.SetTimeouts(timeouts);
+    if (withDialing && !settings.phone_number.empty()) {
+      bool connected = false;
+      if (hooks.dialer) {
+        // Give the modem a moment after the line change before dialing.
+        CCancelEvent pause;
+        pause.Wait(kPauseBeforeDialMs);
+        connected = hooks.dialer->Dial(settings.phone_number);
+      }
+      if (!connected && hooks.stopLink) hooks.stopLink();
+    }
+  }
+  if (hooks.refreshLinkDisplay) hooks.refreshLinkDisplay();
+}
+
+}  // namespace tarvik

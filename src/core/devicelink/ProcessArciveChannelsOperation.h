@@ -1,0 +1,38 @@
+#pragma once
+
+#include "devicelink/DeviceRequest.h"
+#include "operations/LongRunOperation.h"
+
+namespace tarvik {
+
+class CModBusHelper;
+
+// Reads or writes a list of archive channels, one channel at a time, telling
+// its progress receiver which item starts and which has finished.
+//  - WriteChannelList: input the records to write; result the (success,
+//    channel number) pairs in list order. A failure does not stop the list.
+//  - any other command reads: input the channel numbers; result one record
+//    per number in the same order, a default record with channel number -1
+//    where the read failed.
+// Cancelling only sets the stop event; the list ends before its next item,
+// and the request keeps what was done.
+class CProcessArciveChannelsOperation : public CLongRunOperation {
+ public:
+  explicit CProcessArciveChannelsOperation(SDeviceRequest request);
+  CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request);
+
+  int Run(CCancelEvent* event) override;
+
+  SDeviceRequest& Request() { return m_request; }
+  const SDeviceRequest& Request() const { return m_request; }
+  bool IsWrite() const { return m_request.command == DeviceCommand::WriteChannelList; }
+
+ private:
+  int Write(const CCancelEvent* stop);
+  int Read(const CCancelEvent* stop);
+
+  CModBusHelper& m_link;
+  SDeviceRequest m_request;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "operations/LongRunOperation.h"
+
+namespace tarvik {
+
+class CModBusHelper;
+
+// Looks for the logger at every speed of a direct connection: for each speed
+// code in turn the line is set to it (timeouts recomputed, plus twice the
+// answer delay) and the identification is asked. The first answer ends the
+// scan with that code. The line is left at the last speed tried; restoring
+// the configured one is the caller's business. The progress receiver hears
+// OnItemStarting(speed code, attempt index) before each attempt.
+class CScanForDeviceOperation : public CLongRunDeviceOperation {
+ public:
+  // The order in which speeds are tried: the usual ones first.
+  static constexpr std::array<int, 10> kScanOrder{3, 9, 0, 8, 7, 6, 5, 4, 2, 1};
+
+  CScanForDeviceOperation(std::uint8_t address, std::uint32_t callDelay);
+  CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay);
+
+  int Run(CCancelEvent* event) override;
+
+  bool IsFound() const { return m_found.has_value(); }
+  // The speed code at which the logger answered.
+  std::optional<int> FoundSpeedCode() const { return m_found; }
+
+ private:
+  CModBusHelper& m_link;
+  std::uint8_t m_address;
+  std::uint32_t m_callDelay;
+  std::optional<int> m_found;
+};
+
+}  // namespace tarvik

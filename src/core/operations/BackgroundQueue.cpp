@@ -1,0 +1,232 @@
+#include "operations/BackgroundQueue.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "devicelink/DeviceOperation.h"
+#include "devicelink/ModBusHelper.h"
+#include "shell/AppSettings.h"
+
+namespace tarvik {
+
+namespace {
+
+std::mutex g_instanceLock;
+std::unique_ptr<CBackgroundQueue> g_instance;
+
+// Waits without limit until one of the two events is set.
+void WaitForEither(const CCancelEvent& a, const CCancelEvent& b) {
+  pollfd fds[2] = {{a.fd(), POLLIN, 0}, {b.fd(), POLLIN, 0}};
+  while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+CBackgroundQueue::CBackgroundQueue(CModBusHelper& link, SAppSettings& settings) : m_link(link), m_settings(settings) {
+  m_link.SetPortOpenedHandler([this] { m_portOpened.Set(); });
+}
+
+CBackgroundQueue::~CBackgroundQueue() {
+  m_link.SetPortOpenedHandler({});
+  Stop();
+  WaitForWorker();
+}
+
+CBackgroundQueue& CBackgroundQueue::GetInstance() {
+  std::lock_guard guard(g_instanceLock);
+  if (!g_instance) g_instance = std::make_unique<CBackgroundQueue>(CModBusHelper::GetInstance(), GetAppSettings());
+  return *g_instance;
+}
+
+void CBackgroundQueue::ReleaseInstance() {
+  std::lock_guard guard(g_instanceLock);
+  g_instance.reset();
+}
+
+bool CBackgroundQueue::Enqueue(const SBackgroundRequest& request) {
+  std::lock_guard guard(m_lock);
+  if (m_pending.size() >= kMaxPending) return false;
+  m_pending.push_back(request);
+  if (m_running) return true;
+  // The previous worker cleared the running flag as its last step under this
+  // lock, so joining it here is short.
+  if (m_worker.joinable()) m_worker.join();
+  m_stop.Reset();
+  try {
+    m_worker = std::thread([this] { Worker(); });
+    m_running = true;
+  } catch (const std::system_error&) {
+    // No thread now: the request waits for the next Enqueue.
+  }
+  return true;
+}
+
+void CBackgroundQueue::Stop() {
+  std::lock_guard guard(m_lock);
+  m_settings.polling_allowed_saved = m_settings.polling_allowed;
+  m_settings.polling_allowed = false;
+  m_pending.clear();
+  // The worker passes this event to its exchange, which ends at once.
+  m_stop.Set();
+}
+
+void CBackgroundQueue::WaitForWorker() {
+  std::thread worker;
+  {
+    std::lock_guard guard(m_lock);
+    worker = std::move(m_worker);
+  }
+  if (worker.joinable()) worker.join();
+}
+
+std::size_t CBackgroundQueue::PendingCount() const {
+  std::lock_guard guard(m_lock);
+  return m_pending.size();
+}
+
+bool CBackgroundQueue::IsRunning() const {
+  std::lock_guard guard(m_lock);
+  return m_running;
+}
+
+void CBackgroundQueue::SetStateReceiver(StateReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.state = std::move(receiver);
+}
+
+void CBackgroundQueue::SetLiveValuesReceiver(LiveValuesReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.liveValues = std::move(receiver);
+}
+
+void CBackgroundQueue::SetClockReceiver(ClockReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.clock = std::move(receiver);
+}
+
+void CBackgroundQueue::SetSecondStateReceiver(ResultReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.secondState = std::move(receiver);
+}
+
+void CBackgroundQueue::SetIdentificationReceiver(IdentificationReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.identification = std::move(receiver);
+}
+
+void CBackgroundQueue::SetMainResultReceiver(ResultReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.mainResult = std::move(receiver);
+}
+
+void CBackgroundQueue::SetDialEndedReceiver(DialEndedReceiver receiver) {
+  std::lock_guard guard(m_lock);
+  m_receivers.dialEnded = std::move(receiver);
+}
+
+void CBackgroundQueue::Worker() {
+  while (true) {
+    {
+      std::lock_guard guard(m_lock);
+      if (m_stop.IsSet()) {
+        // Stop emptied the queue under this lock; whatever is pending now was
+        // enqueued after it and is served.
+        m_stop.Reset();
+      }
+      if (m_pending.empty()) {
+        m_running = false;
+        return;
+      }
+    }
+    if (!WaitForOpenPort()) continue;
+    SBackgroundRequest request;
+    {
+      std::lock_guard guard(m_lock);
+      if (m_pending.empty() || m_stop.IsSet()) continue;
+      request = std::move(m_pending.front());
+      m_pending.pop_front();
+    }
+    Serve(std::move(request));
+  }
+}
+
+bool CBackgroundQueue::WaitForOpenPort() {
+  if (m_link.IsPortOpen(&m_stop)) return true;
+  m_portOpened.Reset();
+  // A port opened between the look and the reset has signalled already.
+  if (m_link.IsPortOpen(&m_stop)) return true;
+  WaitForEither(m_stop, m_portOpened);
+  return false;
+}
+
+void CBackgroundQueue::FillOutcome(SBackgroundRequest& request) {
+  CModbusMaster* master = m_link.IsInitialized() ? m_link.GetMaster() : nullptr;
+  request.linkFailed = master ? master->GetLastFailed() : true;
+  request.errorCode = master ? master->GetLastError() : ModbusError::NotInitialized;
+  request.modemCode = CDeviceOperation::LinkModemStatus(m_link);
+}
+
+void CBackgroundQueue::Serve(SBackgroundRequest request) {
+  SReceivers receivers;
+  {
+    std::lock_guard guard(m_lock);
+    receivers = m_receivers;
+  }
+  const CCancelEvent* stop = &m_stop;
+  const std::uint8_t address = request.address;
+  switch (request.command) {
+    case DeviceCommand::GetSlaveId: {
+      auto answer = m_link.GetSlaveId(address, stop);
+      if (stop->IsSet()) return;
+      FillOutcome(request);
+      if (receivers.identification) receivers.identification(std::move(request), std::move(answer));
+      return;
+    }
+    case DeviceCommand::ReadDateTime: {
+      auto answer = m_link.ReadDateTime(address, stop);
+      if (stop->IsSet()) return;
+      FillOutcome(request);
+      if (receivers.clock) receivers.clock(std::move(request), std::move(answer));
+      return;
+    }
+    case DeviceCommand::ReadChannelOperationalParameters: {
+      auto answer = m_link.ReadChannelOperationalParameters(address, stop);
+      if (stop->IsSet()) return;
+      FillOutcome(request);
+      if (receivers.liveValues) receivers.liveValues(std::move(request), std::move(answer));
+      return;
+    }
+    case DeviceCommand::ReadTarvikState: {
+      auto answer = m_link.ReadTarvikState(address, stop);
+      if (stop->IsSet()) return;
+      FillOutcome(request);
+      const ModbusError error = request.errorCode;
+      const ModemStatus modem = request.modemCode;
+      if (receivers.state) receivers.state(std::move(request), std::move(answer));
+      if (receivers.secondState) receivers.secondState(error, modem);
+      if (receivers.mainResult) receivers.mainResult(error, modem);
+      return;
+    }
+    case DeviceCommand::ModemConnectOutcome: {
+      // MODEM HOOK: ModemConnect with the request's phone once the link has
+      // a modem channel. Until then the dial fails without a call; without a
+      // phone it fails without a call in any case.
+      if (stop->IsSet()) return;
+      request.linkFailed = true;
+      request.modemCode = ModemStatus::NoModemChannel;
+      request.errorCode = ModbusError::Success;
+      request.phone.clear();
+      if (receivers.dialEnded) receivers.dialEnded(std::move(request));
+      return;
+    }
+    default:
+      // Not a request of this queue: it fails and nobody is told.
+      return;
+  }
+}
+
+}  // namespace tarvik

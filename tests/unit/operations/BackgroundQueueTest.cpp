@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SimLink.h"
+#include "devicelink/DeviceOperation.h"
+#include "operations/BackgroundQueue.h"
+#include "operations/OperationRunner.h"
+#include "shell/AppSettings.h"
+
+using namespace tarvik;
+using namespace std::chrono_literals;
+using tarvik::test::SSimLink;
+
+namespace {
+
+constexpr auto kGenerous = 20s;
+
+SBackgroundRequest Request(DeviceCommand command) {
+  SBackgroundRequest r;
+  r.command = command;
+  r.address = SSimLink::kAddress;
+  return r;
+}
+
+// Counts every receiver call of a queue.
+struct SReceiverCounts {
+  std::atomic<int> state{0}, liveValues{0}, clock{0}, secondState{0}, identification{0}, mainResult{0}, dialEnded{0};
+
+  void Attach(CBackgroundQueue& queue) {
+    queue.SetStateReceiver([this](SBackgroundRequest, std::unique_ptr<STarvikState>) { ++state; });
+    queue.SetLiveValuesReceiver(
+        [this](SBackgroundRequest, std::unique_ptr<ChannelOperationalValues>) { ++liveValues; });
+    queue.SetClockReceiver([this](SBackgroundRequest, std::unique_ptr<STarvikDateTime>) { ++clock; });
+    queue.SetSecondStateReceiver([this](ModbusError, ModemStatus) { ++secondState; });
+    queue.SetIdentificationReceiver([this](SBackgroundRequest, std::unique_ptr<std::string>) { ++identification; });
+    queue.SetMainResultReceiver([this](ModbusError, ModemStatus) { ++mainResult; });
+    queue.SetDialEndedReceiver([this](SBackgroundRequest) { ++dialEnded; });
+  }
+  int Total() const { return state + liveValues + clock + secondState + identification + mainResult + dialEnded; }
+};
+
+}  // namespace
+
+TEST(BackgroundQueue, EleventhRequestIsDroppedAndStopEmptiesTheQueue) {
+  CModBusHelper link;  // no port: nothing can be served, everything waits
+  SAppSettings settings;
+  settings.polling_allowed = true;
+  settings.polling_allowed_saved = false;
+  CBackgroundQueue queue(link, settings);
+  for (std::size_t i = 0; i < CBackgroundQueue::kMaxPending; ++i) {
+    EXPECT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState))) << i;
+  }
+  EXPECT_FALSE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
+  EXPECT_EQ(queue.PendingCount(), CBackgroundQueue::kMaxPending);
+  EXPECT_TRUE(queue.IsRunning());
+
+  queue.Stop();
+  EXPECT_EQ(queue.PendingCount(), 0u);
+  EXPECT_FALSE(settings.polling_allowed);
+  EXPECT_TRUE(settings.polling_allowed_saved);
+  queue.WaitForWorker();
+  EXPECT_FALSE(queue.IsRunning());
+  // After a stop the queue takes requests again.
+  EXPECT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
+  EXPECT_EQ(queue.PendingCount(), 1u);
+}
+
+// A request queued while the link has no open port waits, with its worker,
+// until a port opens; then it is served.
+TEST(BackgroundQueue, RequestWaitsForThePortAndIsServedWhenItOpens) {
+  struct SCase {
+    const char* name;
+    bool failedOpenFirst;  // the link exists but its port could not be opened
+  };
+  for (const SCase& c : {SCase{"never opened", false}, SCase{"open failed", true}}) {
+    SCOPED_TRACE(c.name);
+    SSimLink s(115200, /*onlyOwnSpeed=*/false);
+    ASSERT_TRUE(s.sim.Start());
+    if (c.failedOpenFirst) {
+      s.link.ChangePort("/nonexistent/tarvik-port");
+      ASSERT_FALSE(s.link.IsPortOpen());
+    }
+    SAppSettings settings;
+    CBackgroundQueue queue(s.link, settings);
+    std::promise<std::pair<SBackgroundRequest, std::string>> served;
+    queue.SetIdentificationReceiver([&](SBackgroundRequest r, std::unique_ptr<std::string> id) {
+      served.set_value({std::move(r), id ? *id : std::string("<none>")});
+    });
+    ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
+    auto answer = served.get_future();
+    EXPECT_EQ(queue.PendingCount(), 1u);
+    EXPECT_EQ(s.sim.GetRequestCount(), 0);
+
+    ASSERT_TRUE(s.link.ChangePort(s.sim.PortPath()));
+    ASSERT_EQ(answer.wait_for(kGenerous), std::future_status::ready);
+    auto [request, id] = answer.get();
+    EXPECT_EQ(id, "Tarvik SIM 1.0");
+    EXPECT_FALSE(request.linkFailed);
+    EXPECT_EQ(request.errorCode, ModbusError::Success);
+    EXPECT_EQ(request.modemCode, ModemStatus::Success);
+    queue.WaitForWorker();
+    EXPECT_EQ(queue.PendingCount(), 0u);
+  }
+}
+
+// Each command reaches its own receivers, once.
+TEST(BackgroundQueue, EachCommandReachesItsReceivers) {
+  struct SCase {
+    DeviceCommand command;
+    std::vector<int> expected;  // state, live, clock, second, identification, main, dial
+  };
+  const std::vector<SCase> cases = {
+      {DeviceCommand::ReadTarvikState, {1, 0, 0, 1, 0, 1, 0}},
+      {DeviceCommand::ReadChannelOperationalParameters, {0, 1, 0, 0, 0, 0, 0}},
+      {DeviceCommand::ReadDateTime, {0, 0, 1, 0, 0, 0, 0}},
+      {DeviceCommand::GetSlaveId, {0, 0, 0, 0, 1, 0, 0}},
+      {DeviceCommand::ModemConnectOutcome, {0, 0, 0, 0, 0, 0, 1}},
+      {DeviceCommand::ReadNetParameters, {0, 0, 0, 0, 0, 0, 0}},  // not a queue command
+  };
+  SSimLink s;
+  s.Open();
+  SAppSettings settings;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.command));
+    CBackgroundQueue queue(s.link, settings);
+    SReceiverCounts counts;
+    counts.Attach(queue);
+    ASSERT_TRUE(queue.Enqueue(Request(c.command)));
+    queue.WaitForWorker();
+    const std::vector<int> got = {counts.state,          counts.liveValues, counts.clock,    counts.secondState,
+                                  counts.identification, counts.mainResult, counts.dialEnded};
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(BackgroundQueue, StateReceiverGetsTheAnswerAndTheOutcome) {
+  SSimLink s;
+  s.Open();
+  SAppSettings settings;
+  CBackgroundQueue queue(s.link, settings);
+  std::promise<bool> gotState;
+  std::vector<std::pair<ModbusError, ModemStatus>> results;
+  std::mutex resultsLock;
+  queue.SetStateReceiver([&](SBackgroundRequest r, std::unique_ptr<STarvikState> state) {
+    gotState.set_value(state != nullptr && !r.linkFailed);
+  });
+  queue.SetMainResultReceiver([&](ModbusError e, ModemStatus m) {
+    std::lock_guard guard(resultsLock);
+    results.emplace_back(e, m);
+  });
+  ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
+  queue.WaitForWorker();
+  EXPECT_TRUE(gotState.get_future().get());
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].first, ModbusError::Success);
+}
+
+// Stop while the worker waits for the logger's answer: the exchange ends at
+// once, nothing is reported, the worker ends and the device lock is free.
+TEST(BackgroundQueue, StopDuringAnExchangeReportsNothing) {
+  SSimLink s;
+  s.Open();
+  const SCommTimeouts usual = TimeoutsForLine(SLineSettings{.baud = 115200});
+  s.SetReadTimeout(600000, 0);  // the answer would be awaited for ten minutes
+  s.sim.AnswerNothing(1);
+  SAppSettings settings;
+  CBackgroundQueue queue(s.link, settings);
+  SReceiverCounts counts;
+  counts.Attach(queue);
+  ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
+  ASSERT_TRUE(s.sim.WaitForRequestCount(1, kGenerous));
+  queue.Stop();
+  queue.WaitForWorker();
+  EXPECT_FALSE(queue.IsRunning());
+  EXPECT_EQ(counts.Total(), 0);
+  EXPECT_EQ(s.link.GetMaster()->GetLastError(), ModbusError::Cancelled);
+
+  // The lock is free: the test thread exchanges at once, and so does the queue.
+  ASSERT_TRUE(s.link.SetTimeouts(usual));
+  EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+  ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
+  queue.WaitForWorker();
+  EXPECT_EQ(counts.identification.load(), 1);
+}
+
+TEST(BackgroundQueue, ProcessWideInstanceIsCreatedOnFirstUseAndReleased) {
+  CBackgroundQueue& first = CBackgroundQueue::GetInstance();
+  EXPECT_EQ(&first, &CBackgroundQueue::GetInstance());
+  CBackgroundQueue::ReleaseInstance();
+  CBackgroundQueue::ReleaseInstance();  // finds nothing
+  CModBusHelper::ReleaseInstance();
+  ReleaseAppSettings();
+}
+
+// Stop, Cancel and Enqueue at every moment: before the worker starts, while
+// it waits for the device lock held by an operation, during an exchange and
+// after it ended. No lock may stay held and no thread may stay running.
+TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
+  SSimLink s;
+  s.Open();
+  // Short read timeouts keep a cancelled exchange's settling short.
+  s.SetReadTimeout(3, 0);
+  SAppSettings settings;
+  auto queue = std::make_unique<CBackgroundQueue>(s.link, settings);
+  SReceiverCounts counts;
+  counts.Attach(*queue);
+  const DeviceCommand commands[] = {DeviceCommand::ReadTarvikState, DeviceCommand::GetSlaveId,
+                                    DeviceCommand::ReadDateTime, DeviceCommand::ReadChannelOperationalParameters};
+  constexpr int kRounds = 3000;
+  for (int i = 0; i < kRounds; ++i) {
+    const SBackgroundRequest request = Request(commands[i % 4]);
+    queue->Enqueue(request);
+    switch (i % 5) {
+      case 0:  // Stop before or as the worker starts
+        queue->Stop();
+        break;
+      case 1: {  // an operation competes for the lock and is cancelled
+        SDeviceRequest r;
+        r.command = DeviceCommand::ReadTarvikState;
+        r.address = SSimLink::kAddress;
+        COperationRunner runner(std::make_unique<CDeviceOperation>(s.link, std::move(r)));
+        runner.Start();
+        queue->Enqueue(request);
+        runner.Cancel();
+        queue->Stop();
+        runner.Wait();
+        break;
+      }
+      case 2:  // let the worker run, then stop
+        queue->Enqueue(request);
+        std::this_thread::yield();
+        queue->Stop();
+        break;
+      case 3:  // the worker ends by itself
+        queue->WaitForWorker();
+        break;
+      default: {  // an operation runs to its end beside the queue
+        SDeviceRequest r;
+        r.command = DeviceCommand::GetSlaveId;
+        r.address = SSimLink::kAddress;
+        COperationRunner runner(std::make_unique<CDeviceOperation>(s.link, std::move(r)));
+        runner.RunAndWait();
+        break;
+      }
+    }
+  }
+  queue->Stop();
+  queue->WaitForWorker();
+  EXPECT_FALSE(queue->IsRunning());
+  EXPECT_EQ(queue->PendingCount(), 0u);
+  queue.reset();
+  // Nobody holds the device lock: an exchange of this thread goes through.
+  s.SetReadTimeout(125, 1);
+  EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+  EXPECT_GT(counts.Total(), 0);
+}
+
+// The modem dial through the queue has no modem channel to use yet: it ends
+// failed without traffic, its phone used up, and the main window is told.
+TEST(BackgroundQueue, ModemDialEndsFailedWithoutTraffic) {
+  SSimLink s;
+  s.Open();
+  SAppSettings settings;
+  CBackgroundQueue queue(s.link, settings);
+  std::promise<SBackgroundRequest> ended;
+  queue.SetDialEndedReceiver([&](SBackgroundRequest r) { ended.set_value(std::move(r)); });
+  SBackgroundRequest dial = Request(DeviceCommand::ModemConnectOutcome);
+  dial.phone = "5551234";
+  ASSERT_TRUE(queue.Enqueue(dial));
+  queue.WaitForWorker();
+  const SBackgroundRequest r = ended.get_future().get();
+  EXPECT_TRUE(r.linkFailed);
+  EXPECT_TRUE(r.phone.empty());
+  EXPECT_EQ(r.modemCode, ModemStatus::NoModemChannel);
+  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+}

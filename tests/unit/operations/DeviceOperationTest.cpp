@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include "SimLink.h"
+#include "devicelink/DeviceOperation.h"
+#include "devicelink/ProcessArciveChannelsOperation.h"
+#include "devicelink/ScanForDeviceOperation.h"
+#include "operations/OperationRunner.h"
+
+using namespace tarvik;
+using namespace std::chrono_literals;
+using tarvik::test::SSimLink;
+
+namespace {
+
+SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
+  SDeviceRequest r;
+  r.command = command;
+  r.address = SSimLink::kAddress;
+  r.input = std::move(input);
+  return r;
+}
+
+// Records the progress of a list operation and runs an action before an item.
+class CRecordingProgress : public IOperationProgress {
+ public:
+  using Event = std::tuple<char, int, int>;  // 's'tarting or 'f'inished, channel, index
+  std::function<void(int index)> beforeItem;
+
+  void OnItemStarting(int channel, int index) override {
+    if (beforeItem) beforeItem(index);
+    std::lock_guard guard(m_lock);
+    m_events.emplace_back('s', channel, index);
+  }
+  void OnItemFinished(int channel, int index) override {
+    std::lock_guard guard(m_lock);
+    m_events.emplace_back('f', channel, index);
+  }
+  std::vector<Event> Events() {
+    std::lock_guard guard(m_lock);
+    return m_events;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<Event> m_events;
+};
+
+}  // namespace
+
+TEST(DeviceOperation, MissingInputFailsAndRunsNothing) {
+  SSimLink s;
+  s.Open();
+  struct SCase {
+    DeviceCommand command;
+    DeviceInput input;  // none, or of the wrong type
+  };
+  const std::vector<SCase> cases = {
+      {DeviceCommand::ReadIndividualArchiveParameters, {}},
+      {DeviceCommand::GetDirectoryListing, {}},
+      {DeviceCommand::WriteNetParameters, {}},
+      {DeviceCommand::WriteNetParameters, DeviceInput{5}},
+      {DeviceCommand::WriteGlobalArchiveParameters, {}},
+      {DeviceCommand::WriteDateTime, {}},
+      {DeviceCommand::WriteIndividualArchiveParameters, {}},
+      {DeviceCommand::WriteChannelList, {}},
+      {DeviceCommand::WriteAllChannels, {}},
+      {DeviceCommand::WriteCurrentChannelParameters, {}},
+      {DeviceCommand::WriteDigitalSignatureKey, {}},
+      {DeviceCommand::WriteScheduleParameters, {}},
+      {DeviceCommand::SetModemBaudRateAndConnect, {}},
+      {DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{1, 2}}},  // the channel-list operation's
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.command));
+    CDeviceOperation op(s.link, Request(c.command, c.input));
+    EXPECT_EQ(op.Run(nullptr), 1);
+    EXPECT_TRUE(op.Request().failed);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(op.Request().result));
+  }
+  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+}
+
+TEST(DeviceOperation, CommandsStoreTheirResultAndOutcome) {
+  SSimLink s;
+  s.Open();
+  {
+    CDeviceOperation op(s.link, Request(DeviceCommand::GetSlaveId));
+    ASSERT_EQ(op.Run(nullptr), 1);
+    EXPECT_FALSE(op.Request().failed);
+    EXPECT_EQ(op.Request().resultCode, ModbusError::Success);
+    EXPECT_EQ(op.Request().modemStatus, ModemStatus::Success);
+    ASSERT_NE(op.Request().ResultAs<std::string>(), nullptr);
+    EXPECT_EQ(*op.Request().ResultAs<std::string>(), "Tarvik SIM 1.0");
+  }
+  {
+    CDeviceOperation op(s.link, Request(DeviceCommand::ReadIndividualArchiveParameters, DeviceInput{5}));
+    ASSERT_EQ(op.Run(nullptr), 1);
+    EXPECT_FALSE(op.Request().failed);
+    ASSERT_NE(op.Request().ResultAs<SIndividualArchiveParameters>(), nullptr);
+    EXPECT_EQ(op.Request().ResultAs<SIndividualArchiveParameters>()->channel, 5);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(op.Request().input));  // freed after the run
+  }
+  {
+    // The logger refuses: failed, with its exception code, and no result.
+    s.sim.AnswerException(2, 1);
+    CDeviceOperation op(s.link, Request(DeviceCommand::ReadTarvikState));
+    ASSERT_EQ(op.Run(nullptr), 1);
+    EXPECT_TRUE(op.Request().failed);
+    EXPECT_EQ(op.Request().resultCode, ModbusError::IllegalDataAddress);
+    EXPECT_EQ(op.Request().ResultAs<STarvikState>(), nullptr);
+  }
+}
+
+TEST(DeviceOperation, StopEventSetBeforehandRunsNothing) {
+  SSimLink s;
+  s.Open();
+  CCancelEvent stop;
+  stop.Set();
+  CDeviceOperation device(s.link, Request(DeviceCommand::GetSlaveId));
+  EXPECT_EQ(device.Run(&stop), 0);
+  CProcessArciveChannelsOperation list(s.link,
+                                       Request(DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{1}}));
+  EXPECT_EQ(list.Run(&stop), 0);
+  CScanForDeviceOperation scan(s.link, SSimLink::kAddress, 0);
+  EXPECT_EQ(scan.Run(&stop), 0);
+  EXPECT_FALSE(scan.IsFound());
+  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+}
+
+TEST(DeviceOperation, CancelDuringAnExchangeGivesCancelled) {
+  SSimLink s;
+  s.Open();
+  s.SetReadTimeout(600000, 0);
+  s.sim.AnswerNothing(1);
+  COperationRunner runner(std::make_unique<CDeviceOperation>(s.link, Request(DeviceCommand::ReadTarvikState)));
+  ASSERT_TRUE(runner.Start());
+  ASSERT_TRUE(s.sim.WaitForRequestCount(1, 20s));
+  runner.Cancel();
+  EXPECT_EQ(runner.Wait(), 0);
+  auto& op = static_cast<CDeviceOperation&>(runner.Operation());
+  EXPECT_TRUE(op.Request().failed);
+  EXPECT_EQ(op.Request().resultCode, ModbusError::Cancelled);
+}
+
+// Writing three channels where the logger refuses the second: every channel
+// is tried, each with its own outcome, and the progress follows the list.
+TEST(ProcessArciveChannelsOperation, WriteContinuesAfterAFailedChannel) {
+  SSimLink s;
+  s.Open();
+  std::vector<SIndividualArchiveParameters> records(3);
+  const int channels[] = {4, 17, 63};
+  for (int i = 0; i < 3; ++i) records[i].channel = static_cast<std::int16_t>(channels[i]);
+  CProcessArciveChannelsOperation op(s.link, Request(DeviceCommand::WriteChannelList, DeviceInput{std::move(records)}));
+  CRecordingProgress progress;
+  progress.beforeItem = [&](int index) {
+    if (index == 1) s.sim.AnswerException(3, 1);
+  };
+  op.SetProgress(&progress);
+  ASSERT_EQ(op.Run(nullptr), 1);
+  const auto* outcomes = op.Request().ResultAs<ChannelWriteOutcomes>();
+  ASSERT_NE(outcomes, nullptr);
+  const ChannelWriteOutcomes expected = {{true, 4}, {false, 17}, {true, 63}};
+  EXPECT_EQ(*outcomes, expected);
+  const std::vector<CRecordingProgress::Event> events = {{'s', 4, 0},  {'f', 4, 0},  {'s', 17, 1},
+                                                         {'f', 17, 1}, {'s', 63, 2}, {'f', 63, 2}};
+  EXPECT_EQ(progress.Events(), events);
+}
+
+TEST(ProcessArciveChannelsOperation, ReadFillsFailedEntriesWithDefaults) {
+  SSimLink s;
+  s.Open();
+  // 70 is no channel: its read fails without traffic.
+  CProcessArciveChannelsOperation op(s.link,
+                                     Request(DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{2, 70, 9}}));
+  ASSERT_EQ(op.Run(nullptr), 1);
+  const auto* records = op.Request().ResultAs<std::vector<SIndividualArchiveParameters>>();
+  ASSERT_NE(records, nullptr);
+  ASSERT_EQ(records->size(), 3u);
+  EXPECT_EQ((*records)[0].channel, 2);
+  EXPECT_EQ((*records)[1].channel, -1);
+  EXPECT_EQ((*records)[1], SIndividualArchiveParameters{});
+  EXPECT_EQ((*records)[2].channel, 9);
+}
+
+TEST(ProcessArciveChannelsOperation, MissingListFailsAndRunsNothing) {
+  SSimLink s;
+  s.Open();
+  for (const DeviceCommand command : {DeviceCommand::WriteChannelList, DeviceCommand::ReadChannelList}) {
+    CProcessArciveChannelsOperation op(s.link, Request(command));
+    EXPECT_EQ(op.Run(nullptr), 1);
+    EXPECT_TRUE(op.Request().failed);
+  }
+  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+}
+
+// The logger answers only at 2400 baud: the scan asks at the nine other
+// speeds first, in its order, and the logger hears only the last request.
+TEST(ScanForDeviceOperation, FindsTheLoggerAt2400AfterTheNineOtherSpeeds) {
+  SSimLink s(2400);
+  s.Open(9600);
+  s.link.GetMaster()->SetRetryCount(0);
+  CScanForDeviceOperation op(s.link, SSimLink::kAddress, 0);
+  CRecordingProgress progress;
+  op.SetProgress(&progress);
+  ASSERT_EQ(op.Run(nullptr), 1);
+  ASSERT_TRUE(op.IsFound());
+  EXPECT_EQ(*op.FoundSpeedCode(), 1);
+  std::vector<int> tried;
+  for (const auto& [kind, code, index] : progress.Events()) tried.push_back(code);
+  EXPECT_EQ(tried, (std::vector<int>{3, 9, 0, 8, 7, 6, 5, 4, 2, 1}));
+  EXPECT_EQ(s.sim.GetRequestCount(), 1);
+  SLineSettings line;
+  ASSERT_TRUE(s.link.ReadSettings(line));
+  EXPECT_EQ(line.baud, 2400u);
+  // The answer timeout of the last speed has twice the answer delay added.
+  SCommTimeouts t;
+  ASSERT_TRUE(s.link.ReadTimeouts(t));
+  EXPECT_EQ(t.ReadTotalTimeoutConstant, TimeoutsForLine(line).ReadTotalTimeoutConstant);
+}
+
+TEST(ScanForDeviceOperation, AddsTwiceTheAnswerDelay) {
+  SSimLink s(9600);
+  s.Open(9600);
+  CScanForDeviceOperation op(s.link, SSimLink::kAddress, 7);
+  ASSERT_EQ(op.Run(nullptr), 1);
+  EXPECT_EQ(op.FoundSpeedCode(), 3);
+  SCommTimeouts t;
+  ASSERT_TRUE(s.link.ReadTimeouts(t));
+  EXPECT_EQ(t.ReadTotalTimeoutConstant, 125u + 14u);
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SimLink.h"
+#include "devicelink/LinkSetup.h"
+#include "devicelink/ModemDialer.h"
+#include "shell/AppSettings.h"
+
+using namespace tarvik;
+using tarvik::test::SSimLink;
+
+namespace {
+
+class CRecordingDialer : public IModemDialer {
+ public:
+  explicit CRecordingDialer(bool connects) : m_connects(connects) {}
+  bool Dial(const std::string& phone) override {
+    dialed.push_back(phone);
+    return m_connects;
+  }
+  std::vector<std::string> dialed;
+
+ private:
+  bool m_connects;
+};
+
+struct SHookCounts {
+  int refreshed = 0;
+  int stopped = 0;
+  SLinkSetupHooks Hooks(IModemDialer* dialer = nullptr) {
+    SLinkSetupHooks h;
+    h.dialer = dialer;
+    h.refreshLinkDisplay = [this] { ++refreshed; };
+    h.stopLink = [this] { ++stopped; };
+    return h;
+  }
+};
+
+SAppSettings Direct(std::int32_t speedCode, std::uint16_t callDelay) {
+  SAppSettings s;
+  s.connection_type = 1;
+  s.port_speed = speedCode;
+  s.call_delay = callDelay;
+  return s;
+}
+
+SAppSettings Modem(std::int32_t speedCode, std::int32_t repeatCount, std::string phone = {}) {
+  SAppSettings s;
+  s.connection_type = 0;
+  s.port_speed = 9;  // must not be used for a modem link
+  s.modem_baud_rate = speedCode;
+  s.modem_repeat_count = repeatCount;
+  s.modem_delay = 1000;
+  s.call_delay = 1;
+  s.phone_number = std::move(phone);
+  return s;
+}
+
+}  // namespace
+
+TEST(ConfigureLink, LineTimeoutsRetriesAndKind) {
+  struct SCase {
+    const char* name;
+    SAppSettings settings;
+    bool withSpeed;
+    std::uint32_t baud;
+    std::uint32_t readConstant;
+    std::uint32_t readInterval;
+    int retries;
+    CModBusHelper::ConnectionKind kind;
+  };
+  using Kind = CModBusHelper::ConnectionKind;
+  const std::vector<SCase> cases = {
+      {"direct 9600, call delay 1", Direct(3, 1), true, 9600, 126, 173, 2, Kind::Direct},
+      {"direct 115200, call delay 20", Direct(9, 20), true, 115200, 145, 50, 2, Kind::Direct},
+      {"direct without speed", Direct(9, 1), false, 9600, 126, 173, 2, Kind::Direct},
+      {"modem 9600, repeat 7", Modem(3, 7), true, 9600, 125 + 1 + 1000, 2 * 173, 7, Kind::Modem},
+      {"modem 19200, repeat 0", Modem(5, 0), true, 19200, 125 + 1 + 1000, 2 * 122, 0, Kind::Modem},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SSimLink s(9600, /*onlyOwnSpeed=*/false);
+    s.Open(1200);
+    s.link.GetMaster()->SetRetryCount(5);
+    SHookCounts counts;
+    ConfigureLink(s.link, c.settings, c.withSpeed, true, counts.Hooks());
+    SLineSettings line;
+    ASSERT_TRUE(s.link.ReadSettings(line));
+    EXPECT_EQ(line.baud, c.baud);
+    SCommTimeouts t;
+    ASSERT_TRUE(s.link.ReadTimeouts(t));
+    EXPECT_EQ(t.ReadTotalTimeoutConstant, c.readConstant);
+    EXPECT_EQ(t.ReadIntervalTimeout, c.readInterval);
+    EXPECT_EQ(s.link.GetMaster()->GetRetryCount(), c.retries);
+    EXPECT_EQ(s.link.GetConnectionKind(), c.kind);
+    // The pre-send delay follows the line.
+    EXPECT_EQ(s.link.GetMaster()->GetPreSendDelay(), SilentIntervalMs(line));
+    EXPECT_EQ(counts.refreshed, 1);
+    EXPECT_EQ(counts.stopped, 0);  // no phone: nothing dialed
+  }
+}
+
+TEST(ConfigureLink, ModemWithAPhoneDialsAndAFailedDialStopsTheLink) {
+  struct SCase {
+    bool connects;
+    bool withDialing;
+    int dials;
+    int stops;
+  };
+  for (const SCase& c : {SCase{true, true, 1, 0}, SCase{false, true, 1, 1}, SCase{false, false, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.connects << c.withDialing);
+    SSimLink s(9600, false);
+    s.Open();
+    CRecordingDialer dialer(c.connects);
+    SHookCounts counts;
+    ConfigureLink(s.link, Modem(3, 7, "5551234"), true, c.withDialing, counts.Hooks(&dialer));
+    EXPECT_EQ(dialer.dialed.size(), static_cast<std::size_t>(c.dials));
+    if (!dialer.dialed.empty()) {
+      EXPECT_EQ(dialer.dialed[0], "5551234");
+    }
+    EXPECT_EQ(counts.stopped, c.stops);
+    EXPECT_EQ(counts.refreshed, 1);
+  }
+}
+
+// On a closed port (or without a port at all) nothing changes and nothing is told.
+TEST(ConfigureLink, ClosedPortChangesNothing) {
+  for (const bool created : {false, true}) {
+    SCOPED_TRACE(created);
+    CModBusHelper link;
+    if (created) {
+      link.ChangePort("/nonexistent/tarvik-port");
+      ASSERT_TRUE(link.IsInitialized());
+      link.GetMaster()->SetRetryCount(5);
+    }
+    link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+    CRecordingDialer dialer(true);
+    SHookCounts counts;
+    ConfigureLink(link, Direct(3, 1), true, true, counts.Hooks(&dialer));
+    EXPECT_EQ(link.GetConnectionKind(), CModBusHelper::ConnectionKind::Modem);
+    if (created) {
+      EXPECT_EQ(link.GetMaster()->GetRetryCount(), 5);
+    }
+    EXPECT_EQ(link.IsInitialized(), created);
+    EXPECT_EQ(counts.refreshed, 0);
+    EXPECT_EQ(counts.stopped, 0);
+    EXPECT_TRUE(dialer.dialed.empty());
+  }
+}
+
+TEST(OpenLink, OpensTheSettingsPortAndConfiguresIt) {
+  SSimLink s(9600);
+  ASSERT_TRUE(s.sim.Start());
+  SAppSettings settings = Direct(3, 1);
+  settings.com_port = s.sim.PortPath();
+  SHookCounts counts;
+  OpenLink(s.link, settings, counts.Hooks());
+  ASSERT_TRUE(s.link.IsPortOpen());
+  SCommTimeouts t;
+  ASSERT_TRUE(s.link.ReadTimeouts(t));
+  EXPECT_EQ(t.ReadTotalTimeoutConstant, 126u);
+  EXPECT_EQ(counts.refreshed, 1);
+  // The logger answers at the configured speed.
+  EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+}
