@@ -41,7 +41,8 @@ touch "$work/blocker"
 check "folder" 1 "Ошибка создания директории: '$work/blocker/sub'" -- -a synch -f "$work/blocker/sub"
 check "filter" 2 "Неверный тип фильтра файлов" -- -a synch -f "$work/new/folder" --filter 3
 [ -d "$work/new/folder" ] && echo "ok   folder created with its parents" || { echo "FAIL folder not created"; failures=$((failures + 1)); }
-check "no display" 1 "no display" --
+# A build with the window refuses to start it without a display.
+[ "${TARVIK_GUI:-0}" = 1 ] && check "no display" 1 "no display" --
 
 # Stored settings are the defaults of the options and choose the language.
 mkdir -p "$settings_dir"
