@@ -34,6 +34,8 @@ constexpr std::uint8_t kIllegalAddress = 2;
 constexpr std::uint8_t kIllegalValue = 3;
 // A partial request older than this is dropped (the master gave up on it).
 constexpr auto kFrameGap = std::chrono::milliseconds(100);
+// Paced bytes go out in groups at most this far apart.
+constexpr auto kPacingGroup = std::chrono::microseconds(1000);
 
 // File service: subfunctions, exception codes, sizes.
 constexpr std::uint8_t kDirectoryInfo = 1;
@@ -833,18 +835,23 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
     answerStart = Clock::now() + delay;
     if (!WaitUntil(answerStart)) return;
   }
-  Send(answer, answerStart);
+  // The new network parameters take effect once the write was answered. The
+  // answer goes out at the old speed; nothing can reach us before its last
+  // byte, so the move is made before it is written, and whoever waited for
+  // the answer finds the logger already moved.
+  const auto byteTime = ByteTime();
   if (m_moveAfterAnswer) {
-    // The new network parameters take effect once the write was answered.
     std::lock_guard guard(m_lock);
     const std::uint16_t code = m_registers[kNetParameters] & 0xFF;
     const std::uint16_t address = m_registers[kNetParameters + 1];
     if (code < std::size(kBaudOfCode)) m_settings.baud = kBaudOfCode[code];
     if (address >= 1 && address <= 247) m_settings.address = static_cast<std::uint8_t>(address);
   }
+  Send(answer, answerStart, byteTime);
 }
 
-void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start) {
+void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start,
+                            std::chrono::nanoseconds byteTime) {
   const int fd = m_master.load();
   if (fd < 0) return;
   bool pacing;
@@ -877,7 +884,6 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_
   }
   // A byte reaches the other end one byte time after the one before it; the
   // bytes due by the time we wake go out together.
-  const auto byteTime = ByteTime();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const auto now = Clock::now();
@@ -888,7 +894,11 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_
       sent = due;
       continue;
     }
-    if (!WaitUntil(start + byteTime * static_cast<long>(sent + 1))) return;
+    // Wake for a group of bytes rather than for each (the other end then
+    // wakes as seldom), but always on time for the last one.
+    const auto nextDue = start + byteTime * static_cast<long>(sent + 1);
+    const auto lastDue = start + byteTime * static_cast<long>(bytes.size());
+    if (!WaitUntil(std::min(std::max(nextDue, now + kPacingGroup), lastDue))) return;
   }
 }
 

@@ -142,8 +142,9 @@ class CSimulatedLogger {
   void AfterWrite(unsigned start, unsigned count);
   std::vector<std::uint8_t> Exception(std::uint8_t function, std::uint8_t code) const;
   void AppendCrc(std::vector<std::uint8_t>& frame) const;
-  // Writes an answer whose first byte starts on the line at `start`.
-  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start);
+  // Writes an answer whose first byte starts on the line at `start`, paced
+  // at `byteTime` per byte when pacing is on.
+  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start, std::chrono::nanoseconds byteTime);
   // Waits until `until` or until Stop; false when stopped.
   bool WaitUntil(Clock::time_point until);
   std::chrono::nanoseconds ByteTime() const;

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, BusyAnswers, ::testing::Values(std::uint8_t{7}, 
                          [](const auto& info) { return info.param == 7 ? "in_progress" : "busy"; });
 
 TEST_F(FileService, CancellingDuringAReadLeavesTheCountersAtTheBytesWritten) {
-  const Bytes data = Put("big.bin", 246 * 40);
+  const Bytes data = Put("big.bin", 246 * 200);
   const SFileInfo info = Entry("", "big.bin");
   m_sim.SetAnswerDelay(std::chrono::milliseconds(20));
   CCancelEvent stop;
