@@ -97,7 +97,12 @@ void BM_PacedCardRead(benchmark::State& state) {
     rssGrowthKb = std::max(rssGrowthKb, PeakRssKb() - rssBefore);
     ::close(fd);
     ++runs;
-    if (done.load() != kFileBytes || fs::file_size(target) != kFileBytes) state.SkipWithError("short read");
+    if (done.load() != kFileBytes || fs::file_size(target) != kFileBytes) {
+      static std::string error;
+      error = "short read: " + std::to_string(done.load()) + " bytes, result " +
+              std::to_string(tarvik::ToInt(link.GetMaster()->GetLastError()));
+      state.SkipWithError(error.c_str());
+    }
   }
   state.counters["limit_s"] = limit;
   state.counters["measured_s"] = elapsed / runs;
