@@ -34,8 +34,6 @@ constexpr std::uint8_t kIllegalAddress = 2;
 constexpr std::uint8_t kIllegalValue = 3;
 // A partial request older than this is dropped (the master gave up on it).
 constexpr auto kFrameGap = std::chrono::milliseconds(100);
-// Paced bytes go out in groups at most this far apart.
-constexpr auto kPacingGroup = std::chrono::microseconds(1000);
 
 // File service: subfunctions, exception codes, sizes.
 constexpr std::uint8_t kDirectoryInfo = 1;
@@ -894,11 +892,7 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_
       sent = due;
       continue;
     }
-    // Wake for a group of bytes rather than for each (the other end then
-    // wakes as seldom), but always on time for the last one.
-    const auto nextDue = start + byteTime * static_cast<long>(sent + 1);
-    const auto lastDue = start + byteTime * static_cast<long>(bytes.size());
-    if (!WaitUntil(std::min(std::max(nextDue, now + kPacingGroup), lastDue))) return;
+    if (!WaitUntil(start + byteTime * static_cast<long>(sent + 1))) return;
   }
 }
 
