@@ -224,6 +224,19 @@ TEST_P(BusyAnswers, AreRepeatedByListingReadingAndCardStatus) {
   EXPECT_EQ(Read("\\Папка\\y.bin", Entry("\\Папка", "y.bin")), inFolder);
   m_sim.AnswerException(GetParam(), 2);
   EXPECT_NE(m_link.GetCardStatus(kAddress), nullptr);
+
+  // Refusals in the middle of a read: the chunk is asked for again at the
+  // same position. (Should they come late, the read still has to be whole.)
+  const Bytes big = Put("big.bin", 246 * 30);
+  const SFileInfo info = Entry("", "big.bin");
+  m_sim.SetAnswerDelay(std::chrono::milliseconds(5));
+  const int before = m_sim.GetRequestCount();
+  std::thread refuse([&] {
+    m_sim.WaitForRequestCount(before + 3, std::chrono::seconds(30));
+    m_sim.AnswerException(GetParam(), 3);
+  });
+  EXPECT_EQ(Read("\\big.bin", info), big);
+  refuse.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, BusyAnswers, ::testing::Values(std::uint8_t{7}, std::uint8_t{8}),
