@@ -4,13 +4,18 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <system_error>
 
+#include "devicelink/CodePage.h"
 #include "devicelink/ModbusCrc.h"
 #include "devicelink/TermiosLine.h"
 
@@ -30,6 +35,47 @@ constexpr std::uint8_t kIllegalValue = 3;
 // A partial request older than this is dropped (the master gave up on it).
 constexpr auto kFrameGap = std::chrono::milliseconds(100);
 
+// File service: subfunctions, exception codes, sizes.
+constexpr std::uint8_t kDirectoryInfo = 1;
+constexpr std::uint8_t kDirectoryItem = 2;
+constexpr std::uint8_t kReadFirst = 3;
+constexpr std::uint8_t kReadNext = 4;
+constexpr std::uint8_t kDelete = 5;
+constexpr std::uint8_t kCardStatus = 6;
+constexpr std::uint8_t kFileError = 4;
+constexpr std::uint8_t kBeyondSize = 5;
+constexpr std::uint8_t kNoMoreFiles = 6;
+constexpr std::size_t kMaxAnswerData = 250;
+constexpr std::size_t kChunkBytes = 246;
+constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::uint8_t kAttrArchive = 0x20;
+constexpr std::uint8_t kPastTheFile = 0xEE;
+
+// Register map.
+constexpr unsigned kNetParameters = 0x0000;
+constexpr unsigned kClock = 0x0080;
+constexpr unsigned kChannels = 0x0100;
+constexpr unsigned kCurrentInputs = 0x1100;
+constexpr unsigned kLiveValues = 0x2000;
+constexpr unsigned kLiveChannels = 64;
+constexpr unsigned kState = 0x20C0;
+constexpr unsigned kAdjustment = 0x3010;
+constexpr unsigned kSchedule = 0x4000;
+constexpr auto kAdjustmentTime = std::chrono::milliseconds(1400);
+constexpr std::uint32_t kBaudOfCode[] = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
+
+bool Overlaps(unsigned start, unsigned count, unsigned first, unsigned n) {
+  return start < first + n && first < start + count;
+}
+
+void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutLe64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
 std::uint16_t Word(const std::vector<std::uint8_t>& f, std::size_t at) {
   return static_cast<std::uint16_t>((f[at] << 8) | f[at + 1]);
 }
@@ -48,7 +94,9 @@ void Drain(int fd) {
 
 }  // namespace
 
-CSimulatedLogger::CSimulatedLogger(SSimSettings settings) : m_settings(std::move(settings)), m_registers(0x10000, 0) {
+CSimulatedLogger::CSimulatedLogger(SSimSettings settings)
+    : m_settings(std::move(settings)), m_registers(0x10000, 0), m_pinned(0x10000, false) {
+  LoadDefaults();
   m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (m_stopFd < 0 || m_wakeFd < 0) std::abort();
@@ -142,6 +190,125 @@ std::string CSimulatedLogger::TerminalPath() const {
 void CSimulatedLogger::SetRegister(std::uint16_t address, std::uint16_t value) {
   std::lock_guard guard(m_lock);
   m_registers[address] = value;
+  m_pinned[address] = true;
+}
+
+std::uint8_t CSimulatedLogger::GetAddress() const {
+  std::lock_guard guard(m_lock);
+  return m_settings.address;
+}
+
+std::uint32_t CSimulatedLogger::GetBaud() const {
+  std::lock_guard guard(m_lock);
+  return m_settings.baud;
+}
+
+void CSimulatedLogger::RepeatLastEntry(bool on) {
+  std::lock_guard guard(m_lock);
+  m_repeatLastEntry = on;
+}
+
+void CSimulatedLogger::ReadBeyondSize(std::uint32_t bytes) {
+  std::lock_guard guard(m_lock);
+  m_readBeyond = bytes;
+}
+
+void CSimulatedLogger::UnterminatedNames(bool on) {
+  std::lock_guard guard(m_lock);
+  m_unterminated = on;
+}
+
+int CSimulatedLogger::GetFileRequestCount(std::uint8_t subfunction) const {
+  std::lock_guard guard(m_lock);
+  return subfunction < 7 ? m_fileRequests[subfunction] : 0;
+}
+
+std::vector<std::string> CSimulatedLogger::GetDeletedPaths() const {
+  std::lock_guard guard(m_lock);
+  return m_deleted;
+}
+
+void CSimulatedLogger::LoadDefaults() {
+  auto& r = m_registers;
+  const auto code = std::find(std::begin(kBaudOfCode), std::end(kBaudOfCode), m_settings.baud);
+  r[kNetParameters] = static_cast<std::uint16_t>(code == std::end(kBaudOfCode) ? 9 : code - std::begin(kBaudOfCode));
+  r[kNetParameters + 1] = m_settings.address;
+  r[kNetParameters + 2] = 1;
+  // RS2 and archiving: 9600, address 16, delay 1, polling 1000 ms, archiving 10 s.
+  r[0x40] = 3;
+  r[0x43] = 16;
+  r[0x44] = 1;
+  r[0x46] = 1000;
+  r[0x47] = 10;
+  for (unsigned c = 0; c < 64; ++c) {
+    const unsigned base = kChannels + 0x40 * c;
+    r[base + 18] = 16;      // instrument address
+    r[base + 19] = 1000;    // timeout, ms
+    r[base + 30] = 0xFFFF;  // no Ravlen command
+  }
+  for (unsigned k = 0; k < 4; ++k) {
+    const unsigned base = kCurrentInputs + 6 * k;
+    r[base + 1] = 100;     // filter
+    r[base + 4] = 0x42C8;  // maximum 100.0f, high word first
+  }
+  // Continuous archiving; four enabled ranges 0-5, 6-11, 12-17, 18-23 h.
+  for (unsigned range = 0; range < 4; ++range) {
+    const unsigned base = kSchedule + 1 + 7 * range;
+    r[base] = 1;
+    r[base + 3] = static_cast<std::uint16_t>(6 * range);
+    r[base + 6] = static_cast<std::uint16_t>(6 * range + 5);
+  }
+  r[kState] = 0x02;  // started by power on
+  for (unsigned i = 0; i < 16; ++i) {
+    r[kState + 2 + i] = static_cast<std::uint16_t>(((0xA0 + 2 * i) << 8) | (0xA1 + 2 * i));
+  }
+  r[kState + 0x12] = m_settings.card.empty() ? 0x8000 : 0;
+}
+
+void CSimulatedLogger::Refresh(unsigned start, unsigned count) {
+  auto set = [&](unsigned address, std::uint16_t value) {
+    if (!m_pinned[address]) m_registers[address] = value;
+  };
+  if (Overlaps(start, count, kClock, 6)) {
+    const std::time_t now = std::time(nullptr) + m_clockOffset.count();
+    std::tm t{};
+    localtime_r(&now, &t);
+    set(kClock, static_cast<std::uint16_t>(t.tm_sec));
+    set(kClock + 1, static_cast<std::uint16_t>(t.tm_min));
+    set(kClock + 2, static_cast<std::uint16_t>(t.tm_hour));
+    set(kClock + 3, static_cast<std::uint16_t>(t.tm_mday));
+    set(kClock + 4, static_cast<std::uint16_t>(t.tm_mon + 1));
+    set(kClock + 5, static_cast<std::uint16_t>(t.tm_year + 1900));
+  }
+  if (Overlaps(start, count, kLiveValues, 3 * kLiveChannels)) {
+    // Every channel counts tenths of seconds from its own start value:
+    // valid, signed 32-bit.
+    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started).count() / 100;
+    for (unsigned c = 0; c < kLiveChannels; ++c) {
+      const auto value = static_cast<std::uint32_t>(tenths + 100 * c);
+      set(kLiveValues + 3 * c, 0x0020);
+      set(kLiveValues + 3 * c + 1, static_cast<std::uint16_t>(value >> 16));
+      set(kLiveValues + 3 * c + 2, static_cast<std::uint16_t>(value));
+    }
+  }
+  if (Overlaps(start, count, kAdjustment, 1)) m_executeDelay = kAdjustmentTime;
+}
+
+void CSimulatedLogger::AfterWrite(unsigned start, unsigned count) {
+  if (Overlaps(start, count, kClock, 6)) {
+    std::tm t{};
+    t.tm_sec = m_registers[kClock];
+    t.tm_min = m_registers[kClock + 1];
+    t.tm_hour = m_registers[kClock + 2];
+    t.tm_mday = m_registers[kClock + 3];
+    t.tm_mon = m_registers[kClock + 4] - 1;
+    t.tm_year = m_registers[kClock + 5] - 1900;
+    t.tm_isdst = -1;
+    const std::time_t set = std::mktime(&t);
+    if (set != static_cast<std::time_t>(-1)) m_clockOffset = std::chrono::seconds(set - std::time(nullptr));
+    for (unsigned i = 0; i < 6; ++i) m_pinned[kClock + i] = false;
+  }
+  if (Overlaps(start, count, kNetParameters, 3)) m_moveAfterAnswer = true;
 }
 
 std::uint16_t CSimulatedLogger::GetRegister(std::uint16_t address) const {
@@ -362,6 +529,7 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
       const unsigned count = Word(frame, 4);
       if (count < 1 || count > 125) return Exception(function, kIllegalValue);
       if (start + count > 0x10000) return Exception(function, kIllegalAddress);
+      Refresh(start, count);
       answer.push_back(static_cast<std::uint8_t>(count * 2));
       for (unsigned i = 0; i < count; ++i) {
         answer.push_back(static_cast<std::uint8_t>(m_registers[start + i] >> 8));
@@ -375,6 +543,7 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
       if (count < 1 || count > 123 || frame[6] != count * 2) return Exception(function, kIllegalValue);
       if (start + count > 0x10000) return Exception(function, kIllegalAddress);
       for (unsigned i = 0; i < count; ++i) m_registers[start + i] = Word(frame, 7 + 2 * i);
+      AfterWrite(start, count);
       answer.insert(answer.end(), frame.begin() + 2, frame.begin() + 6);
       break;
     }
@@ -385,11 +554,211 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
       if (n) std::memcpy(answer.data() + 3, m_settings.identification.data(), n);
       break;
     }
+    case kFileService: {
+      std::uint8_t exception = 0;
+      auto data = FileService(frame, exception);
+      if (exception) return Exception(function, exception);
+      answer.push_back(frame[2]);
+      answer.push_back(static_cast<std::uint8_t>(data.size()));
+      answer.insert(answer.end(), data.begin(), data.end());
+      break;
+    }
     default:
       return Exception(function, kIllegalFunction);
   }
   AppendCrc(answer);
   return answer;
+}
+
+bool CSimulatedLogger::CardPath(const std::string& wire, std::filesystem::path& local) const {
+  if (m_settings.card.empty()) return false;
+  const std::string text = FromDeviceText(wire.substr(0, wire.find('\0')));
+  local = m_settings.card;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = text.find('\\', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string part = text.substr(from, to - from);
+    from = to + 1;
+    if (part.empty()) continue;  // a doubled or trailing separator
+    // The card has nothing above its root and no other separator.
+    if (part == "." || part == ".." || part.find('/') != std::string::npos) return false;
+    local /= part;
+  }
+  return true;
+}
+
+bool CSimulatedLogger::ListFolder(const std::filesystem::path& folder, bool root) {
+  std::error_code ec;
+  std::vector<SSimCardEntry> entries;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    SSimCardEntry e;
+    e.name = it->path().filename().string();
+    e.directory = it->is_directory(ec);
+    if (!e.directory) e.size = static_cast<std::uint32_t>(it->file_size(ec));
+    e.modified = it->last_write_time(ec);
+    entries.push_back(std::move(e));
+  }
+  if (ec) return false;
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  if (!root) {
+    const auto modified = std::filesystem::last_write_time(folder, ec);
+    entries.insert(entries.begin(), {SSimCardEntry{".", true, 0, modified}, SSimCardEntry{"..", true, 0, modified}});
+  }
+  m_listing = std::move(entries);
+  m_haveListing = true;
+  return true;
+}
+
+std::vector<std::uint8_t> CSimulatedLogger::EntryData(const SSimCardEntry& entry, std::size_t index) const {
+  std::vector<std::uint8_t> data;
+  const std::uint16_t directoryValue = entry.directory ? static_cast<std::uint16_t>(index + 2) : 0;
+  data.push_back(static_cast<std::uint8_t>(directoryValue >> 8));
+  data.push_back(static_cast<std::uint8_t>(directoryValue));
+  data.push_back(entry.directory ? kAttrDirectory : kAttrArchive);
+  PutBe32(data, entry.size);
+  const auto sys = std::chrono::file_clock::to_sys(entry.modified);
+  const std::time_t when =
+      std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+  std::tm t{};
+  localtime_r(&when, &t);
+  data.push_back(static_cast<std::uint8_t>(t.tm_sec));
+  data.push_back(static_cast<std::uint8_t>(t.tm_min));
+  data.push_back(static_cast<std::uint8_t>(t.tm_hour));
+  data.push_back(static_cast<std::uint8_t>(t.tm_mday));
+  data.push_back(static_cast<std::uint8_t>(t.tm_mon + 1));
+  data.push_back(static_cast<std::uint8_t>(std::clamp(t.tm_year - 100, 0, 255)));
+  std::string name = ToDeviceText(entry.name);
+  name.resize(std::min(name.size(), kMaxAnswerData - data.size() - 1));
+  data.insert(data.end(), name.begin(), name.end());
+  if (!m_unterminated) data.push_back(0);
+  return data;
+}
+
+std::vector<std::uint8_t> CSimulatedLogger::ReadChunk(std::uint32_t offset, std::uint8_t& exception) const {
+  std::error_code ec;
+  const auto actual = std::filesystem::file_size(m_openFile, ec);
+  if (ec) {
+    exception = kFileError;
+    return {};
+  }
+  const std::uint64_t size = actual + m_readBeyond;
+  if (offset > size) {
+    exception = kBeyondSize;
+    return {};
+  }
+  const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkBytes, size - offset));
+  std::vector<std::uint8_t> data;
+  PutBe32(data, offset);
+  data.resize(4 + count, kPastTheFile);
+  if (offset < actual) {
+    std::ifstream in(m_openFile, std::ios::binary);
+    in.seekg(offset);
+    in.read(reinterpret_cast<char*>(data.data() + 4),
+            static_cast<std::streamsize>(std::min<std::uint64_t>(count, actual - offset)));
+    if (!in) {
+      exception = kFileError;
+      return {};
+    }
+  }
+  return data;
+}
+
+std::vector<std::uint8_t> CSimulatedLogger::FileService(const std::vector<std::uint8_t>& frame,
+                                                        std::uint8_t& exception) {
+  // frame: address, function, subfunction, byte count, data, CRC.
+  const std::uint8_t sub = frame[2];
+  const std::vector<std::uint8_t> request(frame.begin() + 4, frame.end() - 2);
+  auto text = [&](std::size_t from) {
+    return from <= request.size() ? std::string(request.begin() + static_cast<std::ptrdiff_t>(from), request.end())
+                                  : std::string();
+  };
+  auto offsetAt0 = [&] {
+    return static_cast<std::uint32_t>((request[0] << 24) | (request[1] << 16) | (request[2] << 8) | request[3]);
+  };
+  std::filesystem::path local;
+  std::error_code ec;
+  switch (sub) {
+    case kDirectoryInfo: {
+      // "folder\*.*": the pattern after the last separator selects all.
+      std::string path = text(0);
+      path = path.substr(0, path.find('\0'));
+      const auto cut = path.rfind('\\');
+      const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+      if (!CardPath(folder, local) || !std::filesystem::is_directory(local, ec) ||
+          !ListFolder(local, local == m_settings.card)) {
+        m_haveListing = false;
+        exception = kFileError;
+        return {};
+      }
+      if (m_listing.empty()) {
+        exception = kNoMoreFiles;
+        return {};
+      }
+      return EntryData(m_listing[0], 0);
+    }
+    case kDirectoryItem: {
+      if (request.size() < 2 || !m_haveListing) {
+        exception = kFileError;
+        return {};
+      }
+      std::size_t item = Word(request, 0);
+      if (item >= m_listing.size()) {
+        if (!m_repeatLastEntry || m_listing.empty()) {
+          exception = kNoMoreFiles;
+          return {};
+        }
+        item = m_listing.size() - 1;
+      }
+      return EntryData(m_listing[item], item);
+    }
+    case kReadFirst:
+      if (request.size() < 5 || !CardPath(text(4), local) || !std::filesystem::is_regular_file(local, ec)) {
+        m_openFile.clear();
+        exception = kFileError;
+        return {};
+      }
+      m_openFile = local;
+      return ReadChunk(offsetAt0(), exception);
+    case kReadNext:
+      if (request.size() < 4 || m_openFile.empty()) {
+        exception = kFileError;
+        return {};
+      }
+      return ReadChunk(offsetAt0(), exception);
+    case kDelete: {
+      std::string path = text(0);
+      path = path.substr(0, path.find('\0'));
+      const bool folder = !path.empty() && path.back() == '\\';
+      bool done = CardPath(path, local) && local != m_settings.card;
+      if (done) {
+        done = folder ? std::filesystem::is_directory(local, ec) && std::filesystem::is_empty(local, ec)
+                      : std::filesystem::is_regular_file(local, ec);
+      }
+      if (done) done = std::filesystem::remove(local, ec);
+      if (!done) {
+        exception = kFileError;
+        return {};
+      }
+      m_deleted.push_back(FromDeviceText(path));
+      return {0};
+    }
+    case kCardStatus: {
+      std::vector<std::uint8_t> data;
+      struct statvfs fs {};
+      if (m_settings.card.empty() || ::statvfs(m_settings.card.c_str(), &fs) != 0) {
+        data.assign(17, 0);  // state 0: no usable card
+        return data;
+      }
+      data.push_back(1);
+      PutLe64(data, static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize);
+      PutLe64(data, static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize);
+      return data;
+    }
+    default:
+      exception = kIllegalFunction;
+      return {};
+  }
 }
 
 void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw, bool padded,
@@ -409,6 +778,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   {
     std::lock_guard guard(m_lock);
     ++m_requestCount;
+    if (frame[1] == kFileService && frame.size() > 4 && frame[2] < 7) ++m_fileRequests[frame[2]];
     m_requestHeard.notify_all();
     m_lastRequest = raw;
     m_lastPadded = padded;
@@ -440,10 +810,12 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   const auto requestEnd = firstByte + ByteTime() * static_cast<long>(raw.size());
   if (pacing && !WaitUntil(requestEnd)) return;
 
+  m_executeDelay = std::chrono::milliseconds(0);
+  m_moveAfterAnswer = false;
   std::vector<std::uint8_t> answer = haveRaw     ? std::move(rawAnswer)
                                      : exception ? Exception(frame[1], exception)
                                                  : Execute(frame);
-  std::chrono::milliseconds delay{0};
+  std::chrono::milliseconds delay = m_executeDelay;
   {
     std::lock_guard guard(m_lock);
     if (!haveRaw && m_crcErrors != 0) {
@@ -454,17 +826,30 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
       answer.insert(answer.begin(), static_cast<std::size_t>(m_noiseBytes), kNoiseByte);
       if (m_noiseAnswers > 0) --m_noiseAnswers;
     }
-    delay = m_answerDelay;
+    delay += m_answerDelay;
   }
   auto answerStart = pacing ? requestEnd : Clock::now();
   if (delay.count()) {
     answerStart = Clock::now() + delay;
     if (!WaitUntil(answerStart)) return;
   }
-  Send(answer, answerStart);
+  // The new network parameters take effect once the write was answered. The
+  // answer goes out at the old speed; nothing can reach us before its last
+  // byte, so the move is made before it is written, and whoever waited for
+  // the answer finds the logger already moved.
+  const auto byteTime = ByteTime();
+  if (m_moveAfterAnswer) {
+    std::lock_guard guard(m_lock);
+    const std::uint16_t code = m_registers[kNetParameters] & 0xFF;
+    const std::uint16_t address = m_registers[kNetParameters + 1];
+    if (code < std::size(kBaudOfCode)) m_settings.baud = kBaudOfCode[code];
+    if (address >= 1 && address <= 247) m_settings.address = static_cast<std::uint8_t>(address);
+  }
+  Send(answer, answerStart, byteTime);
 }
 
-void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start) {
+void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start,
+                            std::chrono::nanoseconds byteTime) {
   const int fd = m_master.load();
   if (fd < 0) return;
   bool pacing;
@@ -497,7 +882,6 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_
   }
   // A byte reaches the other end one byte time after the one before it; the
   // bytes due by the time we wake go out together.
-  const auto byteTime = ByteTime();
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const auto now = Clock::now();

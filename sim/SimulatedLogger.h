@@ -27,11 +27,23 @@ struct SSimSettings {
   std::filesystem::path link;
   // Text of "report slave id" (8-bit, the logger's code page).
   std::string identification = "Tarvik SIM 1.0";
+  // The folder that stands for the memory card (names in UTF-8 there, in the
+  // logger's code page on the wire); empty: no card.
+  std::filesystem::path card;
+};
+
+// One entry of a card folder as the logger sends it.
+struct SSimCardEntry {
+  std::string name;  // UTF-8
+  bool directory = false;
+  std::uint32_t size = 0;
+  std::filesystem::file_time_type modified{};
 };
 
 // The logger at the other end of the wire: a Modbus RTU slave on the master
-// side of a pseudo-terminal, with a register memory, functions 0x03, 0x10 and
-// 0x11, and faults on demand. Frames are read and written here as the logger
+// side of a pseudo-terminal, with the logger's register map and defaults,
+// functions 0x03, 0x10, 0x11 and the file service 0x47 over a card folder,
+// and faults on demand. Frames are read and written here as the logger
 // sees them; nothing of the configurator's master is used.
 class CSimulatedLogger {
  public:
@@ -50,9 +62,13 @@ class CSimulatedLogger {
   // The terminal behind the link right now.
   std::string TerminalPath() const;
 
-  // Register memory (the whole 16-bit address space).
+  // Register memory (the whole 16-bit address space). A register set here
+  // keeps its value: the clock and the live values no longer change it.
   void SetRegister(std::uint16_t address, std::uint16_t value);
   std::uint16_t GetRegister(std::uint16_t address) const;
+  // Where the logger answers now (writing the network parameters moves it).
+  std::uint8_t GetAddress() const;
+  std::uint32_t GetBaud() const;
 
   // --- Faults: each counts the requests addressed to us (-1: all of them) ---
   void AnswerNothing(int requests);
@@ -69,6 +85,14 @@ class CSimulatedLogger {
   // Write answers one byte at a time with this gap between bytes.
   void SetByteGap(std::chrono::milliseconds gap);
   void SetPacing(bool on);
+  // --- Faults of the file service ---
+  // A listing never ends: past its last entry the logger repeats that entry.
+  void RepeatLastEntry(bool on);
+  // Files read this many bytes (0xEE) longer than their listed size.
+  void ReadBeyondSize(std::uint32_t bytes);
+  // Entry names are sent without their terminator.
+  void UnterminatedNames(bool on);
+
   // The line goes away: the terminal is closed and the link removed, as an
   // unplugged adapter's device goes.
   void DropLine();
@@ -88,6 +112,10 @@ class CSimulatedLogger {
   std::vector<std::uint8_t> GetLastRequest() const;
   // Whether the last request had the padding byte after an even frame.
   bool GetLastPadded() const;
+  // File-service requests heard, by subfunction (1 to 6).
+  int GetFileRequestCount(std::uint8_t subfunction) const;
+  // The card paths deleted so far, in order (UTF-8, as the wire named them).
+  std::vector<std::string> GetDeletedPaths() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -102,10 +130,21 @@ class CSimulatedLogger {
   void Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw, bool padded,
               Clock::time_point firstByte);
   std::vector<std::uint8_t> Execute(const std::vector<std::uint8_t>& frame);
+  // The file service (m_lock held); empty data with `exception` set refuses.
+  std::vector<std::uint8_t> FileService(const std::vector<std::uint8_t>& frame, std::uint8_t& exception);
+  bool CardPath(const std::string& wire, std::filesystem::path& local) const;
+  bool ListFolder(const std::filesystem::path& folder, bool root);
+  std::vector<std::uint8_t> EntryData(const SSimCardEntry& entry, std::size_t index) const;
+  std::vector<std::uint8_t> ReadChunk(std::uint32_t offset, std::uint8_t& exception) const;
+  void LoadDefaults();
+  // Brings the clock and the live values up to date before a read.
+  void Refresh(unsigned start, unsigned count);
+  void AfterWrite(unsigned start, unsigned count);
   std::vector<std::uint8_t> Exception(std::uint8_t function, std::uint8_t code) const;
   void AppendCrc(std::vector<std::uint8_t>& frame) const;
-  // Writes an answer whose first byte starts on the line at `start`.
-  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start);
+  // Writes an answer whose first byte starts on the line at `start`, paced
+  // at `byteTime` per byte when pacing is on.
+  void Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start, std::chrono::nanoseconds byteTime);
   // Waits until `until` or until Stop; false when stopped.
   bool WaitUntil(Clock::time_point until);
   std::chrono::nanoseconds ByteTime() const;
@@ -140,6 +179,23 @@ class CSimulatedLogger {
   std::condition_variable m_dropDone;
   bool m_dropNow = false;
   std::vector<std::uint8_t> m_rx;
+
+  // Register map behaviour.
+  std::vector<bool> m_pinned;  // set by the test: left alone
+  std::chrono::seconds m_clockOffset{0};
+  Clock::time_point m_started = Clock::now();
+  std::chrono::milliseconds m_executeDelay{0};  // the answer takes this long to prepare
+  bool m_moveAfterAnswer = false;
+
+  // File service.
+  std::vector<SSimCardEntry> m_listing;
+  bool m_haveListing = false;
+  std::filesystem::path m_openFile;
+  bool m_repeatLastEntry = false;
+  std::uint32_t m_readBeyond = 0;
+  bool m_unterminated = false;
+  int m_fileRequests[7] = {};
+  std::vector<std::string> m_deleted;
 };
 
 }  // namespace tarvik

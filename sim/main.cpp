@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   tarvik::SSimSettings settings;
   int address = settings.address;
   std::string link;
+  std::string card;
   int noAnswer = 0;
   int crcErrors = 0;
   int noise = 0;
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
       "tarvik-sim: a simulated Tarvik logger (Modbus RTU slave) on a pseudo-terminal.\n"
       "It prints the path of its port and serves until stopped (Ctrl+C). Point the\n"
       "configurator at that path (or at --link) with the same speed, for example\n"
-      "  tarvik-sim --link /tmp/tarvik-port --baud 115200\n"
+      "  tarvik-sim --link /tmp/tarvik-port --baud 115200 --card ~/tarvik-card\n"
       "  tarvik -a synch -A 1 -m 1 -p /tmp/tarvik-port -b 115200 -f /tmp/tarvik\n\n"
       "Options");
   options.add_options()                                                                         //
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
       ("any-speed", "answer at whatever speed the port is set to")                                    //
       ("pacing", "send and receive bytes no faster than the real line at --baud")                     //
       ("link", po::value<std::string>(&link), "create a symbolic link to the terminal at this path")  //
+      ("card", po::value<std::string>(&card),
+       "serve this folder as the memory card (file service 0x47: listing, reading, deleting, card status); "
+       "without it the logger reports no card")  //
       ("id", po::value<std::string>(&settings.identification)->default_value(settings.identification),
        "identification text (report slave id)")                                                                      //
       ("no-answer", po::value<int>(&noAnswer)->default_value(0), "leave the first N requests unanswered (-1: all)")  //
@@ -63,6 +67,14 @@ int main(int argc, char** argv) {
   settings.onlyOwnSpeed = !vm.count("any-speed");
   settings.pacing = vm.count("pacing") > 0;
   settings.link = link;
+  if (!card.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(card, ec)) {
+      std::cerr << "tarvik-sim: the card folder " << card << " does not exist\n";
+      return 2;
+    }
+    settings.card = card;
+  }
 
   // Stop on Ctrl+C or a termination request, waited for synchronously (also
   // when started in the background, where the shell ignores Ctrl+C).

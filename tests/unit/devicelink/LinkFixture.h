@@ -18,6 +18,7 @@ class LinkFixture : public ::testing::Test {
   static constexpr std::uint8_t kAddress = 17;
 
   explicit LinkFixture(std::uint32_t baud = 115200) : m_baud(baud), m_sim(MakeSettings(baud)) {}
+  explicit LinkFixture(SSimSettings settings) : m_baud(settings.baud), m_sim(std::move(settings)) {}
 
   static SSimSettings MakeSettings(std::uint32_t baud) {
     SSimSettings s;

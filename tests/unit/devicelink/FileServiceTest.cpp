@@ -1,0 +1,313 @@
+// The card operations of the device link against the simulated logger, whose
+// memory card is a temporary folder.
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "LinkFixture.h"
+#include "operations/CancelEvent.h"
+
+namespace tarvik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes data(size);
+  for (auto& b : data) b = static_cast<std::uint8_t>(random());
+  return data;
+}
+
+void WriteBytes(const fs::path& path, const Bytes& data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A temporary folder that stands for the card; made before the logger starts.
+struct SCardFolder {
+  SCardFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tarvik-card-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    root = pattern;
+    local = root / "local";
+    card = root / "card";
+    fs::create_directories(local);
+    fs::create_directories(card);
+  }
+  ~SCardFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  SCardFolder(const SCardFolder&) = delete;
+  SCardFolder& operator=(const SCardFolder&) = delete;
+
+  fs::path root;
+  fs::path card;   // served by the logger
+  fs::path local;  // where the tests put what they read
+};
+
+class FileService : public SCardFolder, public LinkFixture {
+ public:
+  FileService() : LinkFixture(CardSettings(card)) {}
+
+  static SSimSettings CardSettings(const fs::path& card) {
+    SSimSettings s = MakeSettings(115200);
+    s.card = card;
+    return s;
+  }
+
+ protected:
+  // A card file with this content (the folders on its way are made).
+  Bytes Put(const fs::path& relative, std::size_t size) {
+    const Bytes data = Pattern(size, static_cast<unsigned>(size + relative.string().size()));
+    fs::create_directories((card / relative).parent_path());
+    WriteBytes(card / relative, data);
+    return data;
+  }
+
+  // Reads a listed card file into a new local file; returns its bytes.
+  Bytes Read(const std::string& cardPath, const SFileInfo& info, std::atomic<std::uint64_t>* total = nullptr,
+             const CCancelEvent* stop = nullptr) {
+    const fs::path target = local / ("file" + std::to_string(m_readCount++));
+    const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    std::atomic<std::uint64_t> fileDone{0};
+    EXPECT_EQ(m_link.ReadFile(kAddress, cardPath, 0, fd, total, &fileDone, true, info, stop), fd);
+    ::close(fd);
+    const Bytes got = ReadBytes(target);
+    EXPECT_EQ(fileDone.load(), got.size());
+    return got;
+  }
+
+  SFileInfo Entry(const std::string& folder, const std::string& name) {
+    for (const auto& e : m_link.GetDirectoryListing(kAddress, folder + "\\*.*", true))
+      if (e.name == name) return e;
+    ADD_FAILURE() << "no entry " << name << " in " << folder;
+    return {};
+  }
+
+  int m_readCount = 0;
+};
+
+// Every file of the card tree, listed folder by folder and read.
+void Walk(CModBusHelper& link, const std::string& folder, std::map<std::string, Bytes>& files,
+          std::map<std::string, std::vector<std::string>>& names,
+          const std::function<Bytes(const std::string&, const SFileInfo&)>& read) {
+  for (const SFileInfo& e : link.GetDirectoryListing(LinkFixture::kAddress, folder + "\\*.*", true)) {
+    names[folder].push_back(e.name);
+    if (e.name == "..") continue;
+    const std::string path = folder + "\\" + e.name;
+    if (e.IsDirectory()) {
+      Walk(link, path, files, names, read);
+    } else {
+      files[path] = read(path, e);
+      EXPECT_EQ(files[path].size(), e.size) << path;
+    }
+  }
+}
+
+TEST_F(FileService, ListsAndReadsTheCardTreeByteIdentical) {
+  std::map<std::string, Bytes> expected;
+  expected["\\журнал.csv"] = Put("журнал.csv", 1000);
+  expected["\\empty.txt"] = Put("empty.txt", 0);
+  expected["\\Архив\\2026-12.csv"] = Put("Архив/2026-12.csv", 5000);
+  expected["\\Архив\\Январь\\день 1.csv"] = Put("Архив/Январь/день 1.csv", 247);
+  fs::create_directories(card / "Пустая");
+
+  std::map<std::string, Bytes> got;
+  std::map<std::string, std::vector<std::string>> names;
+  Walk(m_link, "", got, names, [this](const std::string& path, const SFileInfo& info) { return Read(path, info); });
+
+  EXPECT_EQ(got, expected);
+  // Name order; sub-folders show "..", never ".".
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names[""], (Names{"empty.txt", "Архив", "Пустая", "журнал.csv"}));
+  EXPECT_EQ(names["\\Архив"], (Names{"..", "2026-12.csv", "Январь"}));
+  EXPECT_EQ(names["\\Архив\\Январь"], (Names{"..", "день 1.csv"}));
+  EXPECT_EQ(names["\\Пустая"], (Names{".."}));
+
+  // Without a target the read goes to a temporary file.
+  fs::path temporary;
+  const SFileInfo info = Entry("\\Архив", "2026-12.csv");
+  const int fd =
+      m_link.ReadFile(kAddress, "\\Архив\\2026-12.csv", 0, -1, nullptr, nullptr, false, info, nullptr, &temporary);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_EQ(ReadBytes(temporary), expected["\\Архив\\2026-12.csv"]);
+  fs::remove(temporary);
+}
+
+TEST_F(FileService, AnEmptyCardListsNothing) {
+  EXPECT_TRUE(m_link.GetDirectoryListing(kAddress, "\\*.*", true).empty());
+  EXPECT_EQ(LastError(), ModbusError::NoFiles);
+}
+
+TEST_F(FileService, ALoggerRepeatingItsLastEntryStillEndsTheListing) {
+  Put("a.csv", 1);
+  Put("b.csv", 2);
+  Put("c.csv", 3);
+  m_sim.RepeatLastEntry(true);
+  const auto list = m_link.GetDirectoryListing(kAddress, "\\*.*", false);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.back().name, "c.csv");
+}
+
+TEST_F(FileService, NamesWithoutTerminatorAreTakenToTheEndOfTheAnswer) {
+  Put("имя.csv", 10);
+  m_sim.UnterminatedNames(true);
+  const auto list = m_link.GetDirectoryListing(kAddress, "\\*.*", true);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "имя.csv");
+  EXPECT_EQ(list[0].size, 10u);
+}
+
+struct SChunkCase {
+  std::uint32_t size;
+  int requests;
+};
+
+class FileChunks : public FileService, public ::testing::WithParamInterface<SChunkCase> {};
+
+TEST_P(FileChunks, AFileTakesOneRequestPerStartedChunk) {
+  const auto [size, requests] = GetParam();
+  const Bytes data = Put("f.bin", size);
+  const SFileInfo info = Entry("", "f.bin");
+  const int before = m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4);
+  std::atomic<std::uint64_t> total{0};
+  EXPECT_EQ(Read("\\f.bin", info, &total), data);
+  EXPECT_EQ(total.load(), size);
+  EXPECT_EQ(m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4) - before, requests);
+  EXPECT_EQ(m_sim.GetFileRequestCount(3), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileChunks,
+                         ::testing::Values(SChunkCase{0, 1}, SChunkCase{245, 1}, SChunkCase{246, 1}, SChunkCase{247, 2},
+                                           SChunkCase{492, 2}, SChunkCase{500, 3}),
+                         [](const auto& info) { return "bytes" + std::to_string(info.param.size); });
+
+TEST_F(FileService, ALastChunkBeyondTheRecordedSizeIsCut) {
+  const Bytes data = Put("f.bin", 300);
+  const SFileInfo info = Entry("", "f.bin");
+  m_sim.ReadBeyondSize(20);  // the second chunk brings 74 bytes for 54
+  std::atomic<std::uint64_t> total{0};
+  EXPECT_EQ(Read("\\f.bin", info, &total), data);
+  EXPECT_EQ(total.load(), 300u);
+}
+
+class BusyAnswers : public FileService, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(BusyAnswers, AreRepeatedByListingReadingAndCardStatus) {
+  const Bytes data = Put("x.bin", 600);
+  const Bytes inFolder = Put("Папка/y.bin", 100);
+  m_sim.AnswerException(GetParam(), 3);
+  const auto list = m_link.GetDirectoryListing(kAddress, "\\*.*", true);
+  ASSERT_EQ(list.size(), 2u);
+  m_sim.AnswerException(GetParam(), 3);
+  EXPECT_EQ(Read("\\x.bin", list[0]), data);
+  m_sim.AnswerException(GetParam(), 2);
+  EXPECT_EQ(Read("\\Папка\\y.bin", Entry("\\Папка", "y.bin")), inFolder);
+  m_sim.AnswerException(GetParam(), 2);
+  EXPECT_NE(m_link.GetCardStatus(kAddress), nullptr);
+
+  // Refusals in the middle of a read: the chunk is asked for again at the
+  // same position. (Should they come late, the read still has to be whole.)
+  const Bytes big = Put("big.bin", 246 * 30);
+  const SFileInfo info = Entry("", "big.bin");
+  m_sim.SetAnswerDelay(std::chrono::milliseconds(5));
+  const int before = m_sim.GetRequestCount();
+  std::thread refuse([&] {
+    m_sim.WaitForRequestCount(before + 3, std::chrono::seconds(30));
+    m_sim.AnswerException(GetParam(), 3);
+  });
+  EXPECT_EQ(Read("\\big.bin", info), big);
+  refuse.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, BusyAnswers, ::testing::Values(std::uint8_t{7}, std::uint8_t{8}),
+                         [](const auto& info) { return info.param == 7 ? "in_progress" : "busy"; });
+
+TEST_F(FileService, CancellingDuringAReadLeavesTheCountersAtTheBytesWritten) {
+  const Bytes data = Put("big.bin", 246 * 200);
+  const SFileInfo info = Entry("", "big.bin");
+  m_sim.SetAnswerDelay(std::chrono::milliseconds(20));
+  CCancelEvent stop;
+  const int before = m_sim.GetRequestCount();
+  std::thread canceller([&] {
+    m_sim.WaitForRequestCount(before + 5, std::chrono::seconds(30));
+    stop.Set();
+  });
+  std::atomic<std::uint64_t> total{0};
+  const Bytes got = Read("\\big.bin", info, &total, &stop);
+  canceller.join();
+  EXPECT_EQ(total.load(), got.size());
+  EXPECT_LT(got.size(), data.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin()));
+}
+
+TEST_F(FileService, DeletingAFolderGoesDepthFirst) {
+  Put("Удалить/Вложенная/1.csv", 5);
+  Put("Удалить/Вложенная/2.csv", 5);
+  Put("Удалить/файл.csv", 5);
+  Put("остаётся.csv", 5);
+  ASSERT_TRUE(m_link.DeleteItem(kAddress, "\\Удалить", true, true));
+  EXPECT_EQ(m_sim.GetDeletedPaths(),
+            (std::vector<std::string>{"\\Удалить\\Вложенная\\1.csv", "\\Удалить\\Вложенная\\2.csv",
+                                      "\\Удалить\\Вложенная\\", "\\Удалить\\файл.csv", "\\Удалить\\"}));
+  EXPECT_FALSE(fs::exists(card / "Удалить"));
+  EXPECT_TRUE(fs::exists(card / "остаётся.csv"));
+
+  // A file that is not there is refused.
+  EXPECT_FALSE(m_link.DeleteItem(kAddress, "\\нет.csv", false, false));
+  EXPECT_EQ(LastError(), ModbusError::FileDeleteError);
+}
+
+TEST_F(FileService, CardStatusIsDecodedAndAShortAnswerRejected) {
+  struct statvfs vfs {};
+  ASSERT_EQ(::statvfs(card.c_str(), &vfs), 0);
+  const auto status = m_link.GetCardStatus(kAddress);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->state, 1);
+  EXPECT_EQ(status->capacity, static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize);
+  EXPECT_LE(status->free_space, status->capacity);
+
+  Bytes shortAnswer{kAddress, 0x47, 6, 16};
+  shortAnswer.resize(4 + 16, 0x11);
+  // Every try of the master gets the short answer.
+  for (int i = 0; i <= Master().GetRetryCount(); ++i) m_sim.AnswerRaw(WithCrc(shortAnswer));
+  EXPECT_EQ(m_link.GetCardStatus(kAddress), nullptr);
+  EXPECT_EQ(LastError(), ModbusError::InvalidAnswerData);
+}
+
+TEST_F(FileService, RefusalsBecomeFileServiceCodes) {
+  Put("f.bin", 10);
+  SFileInfo info;
+  EXPECT_FALSE(m_link.GetDirectoryInfo(kAddress, "\\нет\\*.*", info, false));
+  EXPECT_EQ(LastError(), ModbusError::DirectoryListError);
+  SReadBuffer buffer;
+  EXPECT_TRUE(m_link.ReadFileFirst(kAddress, "\\f.bin", 11, buffer, false));
+  EXPECT_EQ(LastError(), ModbusError::FileOffsetError);
+  EXPECT_TRUE(m_link.ReadFileFirst(kAddress, "\\нет.bin", 0, buffer, false));
+  EXPECT_EQ(LastError(), ModbusError::FileReadError);
+  ASSERT_EQ(m_link.GetDirectoryListing(kAddress, "\\*.*", true).size(), 1u);
+  EXPECT_FALSE(m_link.GetDirectoryItemInfo(kAddress, 1, info, false));
+  EXPECT_EQ(LastError(), ModbusError::NoMoreFiles);
+}
+
+}  // namespace
+}  // namespace tarvik::test
