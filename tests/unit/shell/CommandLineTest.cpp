@@ -150,7 +150,11 @@ TEST(CommandLine, CommandLineStep) {
     Fixture f;
     CConsoleRun run(f.settings, *f.loc, f.out);
     std::string joined;
-    for (const auto& a : c.args) joined += "[" + a.substr(0, 20) + "]";
+    for (const auto& a : c.args) {
+      joined += '[';
+      joined.append(a, 0, 20);
+      joined += ']';
+    }
     EXPECT_EQ(run.ParseCommandLine(c.args), c.over) << joined;
     EXPECT_TRUE(run.ConsoleMode()) << joined;
     EXPECT_EQ(f.settings.application_mode, 1) << joined;
