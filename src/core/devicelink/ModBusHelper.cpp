@@ -159,6 +159,14 @@ bool CModBusHelper::CloseConnection() {
 
 // --- Lock and notification ---
 
+bool CModBusHelper::BeginOperation(const CCancelEvent* stop) {
+  if (!m_initialized) {
+    NotifyResult();
+    return false;
+  }
+  return LockDevice(stop);
+}
+
 bool CModBusHelper::LockDevice(const CCancelEvent* stop) { return m_deviceLock.Lock(stop); }
 
 void CModBusHelper::UnlockDevice() {
@@ -298,11 +306,7 @@ void CModBusHelper::RunTransaction(const std::function<void()>& transaction, con
 
 std::unique_ptr<SReadBuffer> CModBusHelper::ReadRegisters(std::uint8_t address, std::uint16_t start,
                                                           std::uint16_t count, const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return nullptr;
-  }
-  if (!LockDevice(stop)) return nullptr;
+  if (!BeginOperation(stop)) return nullptr;
   SUnlockOnExit unlock{*this};
   auto data = std::make_unique<SReadBuffer>();
   RunTransaction([&] { m_master->ReadHoldingRegisters(address, start, count, *data, stop); }, stop);
@@ -312,22 +316,14 @@ std::unique_ptr<SReadBuffer> CModBusHelper::ReadRegisters(std::uint8_t address, 
 
 bool CModBusHelper::WriteRegisters(std::uint8_t address, std::uint16_t start, std::uint16_t count,
                                    const std::uint8_t* bytes, const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return false;
-  }
-  if (!LockDevice(stop)) return false;
+  if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   RunTransaction([&] { m_master->WriteMultipleRegisters(address, start, count, bytes, stop); }, stop);
   return !m_master->GetLastFailed();
 }
 
 std::unique_ptr<std::string> CModBusHelper::GetSlaveId(std::uint8_t address, const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return nullptr;
-  }
-  if (!LockDevice(stop)) return nullptr;
+  if (!BeginOperation(stop)) return nullptr;
   SUnlockOnExit unlock{*this};
   SReadBuffer data;
   RunTransaction([&] { m_master->ReportSlaveId(address, data, stop); }, stop);

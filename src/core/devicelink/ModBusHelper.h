@@ -92,6 +92,10 @@ class CModBusHelper {
   // --- Lock and notification ---
 
   bool LockDevice(const CCancelEvent* stop = nullptr);
+  // The start of every device operation: without a link it reports "not
+  // initialized" and fails; otherwise it takes the device lock (false when
+  // the stop event ended the wait). The caller unlocks with UnlockDevice.
+  bool BeginOperation(const CCancelEvent* stop);
   // NotifyResult, ApplyDeferredSettings, then the lock is released.
   void UnlockDevice();
   // Reports the last outcome (the master's last error, 34 without a master,

@@ -70,11 +70,7 @@ void CModBusHelper::FileServiceRepeated(std::uint8_t address, EFileService subfu
 bool CModBusHelper::DirectoryEntry(std::uint8_t address, EFileService subfunction,
                                    const std::vector<std::uint8_t>& data, SFileInfo& info, bool slow,
                                    const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return false;
-  }
-  if (!LockDevice(stop)) return false;
+  if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, slow, kDirectorySlowMs);
   SReadBuffer answer;
@@ -124,11 +120,7 @@ std::vector<SFileInfo> CModBusHelper::GetDirectoryListing(std::uint8_t address, 
 bool CModBusHelper::ReadFileFirst(std::uint8_t address, const std::string& cardPath, std::uint32_t offset,
                                   SReadBuffer& buffer, bool slow, const CCancelEvent* stop) {
   buffer.data.clear();
-  if (!m_initialized) {
-    NotifyResult();
-    return false;
-  }
-  if (!LockDevice(stop)) return false;
+  if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, slow, kFileSlowMs);
   const auto data = ReadFirstRequest(offset, ToDeviceText(cardPath));
@@ -144,11 +136,7 @@ bool CModBusHelper::ReadFileFirst(std::uint8_t address, const std::string& cardP
 bool CModBusHelper::ReadFileNext(std::uint8_t address, std::uint32_t offset, SReadBuffer& buffer, bool slow,
                                  const CCancelEvent* stop) {
   buffer.data.clear();
-  if (!m_initialized) {
-    NotifyResult();
-    return false;
-  }
-  if (!LockDevice(stop)) return false;
+  if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, slow, kFileSlowMs);
   const auto data = ReadNextRequest(offset);
@@ -256,11 +244,7 @@ bool CModBusHelper::DeleteItem(std::uint8_t address, const std::string& cardPath
 }
 
 std::unique_ptr<SCardStatus> CModBusHelper::GetCardStatus(std::uint8_t address, const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return nullptr;
-  }
-  if (!LockDevice(stop)) return nullptr;
+  if (!BeginOperation(stop)) return nullptr;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, true, kCardStatusSlowMs);
   SReadBuffer answer;

@@ -34,11 +34,7 @@ bool CModBusHelper::TransactWrite(std::uint8_t address, std::uint16_t start, std
 template <typename Record, std::size_t N, typename Decode>
 std::unique_ptr<Record> CModBusHelper::ReadRecord(std::uint8_t address, std::uint16_t start, Decode decode,
                                                   const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return nullptr;
-  }
-  if (!LockDevice(stop)) return nullptr;
+  if (!BeginOperation(stop)) return nullptr;
   SUnlockOnExit unlock{*this};
   std::array<std::uint16_t, N> regs{};
   if (!TransactRead(address, start, regs, stop)) return nullptr;
@@ -48,11 +44,7 @@ std::unique_ptr<Record> CModBusHelper::ReadRecord(std::uint8_t address, std::uin
 template <std::size_t N>
 bool CModBusHelper::WriteRecord(std::uint8_t address, std::uint16_t start, const std::array<std::uint16_t, N>& regs,
                                 const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return false;
-  }
-  if (!LockDevice(stop)) return false;
+  if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   return TransactWrite(address, start, regs, stop);
 }
@@ -107,11 +99,7 @@ bool CModBusHelper::WriteScheduleParameters(std::uint8_t address, const CArchivi
 
 std::unique_ptr<SAdjustmentResult> CModBusHelper::AdjustCurrentChannels(std::uint8_t address,
                                                                         const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return nullptr;
-  }
-  if (!LockDevice(stop)) return nullptr;
+  if (!BeginOperation(stop)) return nullptr;
   SUnlockOnExit unlock{*this};
   constexpr std::uint32_t kAdjustmentTime = 1500;
   const bool lengthened = IncreaseReadTimeout(kAdjustmentTime);
@@ -174,11 +162,7 @@ std::unique_ptr<std::array<SIndividualArchiveParameters, kChannelCount>> CModBus
 bool CModBusHelper::WriteAllChannels(std::uint8_t address,
                                      const std::array<SIndividualArchiveParameters, kChannelCount>& channels,
                                      const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return false;
-  }
-  if (!LockDevice(stop)) return false;
+  if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   for (const auto& p : channels) {
     if (!WriteIndividualArchiveParameters(address, p, stop)) return false;
@@ -199,11 +183,7 @@ bool CModBusHelper::WriteCurrentChannelParameters(std::uint8_t address, const Cu
 
 std::unique_ptr<ChannelOperationalValues> CModBusHelper::ReadChannelOperationalParameters(std::uint8_t address,
                                                                                           const CCancelEvent* stop) {
-  if (!m_initialized) {
-    NotifyResult();
-    return nullptr;
-  }
-  if (!LockDevice(stop)) return nullptr;
+  if (!BeginOperation(stop)) return nullptr;
   SUnlockOnExit unlock{*this};
   auto values = std::make_unique<ChannelOperationalValues>();  // every state "not read"
   std::array<std::uint16_t, kOperationalFirstCount> first{};
