@@ -386,6 +386,45 @@ TEST_F(CopyFilesFolders, CancelDuringGatheringReportsNoTotal) {
   EXPECT_TRUE(fs::is_empty(m_local));
 }
 
+TEST_F(CopyFilesFolders, ConsoleShowsEachFileWithItsPercentage) {
+  const Bytes part = Put("part.csv", 400);
+  Put("whole.csv", 300);
+  Put("sub/new.csv", 0);
+  WriteBytes(m_local / "part.csv", Bytes(part.begin(), part.begin() + 100));
+  WriteBytes(m_local / "whole.csv", ReadBytes(m_card / "whole.csv"));
+  auto op = Make(Files(m_card, {"part.csv", "whole.csv"}));
+  op->SetAppendAll(true);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_EQ(m_console, "part.csv 25%\b\b\b\b 100%\nwhole.csv 100%\n");
+
+  // The whole card: the listing's own way up in the sub-folder prints
+  // nothing, and an empty file is complete as soon as it exists.
+  m_console.clear();
+  fs::remove_all(m_local);
+  fs::create_directories(m_local);
+  EXPECT_EQ(Sync(), 1);
+  EXPECT_EQ(m_console.find("unusable"), std::string::npos) << m_console;
+  EXPECT_NE(m_console.find("new.csv 100%\n"), std::string::npos) << m_console;
+}
+
+TEST_F(CopyFilesFolders, CancelAtTheStartOfATransferKeepsWhatTheFileHas) {
+  const Bytes a = Put("a.csv", 600);
+  Put("b.csv", 600);
+  const Bytes head(a.begin(), a.begin() + 200);
+  WriteBytes(m_local / "a.csv", head);
+  auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+  op->SetAppendAll(true);
+  CCancelEvent event;
+  // The percentage line comes right before the transfer starts.
+  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  EXPECT_EQ(op->Run(&event), 0);
+  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{1200});
+  EXPECT_EQ(ReadBytes(m_local / "a.csv"), head);
+  EXPECT_FALSE(fs::exists(m_local / "b.csv"));
+}
+
 TEST_F(CopyFilesFolders, UnusableNamesAreSkippedAndNothingLandsOutsideTheDestination) {
   const Bytes ok = Put("ok.csv", 300);
   Put("evil/inside.csv", 20);
