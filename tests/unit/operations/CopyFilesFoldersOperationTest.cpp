@@ -456,27 +456,41 @@ TEST_F(CopyFilesFolders, UnusableNamesAreSkippedAndNothingLandsOutsideTheDestina
   EXPECT_EQ(lines, 8u) << m_console;
 }
 
-TEST_F(CopyFilesFolders, LockedLocalFileAsksAndRetries) {
+TEST_F(CopyFilesFolders, LockedLocalFileAsksAbortRetryIgnore) {
   const Bytes a = Put("a.csv", 300);
   const Bytes b = Put("b.csv", 300);
-  WriteBytes(m_local / "a.csv", {});
-  const int holder = ::open((m_local / "a.csv").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  const struct {
+    int answer;
+    bool aCopied;
+    bool bCopied;
+  } cases[] = {
+      {IFileAccessQuestion::kRetry, true, true},  // the lock is gone when asked
+      {IFileAccessQuestion::kIgnore, false, true},
+      {IFileAccessQuestion::kAbort, false, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_local);
+    WriteBytes(m_local / "a.csv", {});
+    const int holder = ::open((m_local / "a.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
-  SAccessQuestion question;
-  question.answer = IFileAccessQuestion::kRetry;
-  question.onAsk = [&] { ::flock(holder, LOCK_UN); };
-  auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
-  op->SetAppendAll(true);
-  op->SetFileAccessQuestion(&question);
-  CCancelEvent event;
-  EXPECT_EQ(op->Run(&event), 1);
-  ::close(holder);
-  ASSERT_EQ(question.asked.size(), 1u);
-  EXPECT_EQ(question.asked[0].second, IFileAccessQuestion::kSharingViolation);
-  EXPECT_EQ(ReadBytes(m_local / "a.csv"), a);
-  EXPECT_EQ(ReadBytes(m_local / "b.csv"), b);
+    SAccessQuestion question;
+    question.answer = c.answer;
+    question.onAsk = [&] { ::flock(holder, LOCK_UN); };
+    auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+    op->SetAppendAll(true);
+    op->SetFileAccessQuestion(&question);
+    CCancelEvent event;
+    EXPECT_EQ(op->Run(&event), 1) << c.answer;
+    ::close(holder);
+    ASSERT_EQ(question.asked.size(), 1u) << c.answer;
+    EXPECT_EQ(question.asked[0].first, (m_local / "a.csv").string());
+    EXPECT_EQ(question.asked[0].second, IFileAccessQuestion::kSharingViolation);
+    EXPECT_EQ(ReadBytes(m_local / "a.csv"), c.aCopied ? a : Bytes{}) << c.answer;
+    EXPECT_EQ(ReadBytes(m_local / "b.csv"), c.bCopied ? b : Bytes{}) << c.answer;
+    EXPECT_EQ(fs::exists(m_local / "b.csv"), c.bCopied) << c.answer;
+  }
 }
 
 TEST_F(CopyFilesFolders, LockedLocalFileIsSkippedSilentlyWithAConsoleLine) {
