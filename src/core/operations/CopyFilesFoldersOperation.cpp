@@ -1,0 +1,326 @@
+#include "operations/CopyFilesFoldersOperation.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "devicelink/ModBusHelper.h"
+#include "shell/FolderCreation.h"
+
+namespace tarvik {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A card path: the folder, a backslash when it has none at its end, the name.
+std::string JoinCardPath(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + "\\" + name;
+}
+
+CFileFolderInfo ItemFromEntry(const SFileInfo& entry) {
+  CFileFolderInfo item;
+  item.kind = entry.IsDirectory() ? CFileFolderInfo::kFolder : CFileFolderInfo::kFile;
+  item.findData.name = entry.name;
+  item.findData.attributes = entry.attributes;
+  item.findData.size = entry.size;
+  item.size = entry.IsDirectory() ? 0 : entry.size;
+  return item;
+}
+
+// A card name fit for a console line: control bytes shown as '?'.
+std::string Printable(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
+unsigned Percent(std::uint64_t done, std::uint64_t size) {
+  if (size == 0) return 100;  // nothing to transfer: the file is as complete as it gets
+  return static_cast<unsigned>(done * 100 / size);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct SDescriptor {
+  int fd = -1;
+  explicit SDescriptor(int value) : fd(value) {}
+  ~SDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  SDescriptor(const SDescriptor&) = delete;
+  SDescriptor& operator=(const SDescriptor&) = delete;
+};
+
+}  // namespace
+
+CCopyFilesFoldersOperation::CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address,
+                                                       std::unique_ptr<SCopyRequest> request)
+    : m_link(link), m_address(address), m_request(request ? std::move(request) : std::make_unique<SCopyRequest>()) {}
+
+bool CCopyFilesFoldersOperation::IsUsableCardName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool CCopyFilesFoldersOperation::PassesFilter(std::string_view name, int filter) {
+  std::string_view ending;
+  if (filter == kCsvOnly) {
+    ending = ".csv";
+  } else if (filter == kZipOnly) {
+    ending = ".zip";
+  } else {
+    return true;
+  }
+  if (name.size() < ending.size()) return true;
+  return name.substr(name.size() - ending.size()) == ending;
+}
+
+std::string CCopyFilesFoldersOperation::CurrentFileName() const {
+  std::lock_guard guard(m_nameLock);
+  return m_currentName;
+}
+
+void CCopyFilesFoldersOperation::SetCurrentFileName(const std::string& name) {
+  std::lock_guard guard(m_nameLock);
+  m_currentName = name;
+}
+
+void CCopyFilesFoldersOperation::Print(std::string_view text) const {
+  if (m_console) m_console(text);
+}
+
+int CCopyFilesFoldersOperation::Run(CCancelEvent* event) {
+  Initialize(event);
+  m_phase = kPreparing;
+  m_copyList.clear();
+  m_total = 0;
+  m_fileDone = 0;
+  m_fileSize = 0;
+  m_overallDone = 0;
+  SetCurrentFileName({});
+  m_appendAll = m_appendAllOption;
+  m_rewriteAll = m_skipAll = m_stop = false;
+  m_depth = 0;
+
+  Prepare();
+
+  m_phase = kGathering;
+  bool found = false;
+  if (!Gather(*m_request, found)) {
+    m_phase = kFinished;
+    return 0;
+  }
+  if (IOperationProgress* progress = Progress()) progress->OnTotalSizeKnown(m_total.load());
+
+  m_phase = kCopying;
+  const bool completed = Copy();
+  m_phase = kFinished;
+  return completed ? 1 : 0;
+}
+
+void CCopyFilesFoldersOperation::Prepare() {
+  if (!m_request->selection.empty() || IsCancelled()) return;
+  m_request->source = "\\";
+  for (const SFileInfo& entry : m_link.GetDirectoryListing(m_address, "\\*.*", m_holdLock, GetCancelEvent())) {
+    m_request->selection.push_back(ItemFromEntry(entry));
+  }
+}
+
+bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found) {
+  ++m_depth;
+  struct SLower {
+    int& depth;
+    ~SLower() { --depth; }
+  } lower{m_depth};
+  if (IsCancelled()) return false;
+
+  std::vector<const CFileFolderInfo*> folders;
+  for (const CFileFolderInfo& item : request.selection) {
+    const std::string& name = item.findData.name;
+    if (item.kind == CFileFolderInfo::kFolder && name == "..") {
+      // The listing's way up: not part of what is copied.
+    } else if (item.kind == CFileFolderInfo::kParent) {
+      // Likewise.
+    } else if (!IsUsableCardName(name)) {
+      Print("\"" + Printable(name) + "\" skipped due to an unusable name\n");
+    } else if (item.kind == CFileFolderInfo::kFolder) {
+      folders.push_back(&item);
+    } else if (PassesFilter(name, m_filter)) {
+      found = true;
+      SCopyItem copy;
+      copy.info.name = name;
+      copy.info.size = static_cast<std::uint32_t>(item.size);
+      copy.info.attributes = static_cast<std::uint8_t>(item.findData.attributes & ~SFileInfo::kDirectory);
+      copy.localFolder = request.destination;
+      copy.cardFolder = request.source;
+      m_copyList.push_back(std::move(copy));
+      m_total += item.size;
+    }
+    if (IsCancelled()) return false;
+  }
+
+  for (const CFileFolderInfo* folder : folders) {
+    SCopyRequest inner;
+    inner.destination = (fs::path(request.destination) / folder->findData.name).string();
+    inner.source = JoinCardPath(request.source, folder->findData.name);
+    const auto listing =
+        m_link.GetDirectoryListing(m_address, JoinCardPath(inner.source, "*.*"), m_holdLock, GetCancelEvent());
+    for (const SFileInfo& entry : listing) {
+      if (IsCancelled()) return false;
+      inner.selection.push_back(ItemFromEntry(entry));
+    }
+    bool innerFound = false;
+    if (!Gather(inner, innerFound)) return false;
+    if (innerFound || m_filter == kNoFilter) CreateFolderWithParents(inner.destination);
+  }
+  return true;
+}
+
+CCopyFilesFoldersOperation::EDecision CCopyFilesFoldersOperation::Decide(const SCopyItem& item, bool exists) {
+  if (m_appendAll) return EDecision::kAppend;
+  if (m_rewriteAll) return EDecision::kRewrite;
+  if (!exists) return EDecision::kAppend;
+  if (m_skipAll) return EDecision::kSkip;
+  // Without anyone to ask, an existing file is left as it is.
+  const int answer = m_existsQuestion
+                         ? m_existsQuestion->AskFileExists(item.info.name, IFileExistsQuestion::kAllButtons)
+                         : IFileExistsQuestion::kSkip;
+  switch (answer) {
+    case IFileExistsQuestion::kAppendAll:
+      m_appendAll = true;
+      [[fallthrough]];
+    case IFileExistsQuestion::kAppend:
+      return EDecision::kAppend;
+    case IFileExistsQuestion::kRewriteAll:
+      m_rewriteAll = true;
+      [[fallthrough]];
+    case IFileExistsQuestion::kRewrite:
+      return EDecision::kRewrite;
+    case IFileExistsQuestion::kSkipAll:
+      m_skipAll = true;
+      return EDecision::kSkip;
+    case IFileExistsQuestion::kCancel:
+      m_stop = true;
+      return EDecision::kSkip;
+    default:
+      return EDecision::kSkip;
+  }
+}
+
+bool CCopyFilesFoldersOperation::Copy() {
+  for (const SCopyItem& item : m_copyList) {
+    if (IsCancelled()) return false;
+    if (m_stop) break;
+    const fs::path local = item.localFolder / item.info.name;
+    SetCurrentFileName(item.info.name);
+    m_fileSize = item.info.size;
+    m_fileDone = 0;
+
+    struct stat st {};
+    const bool exists = ::stat(local.c_str(), &st) == 0;
+    const EDecision decision = Decide(item, exists);
+    if (m_stop) break;
+    if (decision == EDecision::kSkip) {
+      m_overallDone += item.info.size;
+      continue;
+    }
+    CopyOne(item, local, decision == EDecision::kRewrite);
+  }
+  return !IsCancelled();
+}
+
+int CCopyFilesFoldersOperation::OpenLocal(const fs::path& path) {
+  while (true) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      error = errno;
+      ::close(fd);
+      fd = -1;
+    }
+    if (fd >= 0) return fd;
+    if (m_skipSilently || !m_accessQuestion) return -1;
+    IFileAccessQuestion::EProblem problem;
+    if (error == EWOULDBLOCK) {
+      problem = IFileAccessQuestion::kSharingViolation;
+    } else if (error == EACCES || error == EPERM) {
+      problem = IFileAccessQuestion::kAccessDenied;
+    } else {
+      return -1;
+    }
+    const int answer = m_accessQuestion->AskFileAccess(path.string(), problem);
+    if (answer == IFileAccessQuestion::kRetry) continue;
+    if (answer == IFileAccessQuestion::kAbort) m_stop = true;
+    return -1;
+  }
+}
+
+void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& local, bool rewrite) {
+  const std::uint64_t size = item.info.size;
+
+  // A write-protected file gets its owner write permission for the copy and
+  // its original permissions back afterwards.
+  struct stat st {};
+  bool protectedFile = false;
+  mode_t originalMode = 0;
+  if (::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    originalMode = st.st_mode & 07777;
+    protectedFile = ::chmod(local.c_str(), originalMode | S_IWUSR) == 0;
+  }
+  auto restore = [&] {
+    if (protectedFile) ::chmod(local.c_str(), originalMode);
+  };
+
+  SDescriptor file(OpenLocal(local));
+  if (file.fd < 0) {
+    restore();
+    if (m_stop) return;
+    m_overallDone += size;
+    Print(item.info.name + " skipped due to local access error\n");
+    return;
+  }
+
+  struct stat opened {};
+  const std::uint64_t localSize = ::fstat(file.fd, &opened) == 0 ? static_cast<std::uint64_t>(opened.st_size) : 0;
+  if (!rewrite && localSize == size) {
+    m_overallDone += size;
+    m_fileDone = size;
+    restore();
+    Print(item.info.name + " 100%\n");
+    return;
+  }
+
+  std::uint32_t offset = 0;
+  if (rewrite || localSize > size) {
+    if (::ftruncate(file.fd, 0) != 0 || ::lseek(file.fd, 0, SEEK_SET) < 0) {
+      restore();
+      m_overallDone += size;
+      Print(item.info.name + " skipped due to local access error\n");
+      return;
+    }
+  } else if (localSize > 0) {
+    ::lseek(file.fd, 0, SEEK_END);
+    offset = static_cast<std::uint32_t>(localSize);
+    m_overallDone += localSize;
+    m_fileDone = localSize;
+  }
+
+  if (m_console) {
+    const std::string percent = " " + std::to_string(Percent(m_fileDone.load(), size)) + "%";
+    Print(item.info.name + percent + std::string(percent.size(), '\b'));
+  }
+  // The outcome is not examined: a transfer that breaks off leaves a shorter
+  // local file, which the next append resumes.
+  m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd, &m_overallDone,
+                  &m_fileDone, m_holdLock, item.info, GetCancelEvent());
+  if (m_console) Print(" " + std::to_string(Percent(m_fileDone.load(), size)) + "%\n");
+  if (protectedFile) ::fchmod(file.fd, originalMode);
+}
+
+}  // namespace tarvik

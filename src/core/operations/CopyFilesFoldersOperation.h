@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devicelink/FileInfo.h"
+#include "operations/CopyRequest.h"
+#include "operations/FileAccessQuestion.h"
+#include "operations/FileExistsQuestion.h"
+#include "operations/LongRunOperation.h"
+
+namespace tarvik {
+
+class CModBusHelper;
+
+// Copies files and folder trees from the memory card into a local folder:
+// the engine of the file manager's copy and of the card synchronization.
+// Files that exist locally are resumed from their length, rewritten or
+// skipped as the options and the operator's answers say.
+class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
+ public:
+  enum EPhase : int { kNotStarted = 0, kPreparing = 1, kGathering = 2, kCopying = 3, kFinished = 4 };
+  enum EFilter : int { kAllFiles = 0, kCsvOnly = 1, kZipOnly = 2, kNoFilter = 3 };
+
+  using ConsoleOutput = std::function<void(std::string_view)>;
+
+  CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address, std::unique_ptr<SCopyRequest> request);
+
+  // 1 when the run was not cancelled (a copy stopped by the operator counts
+  // as not cancelled), 0 when it was.
+  int Run(CCancelEvent* event) override;
+
+  // --- Options, set before Run ---
+  void SetFileFilter(int filter) { m_filter = filter; }
+  // A local file that cannot be opened is skipped without asking.
+  void SetSkipSilently(bool on) { m_skipSilently = on; }
+  // Hold the device lock for each whole file (the default).
+  void SetHoldLock(bool on) { m_holdLock = on; }
+  // Every existing file is resumed from its length without asking.
+  void SetAppendAll(bool on) { m_appendAllOption = on; }
+  void SetFileExistsQuestion(IFileExistsQuestion* question) { m_existsQuestion = question; }
+  void SetFileAccessQuestion(IFileAccessQuestion* question) { m_accessQuestion = question; }
+  // Receives the console lines (skipped files, percentages); none by default.
+  void SetConsoleOutput(ConsoleOutput output) { m_console = std::move(output); }
+
+  // --- Progress, readable from any thread ---
+  int Phase() const { return m_phase.load(); }
+  std::uint64_t TotalBytes() const { return m_total.load(); }
+  std::uint64_t FileDone() const { return m_fileDone.load(); }
+  std::uint64_t FileSize() const { return m_fileSize.load(); }
+  std::uint64_t OverallDone() const { return m_overallDone.load(); }
+  std::string CurrentFileName() const;
+
+  // Whether a name the card sent may become part of a local path: not
+  // empty, not "." or "..", no "/" and no NUL byte.
+  static bool IsUsableCardName(std::string_view name);
+  // Whether `name` passes `filter`.
+  static bool PassesFilter(std::string_view name, int filter);
+
+ private:
+  struct SCopyItem {
+    SFileInfo info;
+    std::filesystem::path localFolder;
+    std::string cardFolder;
+  };
+  enum class EDecision { kAppend, kRewrite, kSkip };
+
+  void Prepare();
+  // False when cancelled.
+  bool Gather(const SCopyRequest& request, bool& found);
+  bool Copy();
+  EDecision Decide(const SCopyItem& item, bool exists);
+  // The open, locked descriptor, or -1 when the file is to be skipped
+  // (m_stop set when the operator chose to stop).
+  int OpenLocal(const std::filesystem::path& path);
+  void CopyOne(const SCopyItem& item, const std::filesystem::path& local, bool rewrite);
+  void Print(std::string_view text) const;
+  void SetCurrentFileName(const std::string& name);
+
+  CModBusHelper& m_link;
+  std::uint8_t m_address;
+  std::unique_ptr<SCopyRequest> m_request;
+
+  int m_filter = kNoFilter;
+  bool m_skipSilently = false;
+  bool m_holdLock = true;
+  bool m_appendAllOption = false;
+  IFileExistsQuestion* m_existsQuestion = nullptr;
+  IFileAccessQuestion* m_accessQuestion = nullptr;
+  ConsoleOutput m_console;
+
+  std::atomic<int> m_phase{kNotStarted};
+  int m_depth = 0;
+  std::atomic<std::uint64_t> m_total{0};
+  std::atomic<std::uint64_t> m_fileDone{0};
+  std::atomic<std::uint64_t> m_fileSize{0};
+  std::atomic<std::uint64_t> m_overallDone{0};
+  mutable std::mutex m_nameLock;
+  std::string m_currentName;
+
+  std::vector<SCopyItem> m_copyList;
+  bool m_rewriteAll = false;
+  bool m_appendAll = false;
+  bool m_skipAll = false;
+  bool m_stop = false;
+};
+
+}  // namespace tarvik

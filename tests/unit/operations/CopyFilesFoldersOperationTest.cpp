@@ -1,0 +1,515 @@
+// The card copy against the simulated logger, whose memory card is a
+// temporary folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "SimulatedLogger.h"
+#include "TempDir.h"
+#include "devicelink/ModBusHelper.h"
+#include "operations/CancelEvent.h"
+#include "operations/CopyFilesFoldersOperation.h"
+
+namespace tarvik::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Op = CCopyFilesFoldersOperation;
+
+constexpr std::uint8_t kAddress = 17;
+constexpr std::size_t kChunk = 246;  // bytes of one file-read answer
+
+Bytes Pattern(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes data(size);
+  for (auto& b : data) b = static_cast<std::uint8_t>(random());
+  return data;
+}
+
+void WriteBytes(const fs::path& path, const Bytes& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file (with its content) and folder (with an empty marker) under `root`.
+std::map<std::string, Bytes> Tree(const fs::path& root) {
+  std::map<std::string, Bytes> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(entry.path(), root).generic_string();
+    if (entry.is_directory()) {
+      tree[relative + "/"] = {};
+    } else {
+      tree[relative] = ReadBytes(entry.path());
+    }
+  }
+  return tree;
+}
+
+std::set<std::string> Names(const std::map<std::string, Bytes>& tree) {
+  std::set<std::string> names;
+  for (const auto& [name, data] : tree) names.insert(name);
+  return names;
+}
+
+struct SRecordedProgress : IOperationProgress {
+  void OnTotalSizeKnown(std::uint64_t bytes) override { totals.push_back(bytes); }
+  std::vector<std::uint64_t> totals;
+};
+
+// Answers the file-exists question from a script (the last answer repeats).
+struct SScriptedQuestion : IFileExistsQuestion {
+  int AskFileExists(const std::string& fileName, unsigned /*buttons*/) override {
+    asked.push_back(fileName);
+    const std::size_t i = std::min(asked.size() - 1, answers.size() - 1);
+    return answers[i];
+  }
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+};
+
+struct SAccessQuestion : IFileAccessQuestion {
+  int AskFileAccess(const std::string& localPath, EProblem problem) override {
+    asked.emplace_back(localPath, problem);
+    if (onAsk) onAsk();
+    return answer;
+  }
+  int answer = kIgnore;
+  std::function<void()> onAsk;
+  std::vector<std::pair<std::string, EProblem>> asked;
+};
+
+class CopyFilesFolders : public ::testing::Test {
+ public:
+  CopyFilesFolders() : m_sim(Settings(m_dir / "card")) {}
+
+  static SSimSettings Settings(const fs::path& card) {
+    fs::create_directories(card);
+    SSimSettings s;
+    s.address = kAddress;
+    s.baud = 115200;
+    s.card = card;
+    return s;
+  }
+
+ protected:
+  void SetUp() override {
+    fs::create_directories(m_local);
+    ASSERT_TRUE(m_sim.Start());
+    ASSERT_TRUE(m_link.ChangePort(m_sim.PortPath()));
+    SLineSettings line;
+    line.baud = 115200;
+    ASSERT_TRUE(m_link.SetSettings(line, true));
+  }
+
+  // A card file with content of its own.
+  Bytes Put(const std::string& relative, std::size_t size) {
+    const Bytes data = Pattern(size, static_cast<unsigned>(size * 31 + relative.size()));
+    WriteBytes(m_card / relative, data);
+    return data;
+  }
+
+  int FileReads() const { return m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4); }
+
+  // A selection of card root files, sizes from the card folder.
+  static std::vector<CFileFolderInfo> Files(const fs::path& card, const std::vector<std::string>& names) {
+    std::vector<CFileFolderInfo> items;
+    for (const auto& name : names) {
+      CFileFolderInfo item;
+      item.kind = CFileFolderInfo::kFile;
+      item.findData.name = name;
+      std::error_code ec;
+      const bool file = name.find('\0') == std::string::npos && fs::is_regular_file(card / name, ec);
+      item.size = file ? fs::file_size(card / name) : 0;
+      items.push_back(item);
+    }
+    return items;
+  }
+
+  std::unique_ptr<Op> Make(std::vector<CFileFolderInfo> selection = {}) {
+    auto request = std::make_unique<SCopyRequest>();
+    request->selection = std::move(selection);
+    request->destination = m_local.string();
+    request->source = "\\";
+    auto op = std::make_unique<Op>(m_link, kAddress, std::move(request));
+    op->SetProgress(&m_progress);
+    op->SetConsoleOutput([this](std::string_view text) { m_console += text; });
+    return op;
+  }
+
+  // A synchronization-style copy of the whole card.
+  int Sync(int filter = Op::kAllFiles) {
+    auto op = Make();
+    op->SetFileFilter(filter);
+    op->SetAppendAll(true);
+    op->SetSkipSilently(true);
+    CCancelEvent event;
+    const int result = op->Run(&event);
+    EXPECT_EQ(op->Phase(), Op::kFinished);
+    return result;
+  }
+
+  TempDir m_dir;
+  fs::path m_card = m_dir / "card";
+  fs::path m_local = m_dir / "local";
+  CSimulatedLogger m_sim;
+  CModBusHelper m_link;
+  SRecordedProgress m_progress;
+  std::string m_console;
+};
+
+TEST(CopyCardNames, OnlyPlainNamesBuildLocalPaths) {
+  const struct {
+    std::string name;
+    bool usable;
+  } cases[] = {
+      {"DATA.CSV", true},
+      {"..a", true},
+      {"a..", true},
+      {"Архив 2026.csv", true},
+      {"a\\b", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../x", false},
+      {"a/b", false},
+      {"/", false},
+      {"/etc/passwd", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Op::IsUsableCardName(c.name), c.usable) << c.name;
+}
+
+TEST(CopyCardNames, FiltersLookAtTheExactEnding) {
+  const struct {
+    std::string name;
+    int filter;
+    bool passes;
+  } cases[] = {
+      {"DATA.CSV", Op::kCsvOnly, false}, {"data.csv", Op::kCsvOnly, true}, {"a.z", Op::kCsvOnly, true},
+      {"y.zip", Op::kCsvOnly, false},    {"y.zip", Op::kZipOnly, true},    {"Y.ZIP", Op::kZipOnly, false},
+      {"abc", Op::kZipOnly, true},       {"x.csv", Op::kZipOnly, false},   {"DATA.CSV", Op::kAllFiles, true},
+      {"y.zip", Op::kNoFilter, true},    {".csv", Op::kCsvOnly, true},     {"csv", Op::kCsvOnly, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << c.filter;
+}
+
+TEST_F(CopyFilesFolders, TreeIsCopiedByteIdenticalAndASecondRunReadsNothing) {
+  std::uint64_t total = 0;
+  for (const auto& [name, size] : std::vector<std::pair<std::string, std::size_t>>{{"root.csv", 1000},
+                                                                                   {"empty.csv", 0},
+                                                                                   {"2026/12/01.csv", kChunk},
+                                                                                   {"2026/12/02.csv", kChunk + 1},
+                                                                                   {"2026/11/30.zip", 3000},
+                                                                                   {"Архив/данные.csv", 77}}) {
+    total += Put(name, size).size();
+  }
+  ASSERT_EQ(Sync(), 1);
+  EXPECT_EQ(Tree(m_local), Tree(m_card));
+  EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{total});
+
+  const int reads = FileReads();
+  EXPECT_GT(reads, 0);
+  ASSERT_EQ(Sync(), 1);
+  EXPECT_EQ(FileReads(), reads);
+  EXPECT_EQ(Tree(m_local), Tree(m_card));
+}
+
+TEST_F(CopyFilesFolders, PartialFileIsResumedFromItsLength) {
+  const std::size_t size = 5 * kChunk + 10;
+  const std::size_t have = 4 * kChunk;
+  const Bytes data = Put("resume.csv", size);
+  WriteBytes(m_local / "resume.csv", Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(have)));
+  const int before = FileReads();
+  ASSERT_EQ(Sync(), 1);
+  EXPECT_EQ(ReadBytes(m_local / "resume.csv"), data);
+  EXPECT_EQ(FileReads() - before, 2);  // the missing tail only: one full chunk and ten bytes
+}
+
+TEST_F(CopyFilesFolders, LongerLocalFileIsRewritten) {
+  const Bytes data = Put("long.csv", 600);
+  Bytes longer = Pattern(900, 5);
+  WriteBytes(m_local / "long.csv", longer);
+  ASSERT_EQ(Sync(), 1);
+  EXPECT_EQ(ReadBytes(m_local / "long.csv"), data);
+}
+
+TEST_F(CopyFilesFolders, ReadOnlyLocalFileGetsTheDataAndStaysReadOnly) {
+  const Bytes data = Put("ro.csv", 700);
+  WriteBytes(m_local / "ro.csv", Bytes(data.begin(), data.begin() + 100));
+  ASSERT_EQ(::chmod((m_local / "ro.csv").c_str(), 0444), 0);
+  ASSERT_EQ(Sync(), 1);
+  EXPECT_EQ(ReadBytes(m_local / "ro.csv"), data);
+  struct stat st {};
+  ASSERT_EQ(::stat((m_local / "ro.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST_F(CopyFilesFolders, FiltersChooseFilesAndFoldersAreMadeOnlyWhenNeeded) {
+  Put("DATA.CSV", 10);
+  Put("a.z", 11);
+  Put("x.csv", 12);
+  Put("y.zip", 13);
+  Put("only/DATA.CSV", 14);
+  Put("deep/sub/z.csv", 15);
+  fs::create_directories(m_card / "empty");
+
+  const struct {
+    int filter;
+    std::set<std::string> expected;
+  } cases[] = {
+      {Op::kAllFiles,
+       {"DATA.CSV", "a.z", "x.csv", "y.zip", "only/", "only/DATA.CSV", "deep/", "deep/sub/", "deep/sub/z.csv"}},
+      {Op::kCsvOnly, {"a.z", "x.csv", "deep/", "deep/sub/", "deep/sub/z.csv"}},
+      {Op::kZipOnly, {"a.z", "y.zip"}},
+      {Op::kNoFilter,
+       {"DATA.CSV", "a.z", "x.csv", "y.zip", "only/", "only/DATA.CSV", "deep/", "deep/sub/", "deep/sub/z.csv",
+        "empty/"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_local);
+    fs::create_directories(m_local);
+    EXPECT_EQ(Sync(c.filter), 1);
+    const auto tree = Tree(m_local);
+    EXPECT_EQ(Names(tree), c.expected) << "filter " << c.filter;
+    for (const auto& [name, data] : tree) {
+      if (name.ends_with('/')) continue;
+      EXPECT_EQ(data, ReadBytes(m_card / name)) << name;
+    }
+  }
+}
+
+TEST_F(CopyFilesFolders, SkipAllSkipsLaterExistingFilesAndCopiesMissingOnes) {
+  const std::vector<std::string> names{"1.csv", "2.csv", "3.csv", "4.csv", "5.csv"};
+  std::map<std::string, Bytes> card;
+  for (const auto& name : names) card[name] = Put(name, 300);
+  const Bytes mine = Pattern(50, 9);
+  for (const auto* name : {"1.csv", "3.csv", "5.csv"}) WriteBytes(m_local / name, mine);
+
+  SScriptedQuestion question;
+  question.answers = {IFileExistsQuestion::kSkipAll};
+  auto op = Make(Files(m_card, names));
+  op->SetFileExistsQuestion(&question);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_EQ(question.asked, std::vector<std::string>{"1.csv"});
+  for (const auto* name : {"1.csv", "3.csv", "5.csv"}) EXPECT_EQ(ReadBytes(m_local / name), mine) << name;
+  for (const auto* name : {"2.csv", "4.csv"}) EXPECT_EQ(ReadBytes(m_local / name), card[name]) << name;
+  EXPECT_EQ(op->OverallDone(), op->TotalBytes());
+}
+
+TEST_F(CopyFilesFolders, AnswersActOnTheFileAndTheRestOfTheRun) {
+  const Bytes a = Put("a.csv", 400);
+  const Bytes b = Put("b.csv", 400);
+  const Bytes partial(a.begin(), a.begin() + 100);
+  const Bytes wrongHead = Pattern(100, 3);
+  Bytes appendedB = wrongHead;
+  appendedB.insert(appendedB.end(), b.begin() + 100, b.end());
+  const struct {
+    int answer;
+    Bytes expectedA;  // a.csv held the first 100 bytes of the card's
+    Bytes expectedB;  // b.csv held 100 other bytes
+    std::size_t asked;
+  } cases[] = {
+      {IFileExistsQuestion::kAppend, a, appendedB, 2},
+      {IFileExistsQuestion::kAppendAll, a, appendedB, 1},
+      {IFileExistsQuestion::kRewrite, a, b, 2},
+      {IFileExistsQuestion::kRewriteAll, a, b, 1},
+      {IFileExistsQuestion::kSkip, partial, wrongHead, 2},
+      {IFileExistsQuestion::kSkipAll, partial, wrongHead, 1},
+      {IFileExistsQuestion::kCancel, partial, wrongHead, 1},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(m_local / "a.csv", partial);
+    WriteBytes(m_local / "b.csv", wrongHead);
+    SScriptedQuestion question;
+    question.answers = {c.answer};
+    auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+    op->SetFileExistsQuestion(&question);
+    CCancelEvent event;
+    EXPECT_EQ(op->Run(&event), 1) << c.answer;
+    EXPECT_EQ(question.asked.size(), c.asked) << c.answer;
+    EXPECT_EQ(ReadBytes(m_local / "a.csv"), c.expectedA) << c.answer;
+    EXPECT_EQ(ReadBytes(m_local / "b.csv"), c.expectedB) << c.answer;
+  }
+}
+
+TEST_F(CopyFilesFolders, CancelAnswerEndsTheCopyAsSuccess) {
+  Put("a.csv", 100);
+  const Bytes b = Put("b.csv", 100);
+  WriteBytes(m_local / "a.csv", Pattern(10, 1));
+  SScriptedQuestion question;
+  question.answers = {IFileExistsQuestion::kCancel};
+  auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+  op->SetFileExistsQuestion(&question);
+  CCancelEvent event;
+  const int reads = FileReads();
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_FALSE(fs::exists(m_local / "b.csv"));
+  EXPECT_EQ(FileReads(), reads);
+}
+
+TEST_F(CopyFilesFolders, CancelDuringGatheringReportsNoTotal) {
+  Put("sub/a.csv", 100);
+  // An unusable name in the selection makes the gathering print a line; the
+  // operator cancels right then, before the folder after it is listed.
+  std::vector<CFileFolderInfo> selection = Files(m_card, {"..", "x.csv"});
+  CFileFolderInfo folder;
+  folder.kind = CFileFolderInfo::kFolder;
+  folder.findData.name = "sub";
+  selection.push_back(folder);
+  auto op = Make(std::move(selection));
+  op->SetFileFilter(Op::kAllFiles);
+  CCancelEvent event;
+  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  const int requests = m_sim.GetRequestCount();
+  EXPECT_EQ(op->Run(&event), 0);
+  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_TRUE(m_progress.totals.empty());
+  EXPECT_EQ(m_sim.GetRequestCount(), requests);
+  EXPECT_TRUE(fs::is_empty(m_local));
+}
+
+TEST_F(CopyFilesFolders, ConsoleShowsEachFileWithItsPercentage) {
+  const Bytes part = Put("part.csv", 400);
+  Put("whole.csv", 300);
+  Put("sub/new.csv", 0);
+  WriteBytes(m_local / "part.csv", Bytes(part.begin(), part.begin() + 100));
+  WriteBytes(m_local / "whole.csv", ReadBytes(m_card / "whole.csv"));
+  auto op = Make(Files(m_card, {"part.csv", "whole.csv"}));
+  op->SetAppendAll(true);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_EQ(m_console, "part.csv 25%\b\b\b\b 100%\nwhole.csv 100%\n");
+
+  // The whole card: the listing's own way up in the sub-folder prints
+  // nothing, and an empty file is complete as soon as it exists.
+  m_console.clear();
+  fs::remove_all(m_local);
+  fs::create_directories(m_local);
+  EXPECT_EQ(Sync(), 1);
+  EXPECT_EQ(m_console.find("unusable"), std::string::npos) << m_console;
+  EXPECT_NE(m_console.find("new.csv 100%\n"), std::string::npos) << m_console;
+}
+
+TEST_F(CopyFilesFolders, CancelAtTheStartOfATransferKeepsWhatTheFileHas) {
+  const Bytes a = Put("a.csv", 600);
+  Put("b.csv", 600);
+  const Bytes head(a.begin(), a.begin() + 200);
+  WriteBytes(m_local / "a.csv", head);
+  auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+  op->SetAppendAll(true);
+  CCancelEvent event;
+  // The percentage line comes right before the transfer starts.
+  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  EXPECT_EQ(op->Run(&event), 0);
+  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{1200});
+  EXPECT_EQ(ReadBytes(m_local / "a.csv"), head);
+  EXPECT_FALSE(fs::exists(m_local / "b.csv"));
+}
+
+TEST_F(CopyFilesFolders, UnusableNamesAreSkippedAndNothingLandsOutsideTheDestination) {
+  const Bytes ok = Put("ok.csv", 300);
+  Put("evil/inside.csv", 20);
+  std::vector<CFileFolderInfo> selection =
+      Files(m_card, {"../escape.csv", "..", ".", "", std::string("a\0b", 3), "/tmp/abs.csv", "ok.csv"});
+  for (const std::string name : {"..", "../evil", "."}) {
+    CFileFolderInfo folder;
+    folder.kind = CFileFolderInfo::kFolder;
+    folder.findData.name = name;
+    selection.push_back(folder);
+  }
+  for (auto& item : selection) item.size = 20;
+  selection[6].size = ok.size();
+  const auto outside = Tree(m_dir.path());
+  auto op = Make(std::move(selection));
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_EQ(Names(Tree(m_local)), std::set<std::string>{"ok.csv"});
+  EXPECT_EQ(ReadBytes(m_local / "ok.csv"), ok);
+  // Everything beside the destination is as it was.
+  auto after = Tree(m_dir.path());
+  std::erase_if(after, [](const auto& e) { return e.first.starts_with("local/"); });
+  auto before = outside;
+  std::erase_if(before, [](const auto& e) { return e.first.starts_with("local/"); });
+  EXPECT_EQ(after, before);
+  // One line for each unusable name but the listing's own way up.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = m_console.find("unusable name", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 8u) << m_console;
+}
+
+TEST_F(CopyFilesFolders, LockedLocalFileAsksAbortRetryIgnore) {
+  const Bytes a = Put("a.csv", 300);
+  const Bytes b = Put("b.csv", 300);
+  const struct {
+    int answer;
+    bool aCopied;
+    bool bCopied;
+  } cases[] = {
+      {IFileAccessQuestion::kRetry, true, true},  // the lock is gone when asked
+      {IFileAccessQuestion::kIgnore, false, true},
+      {IFileAccessQuestion::kAbort, false, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_local);
+    WriteBytes(m_local / "a.csv", {});
+    const int holder = ::open((m_local / "a.csv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    SAccessQuestion question;
+    question.answer = c.answer;
+    question.onAsk = [&] { ::flock(holder, LOCK_UN); };
+    auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+    op->SetAppendAll(true);
+    op->SetFileAccessQuestion(&question);
+    CCancelEvent event;
+    EXPECT_EQ(op->Run(&event), 1) << c.answer;
+    ::close(holder);
+    ASSERT_EQ(question.asked.size(), 1u) << c.answer;
+    EXPECT_EQ(question.asked[0].first, (m_local / "a.csv").string());
+    EXPECT_EQ(question.asked[0].second, IFileAccessQuestion::kSharingViolation);
+    EXPECT_EQ(ReadBytes(m_local / "a.csv"), c.aCopied ? a : Bytes{}) << c.answer;
+    EXPECT_EQ(ReadBytes(m_local / "b.csv"), c.bCopied ? b : Bytes{}) << c.answer;
+    EXPECT_EQ(fs::exists(m_local / "b.csv"), c.bCopied) << c.answer;
+  }
+}
+
+TEST_F(CopyFilesFolders, LockedLocalFileIsSkippedSilentlyWithAConsoleLine) {
+  Put("a.csv", 300);
+  const Bytes b = Put("b.csv", 300);
+  WriteBytes(m_local / "a.csv", {});
+  const int holder = ::open((m_local / "a.csv").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  auto op = Make(Files(m_card, {"a.csv", "b.csv"}));
+  op->SetAppendAll(true);
+  op->SetSkipSilently(true);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  ::close(holder);
+  EXPECT_EQ(fs::file_size(m_local / "a.csv"), 0u);
+  EXPECT_EQ(ReadBytes(m_local / "b.csv"), b);
+  EXPECT_NE(m_console.find("a.csv skipped due to local access error\n"), std::string::npos) << m_console;
+}
+
+}  // namespace
+}  // namespace tarvik::test
