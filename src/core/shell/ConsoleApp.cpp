@@ -1,13 +1,27 @@
 #include "shell/ConsoleApp.h"
 
-#include <iostream>
+#include <csignal>
+#include <memory>
 
+#include "devicelink/ModBusHelper.h"
+#include "operations/CancelEvent.h"
 #include "shell/AppSettings.h"
 #include "shell/ConsoleOutput.h"
 #include "shell/ConsoleRun.h"
 #include "shell/Localization.h"
 
 namespace tarvik {
+
+namespace {
+
+// Set by Ctrl+C and SIGTERM: writing to an eventfd is safe in a signal handler.
+CCancelEvent* g_interrupt = nullptr;
+
+extern "C" void OnInterrupt(int) {
+  if (g_interrupt) g_interrupt->Set();
+}
+
+}  // namespace
 
 void LoadStartupSettings() {
   SAppSettings& settings = GetAppSettings();
@@ -17,6 +31,7 @@ void LoadStartupSettings() {
 }
 
 void ReleaseSharedObjects() {
+  CModBusHelper::ReleaseInstance();
   ReleaseLocalization();
   ReleaseAppSettings();
 }
@@ -32,10 +47,18 @@ int RunConsoleApp(const std::vector<std::string>& args) {
     } else if (!run.CheckOptions()) {
       status = run.ExitStatus();
     } else {
-      // Opening the link and the synchronization itself are not part of this
-      // build yet: the checks passed, but nothing was synchronized.
-      std::cerr << "tarvik: the synchronization is not available in this build\n";
-      status = kExitFailed;
+      auto interrupt = std::make_unique<CCancelEvent>();
+      g_interrupt = interrupt.get();
+      struct sigaction action {};
+      action.sa_handler = OnInterrupt;
+      ::sigemptyset(&action.sa_mask);
+      ::sigaction(SIGINT, &action, nullptr);
+      ::sigaction(SIGTERM, &action, nullptr);
+      run.RunSynchronization(CModBusHelper::GetInstance(), *interrupt);
+      status = run.ExitStatus();
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
+      g_interrupt = nullptr;
     }
   }
   ReleaseSharedObjects();

@@ -1,9 +1,17 @@
 #include "shell/ConsoleRun.h"
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
+#include <thread>
 
 #include "StringIds.h"
+#include "devicelink/LinkSetup.h"
+#include "devicelink/ModBusHelper.h"
+#include "operations/CopyFilesFoldersOperation.h"
+#include "operations/OperationRunner.h"
 #include "shell/AppSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/ConsoleOutput.h"
@@ -138,6 +146,78 @@ bool CConsoleRun::CheckOptions() {
     return false;
   }
   return true;
+}
+
+void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) {
+  auto text = [this](SStringId id) { return m_localization.GetString(id); };
+
+  PrintLine(text(IDS_CONSOLE_START_COMMUNICATION));
+  bool linkStopped = false;
+  SLinkSetupHooks hooks;
+  hooks.stopLink = [&linkStopped] { linkStopped = true; };
+  OpenLink(link, m_settings, hooks);
+
+  const bool open = !linkStopped && link.IsInitialized() && link.IsPortOpen();
+  if (!open) {
+    // The common first-run failure on Linux is a permission; say why.
+    if (link.IsInitialized() && link.GetPort()->GetLastSystemError() != 0) {
+      std::cerr << "tarvik: " << m_settings.com_port << ": " << std::strerror(link.GetPort()->GetLastSystemError())
+                << "\n";
+    }
+    const bool modemCallFailed = m_settings.connection_type == 0 && linkStopped;
+    PrintLine(text(modemCallFailed ? IDS_CONSOLE_MODEM_CALL_FAILED : IDS_ERROR_PORT_NOT_OPENED));
+    m_exitStatus = kExitFailed;
+    m_consoleFinished = true;
+    return;
+  }
+
+  PrintLine(text(IDS_CONNECTION_ACTIVE));
+  // A console run rides out a USB adapter that goes away for a moment.
+  link.SetReconnectAttempts(3);
+  PrintLine(text(IDS_CONSOLE_SYNCHRONIZATION_START));
+
+  auto request = std::make_unique<SCopyRequest>();
+  request->destination = m_folder;
+  auto copy = std::make_unique<CCopyFilesFoldersOperation>(link, static_cast<std::uint8_t>(m_settings.device_address),
+                                                           std::move(request));
+  copy->SetAppendAll(true);  // existing files are resumed or left as complete, never asked about
+  copy->SetSkipSilently(true);
+  copy->SetFileFilter(static_cast<int>(m_filter));
+  copy->SetHoldLock(false);
+  copy->SetConsoleOutput([this](std::string_view line) { Print(std::string(line)); });
+  COperationRunner runner(std::move(copy));
+  std::atomic<bool> done{false};
+  if (!runner.Start()) {
+    m_exitStatus = kExitFailed;
+    m_consoleFinished = true;
+    return;
+  }
+  // Ctrl+C or SIGTERM set `cancel`; the copy stops at its next step.
+  std::thread watcher([&] {
+    while (!done.load()) {
+      if (cancel.Wait(-1)) {
+        if (!done.load()) runner.Cancel();
+        return;
+      }
+    }
+  });
+  const int result = runner.Wait();
+  done.store(true);
+  cancel.Set();  // releases the watcher
+  watcher.join();
+
+  m_consoleFinished = true;
+  if (result != 1) {
+    m_exitStatus = kExitFailed;
+    return;
+  }
+  if (link.IsPortOpen()) {
+    Print(FormatText("%s\n", text(IDS_CONSOLE_ACTION_COMPLETE)));
+    m_exitStatus = kExitCompleted;
+  } else {
+    Print(FormatText("%s\n%s\n", text(IDS_CONSOLE_COM_PORT_ERROR), text(IDS_CONSOLE_ACTION_FAILED)));
+    m_exitStatus = kExitFailed;
+  }
 }
 
 }  // namespace tarvik

@@ -7,7 +7,9 @@
 
 namespace tarvik {
 
+class CCancelEvent;
 class CLocalization;
+class CModBusHelper;
 class IConsoleOutput;
 struct SAppSettings;
 
@@ -33,6 +35,12 @@ class CConsoleRun {
   // prints its message, sets the status and returns false. On success the
   // overrides are in the settings and Folder()/Filter() hold the run's values.
   bool CheckOptions();
+
+  // The synchronization run after the checks: opens the link from the
+  // settings, copies the card into the folder (files missing or incomplete
+  // there) and prints the outcome. `cancel` ends the copy (Ctrl+C); the file
+  // being written keeps what it has. Sets the exit status.
+  void RunSynchronization(CModBusHelper& link, CCancelEvent& cancel);
 
   const std::string& Folder() const { return m_folder; }
   unsigned Filter() const { return m_filter; }
