@@ -1,0 +1,119 @@
+// The console synchronization run against the simulated logger, including a
+// line that goes away in the middle of a file.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "SimulatedLogger.h"
+#include "TempDir.h"
+#include "devicelink/ModBusHelper.h"
+#include "operations/CancelEvent.h"
+#include "shell/AppSettings.h"
+#include "shell/ConsoleOutput.h"
+#include "shell/ConsoleRun.h"
+#include "shell/Localization.h"
+
+using namespace tarvik;
+
+namespace {
+
+std::string RandomBytes(std::size_t size, unsigned seedValue) {
+  std::mt19937 random(seedValue);
+  std::string bytes(size, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+struct Fixture {
+  TempDir dir;
+  CLocalization loc{dir / "no-languages"};
+  SAppSettings settings;
+  CStringConsoleOutput out;
+  std::unique_ptr<CSimulatedLogger> sim;
+  std::string big = RandomBytes(20000, 7);
+
+  Fixture() {
+    dir.Write("card/Архив/2026_12_14.csv", big);
+    dir.Write("card/r.csv", "1;2;3\r\n");
+    SSimSettings s;
+    s.address = 16;
+    s.baud = 115200;
+    s.card = dir / "card";
+    s.link = dir / "port";
+    sim = std::make_unique<CSimulatedLogger>(s);
+    settings.connection_type = 1;
+    settings.com_port = (dir / "port").string();
+    settings.port_speed = 9;
+    settings.device_address = 16;
+  }
+
+  // The whole run as the console does it; returns the exit status.
+  int Run(CModBusHelper& link, CCancelEvent& cancel) {
+    CConsoleRun run(settings, loc, out);
+    if (run.ParseCommandLine({"-a", "synch", "-f", (dir / "dest").string()})) return -1;
+    if (!run.CheckOptions()) return -2;
+    run.RunSynchronization(link, cancel);
+    return run.ExitStatus();
+  }
+};
+
+}  // namespace
+
+TEST(ConsoleSynchronization, LineComesBackWithinTheReconnectionAttempts) {
+  Fixture f;
+  ASSERT_TRUE(f.sim->Start());
+  // Some chunks into the big file the adapter is pulled and comes back 1.5 s later.
+  std::thread unplug([&] {
+    if (f.sim->WaitForRequestCount(20, std::chrono::seconds(30)))
+      f.sim->DropLineOnNextRequest(std::chrono::milliseconds(1500));
+  });
+  CModBusHelper link;
+  CCancelEvent cancel;
+  const int status = f.Run(link, cancel);
+  unplug.join();
+  EXPECT_EQ(status, 0) << f.out.Text();
+  EXPECT_NE(f.out.Text().find("Операция завершена\n"), std::string::npos) << f.out.Text();
+  EXPECT_EQ(TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv"), f.big);
+  EXPECT_EQ(TempDir::Read(f.dir / "dest/r.csv"), "1;2;3\r\n");
+}
+
+TEST(ConsoleSynchronization, LineThatStaysAwayFailsAndTheNextRunCompletes) {
+  Fixture f;
+  ASSERT_TRUE(f.sim->Start());
+  std::thread unplug([&] {
+    if (f.sim->WaitForRequestCount(20, std::chrono::seconds(30))) f.sim->DropLineOnNextRequest();
+  });
+  {
+    CModBusHelper link;
+    CCancelEvent cancel;
+    const int status = f.Run(link, cancel);
+    unplug.join();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(f.out.Text().find("Ошибка COM порта\nОперация не выполнена\n"), std::string::npos) << f.out.Text();
+    // Never longer than, nor different from, the card's file.
+    const std::string partial = TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv");
+    EXPECT_LT(partial.size(), f.big.size());
+    EXPECT_EQ(partial, f.big.substr(0, partial.size()));
+  }
+  ASSERT_TRUE(f.sim->RestoreLine());
+  CModBusHelper link;
+  CCancelEvent cancel;
+  EXPECT_EQ(f.Run(link, cancel), 0) << f.out.Text();
+  EXPECT_EQ(TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv"), f.big);
+}
+
+TEST(ConsoleSynchronization, InterruptKeepsWhatWasWritten) {
+  Fixture f;
+  ASSERT_TRUE(f.sim->Start());
+  CModBusHelper link;
+  CCancelEvent cancel;
+  std::thread interrupt([&] {
+    if (f.sim->WaitForRequestCount(20, std::chrono::seconds(30))) cancel.Set();
+  });
+  const int status = f.Run(link, cancel);
+  interrupt.join();
+  EXPECT_EQ(status, 1);
+  const std::string partial = TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv");
+  EXPECT_EQ(partial, f.big.substr(0, partial.size()));
+}
