@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "shell/AtomicFile.h"
+
 namespace tarvik {
 
 CFileHandle::~CFileHandle() { Close(); }
@@ -65,17 +67,7 @@ ssize_t CFileHandle::ReadAt(void* buffer, std::size_t size, off_t offset) const 
   return static_cast<ssize_t>(done);
 }
 
-bool CFileHandle::WriteAll(const void* data, std::size_t size) const {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t w = ::write(m_fd, p, size);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    size -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
+bool CFileHandle::WriteAll(const void* data, std::size_t size) const { return WriteAllToDescriptor(m_fd, data, size); }
 
 off_t CFileHandle::Size() const {
   struct stat st {};

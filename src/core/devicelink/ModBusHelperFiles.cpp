@@ -8,6 +8,7 @@
 
 #include "devicelink/CodePage.h"
 #include "devicelink/ModBusHelper.h"
+#include "shell/AtomicFile.h"
 
 namespace tarvik {
 
@@ -39,19 +40,6 @@ class CSlowScope {
   std::uint32_t m_ms;
 };
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void CModBusHelper::FileServiceRepeated(std::uint8_t address, EFileService subfunction,
@@ -82,8 +70,8 @@ bool CModBusHelper::DirectoryEntry(std::uint8_t address, EFileService subfunctio
 
 bool CModBusHelper::GetDirectoryInfo(std::uint8_t address, const std::string& cardPath, SFileInfo& info, bool slow,
                                      const CCancelEvent* stop) {
-  return DirectoryEntry(address, EFileService::kDirectoryInfo, DirectoryInfoRequest(ToDeviceText(cardPath)), info,
-                        slow, stop);
+  return DirectoryEntry(address, EFileService::kDirectoryInfo, DirectoryInfoRequest(ToDeviceText(cardPath)), info, slow,
+                        stop);
 }
 
 bool CModBusHelper::GetDirectoryItemInfo(std::uint8_t address, std::uint16_t item, SFileInfo& info, bool slow,
@@ -150,9 +138,8 @@ bool CModBusHelper::ReadFileNext(std::uint8_t address, std::uint32_t offset, SRe
 }
 
 int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
-                            std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone,
-                            bool holdLock, const SFileInfo& info, const CCancelEvent* stop,
-                            std::filesystem::path* temporaryPath) {
+                            std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
+                            const SFileInfo& info, const CCancelEvent* stop, std::filesystem::path* temporaryPath) {
   if (info.IsDirectory()) return -1;
   if (target < 0) {
     std::error_code ec;
@@ -180,7 +167,7 @@ int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, s
   auto store = [&](const SReadBuffer& chunk) {
     std::size_t count = chunk.size();
     if (position + count > size) count = position >= size ? 0 : static_cast<std::size_t>(size - position);
-    if (count && !WriteAll(target, chunk.data.data(), count)) return false;
+    if (count && !WriteAllToDescriptor(target, chunk.data.data(), count)) return false;
     position += count;
     if (totalDone) *totalDone += count;
     if (fileDone) *fileDone += count;

@@ -10,19 +10,17 @@
 
 namespace tarvik {
 
-namespace {
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
+bool WriteAllToDescriptor(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
   }
   return true;
 }
-}  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
   if (path.empty() || !path.has_filename()) return false;
@@ -40,7 +38,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
 
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = WriteAllToDescriptor(fd, data.data(), data.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
   if (!ok) ::unlink(name.data());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -9,5 +10,9 @@ namespace tarvik {
 // disk and renames it over `path`. Either the whole new content is there
 // afterwards, or the previous file is untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+// Writes all `size` bytes to a descriptor, going on after short writes and
+// interruptions. False on any error.
+bool WriteAllToDescriptor(int fd, const void* data, std::size_t size);
 
 }  // namespace tarvik

@@ -194,12 +194,8 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   }
   // Ctrl+C or SIGTERM set `cancel`; the copy stops at its next step.
   std::thread watcher([&] {
-    while (!done.load()) {
-      if (cancel.Wait(-1)) {
-        if (!done.load()) runner.Cancel();
-        return;
-      }
-    }
+    cancel.Wait(-1);
+    if (!done.load()) runner.Cancel();
   });
   const int result = runner.Wait();
   done.store(true);
