@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -480,6 +481,12 @@ void CSimulatedLogger::Serve() {
       gapPassed = true;
     }
 
+    if (m_settings.modem && !m_dataMode.load()) {
+      if (!ModemCommandMode(gapPassed)) break;
+      continue;
+    }
+    if (m_settings.modem && ModemEscape(gapPassed)) continue;
+
     // Take every complete request from the input.
     while (!m_rx.empty() && m_master.load() >= 0) {
       int length = FrameLength();
@@ -782,6 +789,11 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
     m_requestHeard.notify_all();
     m_lastRequest = raw;
     m_lastPadded = padded;
+    if (m_settings.modem && m_dropCarrierIn > 0 && --m_dropCarrierIn == 0) {
+      m_dataMode = false;
+      m_callUp = false;
+      silent = true;
+    }
     drop = m_dropOnRequest;
     comeBack = m_comeBackAfter;
     m_dropOnRequest = false;
@@ -805,7 +817,10 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
     if (comeBack.count() && WaitUntil(Clock::now() + comeBack)) OpenTerminal();
     return;
   }
-  if (silent) return;
+  if (silent) {
+    if (m_settings.modem && !m_callUp.load()) SendText("\r\nNO CARRIER\r\n");
+    return;
+  }
   // The request takes its wire time to arrive.
   const auto requestEnd = firstByte + ByteTime() * static_cast<long>(raw.size());
   if (pacing && !WaitUntil(requestEnd)) return;
@@ -846,6 +861,172 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
     if (address >= 1 && address <= 247) m_settings.address = static_cast<std::uint8_t>(address);
   }
   Send(answer, answerStart, byteTime);
+}
+
+// --- The modem front end ---
+
+void CSimulatedLogger::SetDialDelay(std::chrono::milliseconds delay) {
+  std::lock_guard guard(m_lock);
+  m_settings.dialDelay = delay;
+}
+
+void CSimulatedLogger::FailDials(int dials) {
+  std::lock_guard guard(m_lock);
+  m_failDials = dials;
+}
+
+void CSimulatedLogger::ModemAnswerRaw(std::string bytes) {
+  std::lock_guard guard(m_lock);
+  m_modemRaw.push_back(std::move(bytes));
+}
+
+void CSimulatedLogger::DropCarrier() {
+  {
+    std::lock_guard guard(m_lock);
+    if (!m_callUp) return;
+    m_callUp = false;
+    m_dataMode = false;
+  }
+  SendText("\r\nNO CARRIER\r\n");
+}
+
+void CSimulatedLogger::DropCarrierOnRequest(int requests) {
+  std::lock_guard guard(m_lock);
+  m_dropCarrierIn = requests;
+}
+
+bool CSimulatedLogger::IsCallUp() const { return m_callUp.load(); }
+
+bool CSimulatedLogger::IsInDataMode() const { return m_dataMode.load(); }
+
+std::vector<std::string> CSimulatedLogger::GetModemCommands() const {
+  std::lock_guard guard(m_lock);
+  return m_modemCommands;
+}
+
+int CSimulatedLogger::GetDialCount() const {
+  std::lock_guard guard(m_lock);
+  return m_dials;
+}
+
+void CSimulatedLogger::SendText(std::string_view text) {
+  const int fd = m_master.load();
+  if (fd < 0) return;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  Send(std::vector<std::uint8_t>(p, p + text.size()), Clock::now(), ByteTime());
+}
+
+bool CSimulatedLogger::ModemEscape(bool gapPassed) {
+  // The escape is three '+' with the line quiet after them; anything else is
+  // data for the logger.
+  static constexpr std::string_view kEscape = "+++";
+  if (!gapPassed || m_rx.size() != kEscape.size() || !std::equal(kEscape.begin(), kEscape.end(), m_rx.begin())) {
+    return false;
+  }
+  m_rx.clear();
+  {
+    std::lock_guard guard(m_lock);
+    m_modemCommands.emplace_back(kEscape);
+    m_dataMode = false;
+  }
+  return ModemAnswer("\r\nOK\r\n");
+}
+
+bool CSimulatedLogger::ModemAnswer(const std::string& text) {
+  std::string answer = text;
+  {
+    std::lock_guard guard(m_lock);
+    if (!m_modemRaw.empty()) {
+      answer = std::move(m_modemRaw.front());
+      m_modemRaw.pop_front();
+    }
+  }
+  SendText(answer);
+  return true;
+}
+
+bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
+  while (true) {
+    const auto cr = std::find(m_rx.begin(), m_rx.end(), static_cast<std::uint8_t>('\r'));
+    if (cr == m_rx.end()) break;
+    std::string line(m_rx.begin(), cr);
+    m_rx.erase(m_rx.begin(), cr + 1);
+    // Anything before "AT" is noise (a modem hears the line in command mode
+    // too); a line without it is not a command.
+    std::string upper = line;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto at = upper.find("AT");
+    if (at == std::string::npos) continue;
+    line = line.substr(at);
+    upper = upper.substr(at);
+    {
+      std::lock_guard guard(m_lock);
+      m_modemCommands.push_back(line);
+    }
+    if (upper.rfind("ATD", 0) == 0) {
+      std::chrono::milliseconds delay;
+      bool fail;
+      std::uint32_t speed;
+      {
+        std::lock_guard guard(m_lock);
+        ++m_dials;
+        delay = m_settings.dialDelay;
+        fail = m_failDials > 0;
+        if (fail) --m_failDials;
+        speed = m_settings.connectSpeed ? m_settings.connectSpeed : m_settings.baud;
+      }
+      if (!WaitUntil(Clock::now() + delay)) return false;
+      std::string answer = fail ? "\r\nNO CARRIER\r\n" : "\r\nCONNECT " + std::to_string(speed) + "\r\n";
+      bool connected = !fail;
+      {
+        std::lock_guard guard(m_lock);
+        if (!m_modemRaw.empty()) {
+          // A made-up answer: the call does not come up.
+          answer = std::move(m_modemRaw.front());
+          m_modemRaw.pop_front();
+          connected = false;
+        }
+        m_callUp = connected;
+        m_dataMode = connected;
+      }
+      m_rx.clear();
+      SendText(answer);
+      if (m_dataMode.load()) return true;  // the rest is data
+      continue;
+    }
+    if (upper.rfind("ATH", 0) == 0) {
+      m_callUp = false;
+      ModemAnswer("\r\nOK\r\n");
+      continue;
+    }
+    if (upper.rfind("AT+IPR=", 0) == 0) {
+      const std::string rate = upper.substr(7);
+      const bool digits =
+          !rate.empty() && std::all_of(rate.begin(), rate.end(), [](char c) { return c >= '0' && c <= '9'; });
+      ModemAnswer(digits ? "\r\nOK\r\n" : "\r\nERROR\r\n");
+      continue;
+    }
+    if (upper == "ATO" && m_callUp.load()) {
+      m_dataMode = true;
+      ModemAnswer("\r\nCONNECT\r\n");
+      return true;
+    }
+    ModemAnswer("\r\nOK\r\n");
+  }
+  if (gapPassed && !m_rx.empty()) {
+    // An escape in command mode is not a command: some modems say so.
+    static constexpr std::string_view kEscape = "+++";
+    const bool escape = m_rx.size() == kEscape.size() && std::equal(kEscape.begin(), kEscape.end(), m_rx.begin());
+    m_rx.clear();
+    if (escape) {
+      {
+        std::lock_guard guard(m_lock);
+        m_modemCommands.emplace_back(kEscape);
+      }
+      ModemAnswer("\r\nERROR\r\n");
+    }
+  }
+  return true;
 }
 
 void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_point start,

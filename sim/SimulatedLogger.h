@@ -30,6 +30,13 @@ struct SSimSettings {
   // The folder that stands for the memory card (names in UTF-8 there, in the
   // logger's code page on the wire); empty: no card.
   std::filesystem::path card;
+  // A Hayes modem in front of the logger: AT commands in command mode, the
+  // logger's Modbus traffic only while a call is up (data mode).
+  bool modem = false;
+  // How long a dial takes until "CONNECT".
+  std::chrono::milliseconds dialDelay{300};
+  // The speed the CONNECT answer reports; 0: the line speed.
+  std::uint32_t connectSpeed = 0;
 };
 
 // One entry of a card folder as the logger sends it.
@@ -103,6 +110,25 @@ class CSimulatedLogger {
   // A new terminal behind the same link (the adapter is back).
   bool RestoreLine();
 
+  // --- The modem front end (with SSimSettings::modem) ---
+  void SetDialDelay(std::chrono::milliseconds delay);
+  // The next `dials` dials end with "NO CARRIER" after the dial delay.
+  void FailDials(int dials);
+  // The next modem command (or escape) is answered with exactly these bytes;
+  // a dial answered so does not bring the call up.
+  void ModemAnswerRaw(std::string bytes);
+  // The call drops now: the modem says "NO CARRIER" and goes back to
+  // command mode.
+  void DropCarrier();
+  // The call drops when the next `requests`-th data request arrives (that
+  // request goes unanswered).
+  void DropCarrierOnRequest(int requests);
+  bool IsCallUp() const;
+  bool IsInDataMode() const;
+  // The modem commands heard, in order ("AT+IPR=9600", "ATD123", "+++", ...).
+  std::vector<std::string> GetModemCommands() const;
+  int GetDialCount() const;
+
   // --- What the logger has seen ---
   // Requests addressed to us, heard at our speed.
   int GetRequestCount() const;
@@ -137,6 +163,13 @@ class CSimulatedLogger {
   std::vector<std::uint8_t> EntryData(const SSimCardEntry& entry, std::size_t index) const;
   std::vector<std::uint8_t> ReadChunk(std::uint32_t offset, std::uint8_t& exception) const;
   void LoadDefaults();
+  // Takes the modem's input in command mode (m_rx); `gapPassed` when the
+  // line has been quiet for the frame gap. False when stopped.
+  bool ModemCommandMode(bool gapPassed);
+  // Whether the data-mode input is the escape, taken when the line was quiet.
+  bool ModemEscape(bool gapPassed);
+  bool ModemAnswer(const std::string& line);
+  void SendText(std::string_view text);
   // Brings the clock and the live values up to date before a read.
   void Refresh(unsigned start, unsigned count);
   void AfterWrite(unsigned start, unsigned count);
@@ -196,6 +229,15 @@ class CSimulatedLogger {
   bool m_unterminated = false;
   int m_fileRequests[7] = {};
   std::vector<std::string> m_deleted;
+
+  // Modem front end.
+  std::atomic<bool> m_dataMode{false};
+  std::atomic<bool> m_callUp{false};
+  int m_failDials = 0;
+  int m_dropCarrierIn = 0;
+  int m_dials = 0;
+  std::deque<std::string> m_modemRaw;
+  std::vector<std::string> m_modemCommands;
 };
 
 }  // namespace tarvik

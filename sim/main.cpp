@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   int busy = 0;
   int exceptionCode = 0;
   int delayMs = 0;
+  int dialDelayMs = static_cast<int>(settings.dialDelay.count());
   po::options_description options(
       "tarvik-sim: a simulated Tarvik logger (Modbus RTU slave) on a pseudo-terminal.\n"
       "It prints the path of its port and serves until stopped (Ctrl+C). Point the\n"
@@ -46,7 +47,12 @@ int main(int argc, char** argv) {
       ("crc-errors", po::value<int>(&crcErrors)->default_value(0), "corrupt the CRC of the first N answers")         //
       ("noise", po::value<int>(&noise)->default_value(0), "one noise byte before the first N answers")               //
       ("busy", po::value<int>(&busy)->default_value(0), "answer the first N requests with \"device busy\" (8)")      //
-      ("exception", po::value<int>(&exceptionCode)->default_value(0), "answer every request with this exception code");
+      ("exception", po::value<int>(&exceptionCode)->default_value(0),
+       "answer every request with this exception code")  //
+      ("modem",
+       "put a Hayes modem in front of the logger: AT+IPR=, ATD<number> (CONNECT <baud> after the dial delay), "
+       "+++, ATH; Modbus requests are answered only while a call is up")  //
+      ("dial-delay", po::value<int>(&dialDelayMs)->default_value(dialDelayMs), "how long a dial takes, in ms");
   po::variables_map vm;
   try {
     po::store(po::parse_command_line(argc, argv, options), vm);
@@ -66,6 +72,8 @@ int main(int argc, char** argv) {
   settings.address = static_cast<std::uint8_t>(address);
   settings.onlyOwnSpeed = !vm.count("any-speed");
   settings.pacing = vm.count("pacing") > 0;
+  settings.modem = vm.count("modem") > 0;
+  settings.dialDelay = std::chrono::milliseconds(dialDelayMs < 0 ? 0 : dialDelayMs);
   settings.link = link;
   if (!card.empty()) {
     std::error_code ec;

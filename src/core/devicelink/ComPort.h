@@ -58,6 +58,9 @@ class CComPort {
   bool GetTimeouts(SCommTimeouts& timeouts) const;
   // Stores the timeouts; fails on a closed port.
   bool SetTimeouts(const SCommTimeouts& timeouts);
+  // Keeps the timeouts for the next open without applying them (a lengthened
+  // timeout is put back even when the port closed in the meantime).
+  void StoreTimeouts(const SCommTimeouts& timeouts) { m_timeouts = timeouts; }
   const SLineSettings& StoredLineSettings() const { return m_settings; }
   const SCommTimeouts& StoredTimeouts() const { return m_timeouts; }
 

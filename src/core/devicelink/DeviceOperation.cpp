@@ -1,5 +1,6 @@
 #include "devicelink/DeviceOperation.h"
 
+#include <string>
 #include <utility>
 
 #include "devicelink/ModBusHelper.h"
@@ -22,15 +23,21 @@ CDeviceOperation::CDeviceOperation(CModBusHelper& link, SDeviceRequest request)
     : m_link(link), m_request(std::move(request)) {}
 
 ModemStatus CDeviceOperation::LinkModemStatus(CModBusHelper& link) {
-  // MODEM HOOK: the modem channel's last status once the link has one.
-  return link.GetConnectionKind() == CModBusHelper::ConnectionKind::Direct ? ModemStatus::Success
-                                                                           : ModemStatus::NoModemChannel;
+  const CModemLink* modem = link.IsInitialized() ? link.GetModemLink() : nullptr;
+  return modem ? modem->GetLastStatus() : ModemStatus::NoModemChannel;
+}
+
+bool CDeviceOperation::LinkFailed(CModBusHelper& link) {
+  CModbusMaster* master = link.IsInitialized() ? link.GetMaster() : nullptr;
+  if (!master) return true;
+  const bool modemFailed =
+      link.GetConnectionKind() == CModBusHelper::ConnectionKind::Modem && link.GetModemLink()->GetLastFailed();
+  return master->GetLastFailed() || modemFailed;
 }
 
 void CDeviceOperation::StoreOutcome(CModBusHelper& link, SDeviceRequest& request) {
   CModbusMaster* master = link.IsInitialized() ? link.GetMaster() : nullptr;
-  // MODEM HOOK: on a modem connection the modem channel's failed flag counts too.
-  request.failed = master ? master->GetLastFailed() : true;
+  request.failed = LinkFailed(link);
   request.resultCode = master ? master->GetLastError() : ModbusError::NotInitialized;
   request.modemStatus = LinkModemStatus(link);
 }
@@ -169,25 +176,26 @@ bool CDeviceOperation::Execute(const CCancelEvent* stop) {
     case DeviceCommand::AdjustCurrentChannels:
       StoreResult(r, link.AdjustCurrentChannels(a, stop));
       return true;
-    case DeviceCommand::SetModemBaudRateAndConnect:
-      if (!std::holds_alternative<std::uint32_t>(r.input)) return missing();
-      // MODEM HOOK: SetModemSerialBaudRate with the rate as decimal text, then
-      // the outcome as for ModemConnectOutcome. Without a modem channel the
-      // modem cannot be set.
-      r.failed = true;
-      r.resultCode = ModbusError::Success;
-      r.modemStatus = ModemStatus::NoModemChannel;
-      return false;
-    case DeviceCommand::ModemConnectOutcome: {
-      // MODEM HOOK: the modem channel's last failed flag and status. Until
-      // the link has one, the failed flag is the master's last one (failed
-      // without a master).
-      CModbusMaster* master = link.IsInitialized() ? link.GetMaster() : nullptr;
-      r.failed = master ? master->GetLastFailed() : true;
+    case DeviceCommand::SetModemBaudRateAndConnect: {
+      const auto* baud = std::get_if<std::uint32_t>(&r.input);
+      if (!baud) return missing();
+      const std::string text = std::to_string(*baud);
+      if (!link.SetModemSerialBaudRate(text, stop) && text.size() > CModBusHelper::kMaxModemBaudText) {
+        // Refused before anything was sent: the last results say nothing
+        // about this command.
+        r.failed = true;
+        r.resultCode = ModbusError::Success;
+        r.modemStatus = LinkModemStatus(link);
+        return false;
+      }
+      [[fallthrough]];
+    }
+    case DeviceCommand::ModemConnectOutcome:
+      // The outcome only: the last results of the link and its modem.
+      r.failed = LinkFailed(link);
       r.resultCode = ModbusError::Success;
       r.modemStatus = LinkModemStatus(link);
       return false;
-    }
     case DeviceCommand::ReadChannelList:  // only the channel-list operation reads lists
       break;
   }

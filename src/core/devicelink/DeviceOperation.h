@@ -27,6 +27,9 @@ class CDeviceOperation : public CLongRunDeviceOperation {
   // status (5 on a modem connection, which has no modem channel yet).
   static void StoreOutcome(CModBusHelper& link, SDeviceRequest& request);
   static ModemStatus LinkModemStatus(CModBusHelper& link);
+  // The last exchange failed: the master's, or on a modem connection also
+  // the modem's last command (always without a link).
+  static bool LinkFailed(CModBusHelper& link);
 
  private:
   // Runs the command; false when it failed by itself (missing input, a

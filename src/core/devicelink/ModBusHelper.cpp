@@ -47,6 +47,7 @@ bool CModBusHelper::ChangePort(std::string_view name, ComPortMode /*mode: always
       m_port->SetReconnectAttempts(m_reconnectAttempts);
       m_port->Open(name, ComPortOverlappedWait);
       m_master = std::make_unique<CModbusMaster>(*m_port);
+      m_modem = std::make_unique<CModemLink>(*m_port);
       m_initialized = true;
     }
   }
@@ -133,10 +134,16 @@ bool CModBusHelper::IncreaseReadTimeout(std::uint32_t ms) {
 }
 
 bool CModBusHelper::DecreaseReadTimeout(std::uint32_t ms) {
-  SCommTimeouts t;
-  if (!ReadTimeouts(t)) return false;
+  if (!m_initialized) return false;
+  if (!m_deviceLock.Lock()) return false;
+  SReleaseOnExit release{m_deviceLock};
+  // From the stored value, so that a port that closed while the timeout was
+  // lengthened gets its own timeout back when it opens again.
+  SCommTimeouts t = m_port->StoredTimeouts();
   t.ReadTotalTimeoutConstant -= ms;
-  return SetTimeouts(t);
+  if (m_port->SetTimeouts(t)) return true;
+  m_port->StoreTimeouts(t);
+  return false;
 }
 
 void CModBusHelper::SetReconnectAttempts(int attempts) {
@@ -197,9 +204,9 @@ void CModBusHelper::SetPortOpenedHandler(PortOpenedHandler handler) {
 
 ModemStatus CModBusHelper::CurrentModemStatus() {
   if (m_connectionKind == ConnectionKind::Direct) return ModemStatus::Success;
-  // A modem connection without its modem channel.
-  ++m_extraErrors;
-  return ModemStatus::NoModemChannel;
+  const ModemStatus status = m_initialized ? m_modem->GetLastStatus() : ModemStatus::NoModemChannel;
+  if (status == ModemStatus::NoModemChannel) ++m_extraErrors;
+  return status;
 }
 
 void CModBusHelper::Notify(ModbusError error, ModemStatus status) {
@@ -258,19 +265,6 @@ void CModBusHelper::ApplyDeferredSettings() {
 
 // --- Transactions ---
 
-bool CModBusHelper::RedialModem(const CCancelEvent* /*stop*/) {
-  // MODEM HOOK: with the modem channel, this clears the broken mark, hangs up
-  // a connected modem and dials m_phoneNumber again; true after a successful
-  // dial. Without a modem channel there is nothing to dial.
-  return false;
-}
-
-void CModBusHelper::HangUpModem() {
-  // MODEM HOOK: "+++" then "ATH" through the modem channel; without one the
-  // modem cannot be connected.
-  m_modemConnected = false;
-}
-
 void CModBusHelper::RunTransaction(const std::function<void()>& transaction, const CCancelEvent* stop) {
   for (int round = 0;; ++round) {
     const bool modem = m_connectionKind == ConnectionKind::Modem;
@@ -297,9 +291,8 @@ void CModBusHelper::RunTransaction(const std::function<void()>& transaction, con
       if (lost) lost();
       return;
     }
-    // Without a modem channel the failure is reported at once.
-    NotifyResult();
-    if (!m_phoneNumber.empty() && m_modemLinkBroken) redialed = RedialModem(stop);
+    if (!m_initialized) NotifyResult();  // no modem channel: nothing to repair
+    if (!GetPhoneNumber().empty() && m_modemLinkBroken) redialed = RedialModem(stop);
     if (!redialed && stop && stop->IsSet()) return;
   }
 }
@@ -338,15 +331,18 @@ SNetworkStatistics CModBusHelper::GetNetworkStatistics() const {
   SNetworkStatistics s;
   s.errors = m_extraErrors.load();
   if (m_initialized) {
-    s.packets = m_master->GetPacketCount();
-    s.errors += m_master->GetErrorCount();
+    s.packets = m_master->GetPacketCount() + m_modem->GetPacketCount();
+    s.errors += m_master->GetErrorCount() + m_modem->GetErrorCount();
   }
   return s;
 }
 
 void CModBusHelper::ResetCounters() {
   m_extraErrors = 0;
-  if (m_initialized) m_master->ResetCounters();
+  if (m_initialized) {
+    m_master->ResetCounters();
+    m_modem->ResetCounters();
+  }
 }
 
 }  // namespace tarvik

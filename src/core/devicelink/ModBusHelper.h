@@ -7,30 +7,31 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "devicelink/AdjustmentResult.h"
-#include "devicelink/CardStatus.h"
-#include "devicelink/FileInfo.h"
-#include "devicelink/FileServiceCodec.h"
 #include "devicelink/ArchivingScheduleParameters.h"
+#include "devicelink/CardStatus.h"
 #include "devicelink/ChannelOperationalParameters.h"
 #include "devicelink/ComPort.h"
 #include "devicelink/CurrentChannelArchiveParameters.h"
+#include "devicelink/DeviceLock.h"
+#include "devicelink/FileInfo.h"
+#include "devicelink/FileServiceCodec.h"
 #include "devicelink/GlobalArchiveParameters.h"
 #include "devicelink/IndividualArchiveParameters.h"
-#include "devicelink/NetParameters.h"
-#include "devicelink/TarvikDateTime.h"
-#include "devicelink/TarvikState.h"
-#include "devicelink/DeviceLock.h"
 #include "devicelink/ModbusError.h"
 #include "devicelink/ModbusMaster.h"
+#include "devicelink/ModemLink.h"
 #include "devicelink/ModemStatus.h"
+#include "devicelink/NetParameters.h"
 #include "devicelink/NetworkStatistics.h"
 #include "devicelink/ReadBuffer.h"
+#include "devicelink/TarvikDateTime.h"
+#include "devicelink/TarvikState.h"
 #include "operations/CancelEvent.h"
 
 namespace tarvik {
@@ -214,6 +215,29 @@ class CModBusHelper {
                   const CCancelEvent* stop = nullptr);
   std::unique_ptr<SCardStatus> GetCardStatus(std::uint8_t address, const CCancelEvent* stop = nullptr);
 
+  // --- The modem channel ---
+  // Each takes the device lock and ends with the common notification;
+  // without a link they notify and fail.
+
+  // "AT+IPR=" and the rate as text (1 to 6 characters, otherwise nothing is
+  // sent and the result is false), with retries; success is "OK".
+  bool SetModemSerialBaudRate(std::string_view baud, const CCancelEvent* stop = nullptr);
+  // Dials the number once ("ATD"), with the read timeout lengthened by
+  // kDialTimeMs. The speed of the "CONNECT" answer, or 0. The number is kept
+  // for redialing, also when the dial failed.
+  std::uint32_t ModemConnect(const std::string& phone, const CCancelEvent* stop = nullptr);
+  // "ATH" with retries and the read timeout lengthened by kHangUpTimeMs;
+  // success clears the connected flag.
+  bool ModemDisconnect(const CCancelEvent* stop = nullptr);
+  // The escape "+++" with retries; "OK" or the 9-byte "ERROR" counts as
+  // success.
+  bool ModemSwitchToCommandMode(const CCancelEvent* stop = nullptr);
+  static constexpr std::size_t kMaxModemBaudText = 6;
+  static constexpr std::uint32_t kDialTimeMs = 60000;
+  static constexpr std::uint32_t kHangUpTimeMs = 15000;
+  // Pre-send delay of the master once a dial has connected.
+  static constexpr std::uint32_t kModemPreSendDelayMs = 50;
+
   // --- State ---
 
   bool IsInitialized() const { return m_initialized.load(); }
@@ -221,8 +245,11 @@ class CModBusHelper {
   CComPort* GetPort() { return m_port.get(); }
   ConnectionKind GetConnectionKind() const { return m_connectionKind; }
   void SetConnectionKind(ConnectionKind kind) { m_connectionKind = kind; }
-  bool IsModemConnected() const { return m_modemConnected; }
-  bool IsModemLinkBroken() const { return m_modemLinkBroken; }
+  CModemLink* GetModemLink() { return m_modem.get(); }
+  bool IsModemConnected() const { return m_modemConnected.load(); }
+  bool IsModemLinkBroken() const { return m_modemLinkBroken.load(); }
+  // The number of the last dial (for redialing).
+  std::string GetPhoneNumber();
 
   SNetworkStatistics GetNetworkStatistics() const;
   void ResetCounters();
@@ -261,23 +288,27 @@ class CModBusHelper {
   // Tells the port-opened receiver, when the port is open.
   void NotifyPortOpened();
   void Notify(ModbusError error, ModemStatus status);
-  // Modem link repair (dial the stored number again); belongs to the modem
-  // channel, which this link does not have yet: no redial happens.
+  // Modem link repair: clears the broken mark, hangs up a connected modem
+  // and dials the stored number again; true when it connected.
   bool RedialModem(const CCancelEvent* stop);
-  // Switches a connected modem to command mode and hangs up; nothing to do
-  // without a modem channel.
-  void HangUpModem();
+  // Switches a connected modem to command mode and hangs up.
+  void HangUpModem(const CCancelEvent* stop = nullptr);
+  // One AT command under the lock the caller holds.
+  bool ModemCommand(std::string_view command, bool withRetries, CModemLink::AnswerCheck check,
+                    const CCancelEvent* stop);
 
   std::unique_ptr<CComPort> m_port;
   std::unique_ptr<CModbusMaster> m_master;
+  std::unique_ptr<CModemLink> m_modem;
   std::atomic<bool> m_initialized{false};
   std::mutex m_createLock;
   int m_reconnectAttempts = 0;
 
   ConnectionKind m_connectionKind = ConnectionKind::Direct;
+  std::mutex m_phoneLock;  // the number is read by the windows
   std::string m_phoneNumber;
-  bool m_modemConnected = false;
-  bool m_modemLinkBroken = false;
+  std::atomic<bool> m_modemConnected{false};
+  std::atomic<bool> m_modemLinkBroken{false};
   std::atomic<std::uint32_t> m_extraErrors{0};
 
   std::mutex m_deferredLock;

@@ -165,7 +165,7 @@ bool CBackgroundQueue::WaitForOpenPort() {
 
 void CBackgroundQueue::FillOutcome(SBackgroundRequest& request) {
   CModbusMaster* master = m_link.IsInitialized() ? m_link.GetMaster() : nullptr;
-  request.linkFailed = master ? master->GetLastFailed() : true;
+  request.linkFailed = CDeviceOperation::LinkFailed(m_link);
   request.errorCode = master ? master->GetLastError() : ModbusError::NotInitialized;
   request.modemCode = CDeviceOperation::LinkModemStatus(m_link);
 }
@@ -212,13 +212,15 @@ void CBackgroundQueue::Serve(SBackgroundRequest request) {
       return;
     }
     case DeviceCommand::ModemConnectOutcome: {
-      // MODEM HOOK: ModemConnect with the request's phone once the link has
-      // a modem channel. Until then the dial fails without a call; without a
-      // phone it fails without a call in any case.
+      // Without a number there is nothing to dial.
+      bool called = false;
+      if (!request.phone.empty()) {
+        m_link.ModemConnect(request.phone, stop);
+        called = true;
+      }
       if (stop->IsSet()) return;
-      request.linkFailed = true;
-      request.modemCode = ModemStatus::NoModemChannel;
-      request.errorCode = ModbusError::Success;
+      FillOutcome(request);
+      if (!called) request.linkFailed = true;
       request.phone.clear();
       if (receivers.dialEnded) receivers.dialEnded(std::move(request));
       return;

@@ -39,6 +39,13 @@ class LinkFixture : public ::testing::Test {
     m_link.SetMainWindowHandler([this](ModbusError e, ModemStatus m) { Record(m_mainWindow, e, m); });
   }
 
+  // Closing the link may still notify (a connected modem is hung up): the
+  // receivers go before the results they write to.
+  void TearDown() override {
+    m_link.SetStatusPaneHandler(nullptr);
+    m_link.SetMainWindowHandler(nullptr);
+  }
+
   using Results = std::vector<std::pair<ModbusError, ModemStatus>>;
   void Record(Results& to, ModbusError e, ModemStatus m) {
     std::lock_guard guard(m_resultsLock);

@@ -204,10 +204,10 @@ TEST_F(ModBusHelperTest, NetworkStatistics) {
   EXPECT_EQ(FormatNetworkStatistics(m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
 }
 
-TEST_F(ModBusHelperTest, ModemConnectionWithoutModemChannelEndsAfterThreeRounds) {
+TEST_F(ModBusHelperTest, ModemNeverDialedEndsAfterThreeRoundsWithoutTraffic) {
   // A failed transaction with a link error (40) on record, then a modem
-  // connection whose modem is not connected: no transaction is sent, the
-  // rounds report the failure and end with "link lost".
+  // connection whose modem is not connected and has no number to dial: no
+  // transaction is sent and the rounds end with "link lost".
   m_sim.AnswerNothing(-1);
   Master().SetRetryCount(0);
   EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
@@ -221,8 +221,9 @@ TEST_F(ModBusHelperTest, ModemConnectionWithoutModemChannelEndsAfterThreeRounds)
   EXPECT_EQ(lost, 1);
   EXPECT_TRUE(m_link.IsModemLinkBroken());
   const auto results = StatusPane();
-  ASSERT_EQ(results.size(), before + 4);  // three rounds and the end of the operation
-  EXPECT_EQ(results.back(), std::make_pair(ModbusError::Timeout, ModemStatus::NoModemChannel));
+  ASSERT_EQ(results.size(), before + 1);  // the end of the operation only
+  EXPECT_EQ(results.back(), std::make_pair(ModbusError::Timeout, ModemStatus::Success));
+  EXPECT_TRUE(m_sim.GetModemCommands().empty());
 }
 
 }  // namespace

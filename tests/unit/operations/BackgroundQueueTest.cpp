@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -262,22 +263,41 @@ TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
   EXPECT_GT(counts.Total(), 0);
 }
 
-// The modem dial through the queue has no modem channel to use yet: it ends
-// failed without traffic, its phone used up, and the main window is told.
-TEST(BackgroundQueue, ModemDialEndsFailedWithoutTraffic) {
-  SSimLink s;
+// The modem dial through the queue: the number is dialed, the phone used up,
+// and the main window told; without a number nothing is dialed and the dial
+// counts as failed.
+TEST(BackgroundQueue, ModemDialThroughTheQueue) {
+  SSimSettings settings = SSimLink::Settings(115200);
+  settings.modem = true;
+  settings.dialDelay = std::chrono::milliseconds(50);
+  SSimLink s(settings);
   s.Open();
-  SAppSettings settings;
-  CBackgroundQueue queue(s.link, settings);
-  std::promise<SBackgroundRequest> ended;
-  queue.SetDialEndedReceiver([&](SBackgroundRequest r) { ended.set_value(std::move(r)); });
+  s.link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+  SAppSettings appSettings;
+  CBackgroundQueue queue(s.link, appSettings);
+  std::mutex lock;
+  std::vector<SBackgroundRequest> ended;
+  std::condition_variable told;
+  queue.SetDialEndedReceiver([&](SBackgroundRequest r) {
+    std::lock_guard guard(lock);
+    ended.push_back(std::move(r));
+    told.notify_all();
+  });
   SBackgroundRequest dial = Request(DeviceCommand::ModemConnectOutcome);
   dial.phone = "5551234";
   ASSERT_TRUE(queue.Enqueue(dial));
-  queue.WaitForWorker();
-  const SBackgroundRequest r = ended.get_future().get();
-  EXPECT_TRUE(r.linkFailed);
-  EXPECT_TRUE(r.phone.empty());
-  EXPECT_EQ(r.modemCode, ModemStatus::NoModemChannel);
-  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+  dial.phone.clear();
+  ASSERT_TRUE(queue.Enqueue(dial));
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(told.wait_for(guard, std::chrono::seconds(10), [&] { return ended.size() == 2; }));
+  }
+  EXPECT_FALSE(ended[0].linkFailed);
+  EXPECT_TRUE(ended[0].phone.empty());
+  EXPECT_EQ(ended[0].modemCode, ModemStatus::Success);
+  EXPECT_TRUE(ended[1].linkFailed);
+  EXPECT_EQ(s.sim.GetDialCount(), 1);
+  EXPECT_EQ(s.sim.GetModemCommands(), std::vector<std::string>{"ATD5551234"});
+  EXPECT_TRUE(s.link.IsModemConnected());
+  EXPECT_EQ(s.link.GetPhoneNumber(), "5551234");
 }

@@ -23,6 +23,7 @@ struct SSimLink {
   }
 
   explicit SSimLink(std::uint32_t baud = 115200, bool onlyOwnSpeed = true) : sim(Settings(baud, onlyOwnSpeed)) {}
+  explicit SSimLink(SSimSettings settings) : sim(std::move(settings)) {}
 
   // Starts the logger and opens the link at `lineBaud` with its default timeouts.
   void Open(std::uint32_t lineBaud = 115200) {

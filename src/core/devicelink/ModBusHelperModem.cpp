@@ -1,0 +1,72 @@
+// The modem operations of the device link.
+#include <string>
+
+#include "devicelink/CodePage.h"
+#include "devicelink/ModBusHelper.h"
+
+namespace tarvik {
+
+std::string CModBusHelper::GetPhoneNumber() {
+  std::lock_guard guard(m_phoneLock);
+  return m_phoneNumber;
+}
+
+bool CModBusHelper::ModemCommand(std::string_view command, bool withRetries, CModemLink::AnswerCheck check,
+                                 const CCancelEvent* stop) {
+  return m_modem->Command(command, withRetries, check, stop);
+}
+
+bool CModBusHelper::SetModemSerialBaudRate(std::string_view baud, const CCancelEvent* stop) {
+  if (baud.empty() || baud.size() > kMaxModemBaudText) return false;
+  if (!BeginOperation(stop)) return false;
+  SUnlockOnExit unlock{*this};
+  return ModemCommand(std::string("+IPR=").append(baud), true, &CModemLink::IsOk, stop);
+}
+
+std::uint32_t CModBusHelper::ModemConnect(const std::string& phone, const CCancelEvent* stop) {
+  if (!BeginOperation(stop)) return 0;
+  SUnlockOnExit unlock{*this};
+  // The far modem may take most of a minute to answer and train.
+  const bool lengthened = IncreaseReadTimeout(kDialTimeMs);
+  std::uint32_t speed = 0;
+  if (ModemCommand("D" + ToDeviceText(phone), false, &CModemLink::IsConnect, stop)) {
+    speed = CModemLink::ConnectSpeed(m_modem->GetAnswer());
+  }
+  if (lengthened) DecreaseReadTimeout(kDialTimeMs);
+  {
+    std::lock_guard guard(m_phoneLock);
+    m_phoneNumber = phone;
+  }
+  m_modemConnected = speed != 0;
+  m_modemLinkBroken = false;
+  return speed;
+}
+
+bool CModBusHelper::ModemDisconnect(const CCancelEvent* stop) {
+  if (!BeginOperation(stop)) return false;
+  SUnlockOnExit unlock{*this};
+  const bool lengthened = IncreaseReadTimeout(kHangUpTimeMs);
+  const bool ok = ModemCommand("H", true, &CModemLink::IsOk, stop);
+  if (lengthened) DecreaseReadTimeout(kHangUpTimeMs);
+  if (ok) m_modemConnected = false;
+  return ok;
+}
+
+bool CModBusHelper::ModemSwitchToCommandMode(const CCancelEvent* stop) {
+  if (!BeginOperation(stop)) return false;
+  SUnlockOnExit unlock{*this};
+  return ModemCommand(CModemLink::kEscape, true, &CModemLink::IsOkOrError, stop);
+}
+
+void CModBusHelper::HangUpModem(const CCancelEvent* stop) {
+  ModemSwitchToCommandMode(stop);
+  ModemDisconnect(stop);
+}
+
+bool CModBusHelper::RedialModem(const CCancelEvent* stop) {
+  m_modemLinkBroken = false;
+  if (m_modemConnected) HangUpModem(stop);
+  return ModemConnect(GetPhoneNumber(), stop) != 0;
+}
+
+}  // namespace tarvik

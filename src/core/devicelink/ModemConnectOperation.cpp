@@ -1,0 +1,37 @@
+#include "devicelink/ModemConnectOperation.h"
+
+#include "devicelink/ModBusHelper.h"
+
+namespace tarvik {
+
+CModemConnectOperation::CModemConnectOperation(std::string phone)
+    : CModemConnectOperation(CModBusHelper::GetInstance(), std::move(phone)) {}
+
+CModemConnectOperation::CModemConnectOperation(CModBusHelper& link, std::string phone)
+    : m_link(link), m_phone(std::move(phone)) {}
+
+int CModemConnectOperation::Run(CCancelEvent* event) {
+  m_connected = false;
+  m_speed = 0;
+  Initialize(event);
+  const CCancelEvent* stop = GetCancelEvent();
+  if (stop->IsSet()) return 0;
+  if (m_link.IsModemConnected()) {
+    m_link.ModemSwitchToCommandMode(stop);
+    m_link.ModemDisconnect(stop);
+  }
+  m_speed = m_link.ModemConnect(m_phone, stop);
+  if (m_speed != 0) {
+    m_connected = true;
+    if (CModbusMaster* master = m_link.GetMaster()) master->SetPreSendDelay(CModBusHelper::kModemPreSendDelayMs);
+  }
+  if (m_dialEnded) m_dialEnded();
+  return stop->IsSet() ? 0 : 1;
+}
+
+bool CDirectModemDialer::Dial(const std::string& phone) {
+  CModemConnectOperation dial(m_link, phone);
+  return dial.Run(m_cancel) == 1 && dial.IsConnected();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,109 @@
+#include "devicelink/ModemLink.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvik {
+
+namespace {
+
+constexpr std::string_view kOk = "\r\nOK\r\n";
+constexpr std::string_view kError = "\r\nERROR\r\n";
+constexpr std::string_view kConnect = "\r\nCONNECT";
+constexpr std::size_t kMinConnectLength = 14;
+
+bool Equals(std::span<const std::uint8_t> bytes, std::string_view text) {
+  return bytes.size() == text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+}
+
+bool Framed(std::span<const std::uint8_t> a) {
+  return a.size() > 4 && a[0] == '\r' && a[1] == '\n' && a[a.size() - 2] == '\r' && a[a.size() - 1] == '\n';
+}
+
+}  // namespace
+
+CModemLink::CModemLink(CComPort& port) : m_port(port) {}
+
+bool CModemLink::IsOk(std::span<const std::uint8_t> answer) { return Equals(answer, kOk); }
+
+bool CModemLink::IsOkOrError(std::span<const std::uint8_t> answer) {
+  return Equals(answer, kOk) || Equals(answer, kError);
+}
+
+std::uint32_t CModemLink::ConnectSpeed(std::span<const std::uint8_t> a) {
+  if (a.size() < kMinConnectLength || !Framed(a)) return 0;
+  if (std::memcmp(a.data(), kConnect.data(), kConnect.size()) != 0) return 0;
+  // One separator byte, then the speed in decimal up to the first other byte.
+  std::uint64_t speed = 0;
+  bool digits = false;
+  for (std::size_t i = kConnect.size() + 1; i < a.size() && a[i] >= '0' && a[i] <= '9'; ++i) {
+    digits = true;
+    speed = speed * 10 + (a[i] - '0');
+    if (speed > kMaxConnectSpeed) return 0;
+  }
+  return digits ? static_cast<std::uint32_t>(speed) : 0;
+}
+
+bool CModemLink::IsConnect(std::span<const std::uint8_t> answer) { return ConnectSpeed(answer) != 0; }
+
+bool CModemLink::Command(std::string_view command, bool withRetries, AnswerCheck check, const CCancelEvent* cancel) {
+  const bool escape = command == kEscape;
+  const std::size_t length = escape ? command.size() : command.size() + 3;
+  m_answerLength = 0;
+  if (length > kBufferSize) {
+    m_commandLength = 0;
+    m_failed = true;
+    m_status = ModemStatus::WriteError;
+    ++m_errors;
+    m_lastFailed = true;
+    m_lastStatus = m_status;
+    return false;
+  }
+  std::uint8_t* out = m_command.data();
+  if (!escape) {
+    *out++ = 'A';
+    *out++ = 'T';
+  }
+  std::memcpy(out, command.data(), command.size());
+  out += command.size();
+  if (!escape) *out++ = '\r';
+  m_commandLength = length;
+
+  if (m_port.IsCancelled()) m_port.SettleAfterCancel(cancel);
+  for (int attempt = 1;; ++attempt) {
+    ++m_packets;
+    m_failed = false;
+    m_status = ModemStatus::Success;
+    m_answerLength = 0;
+
+    const int written = m_port.Write(m_command.data(), static_cast<int>(m_commandLength), cancel);
+    if (written != static_cast<int>(m_commandLength)) {
+      m_status = !m_port.IsOpen()                  ? ModemStatus::PortNotOpened
+                 : written == CComPort::kCancelled ? ModemStatus::Cancelled
+                                                   : ModemStatus::WriteError;
+    } else {
+      const int n = m_port.Read(m_answer.data(), static_cast<int>(kBufferSize), cancel);
+      if (n > 0) m_answerLength = static_cast<std::size_t>(n);
+      if (n == 0) {
+        m_status = ModemStatus::Timeout;
+      } else if (n < 0) {
+        m_status = !m_port.IsOpen()            ? ModemStatus::PortNotOpened
+                   : n == CComPort::kCancelled ? ModemStatus::Cancelled
+                                               : ModemStatus::ReadError;
+      } else if (!Framed(GetAnswer()) || (check && !check(GetAnswer()))) {
+        m_status = ModemStatus::InvalidAnswer;
+      }
+    }
+    if (m_status == ModemStatus::Success) break;
+    m_failed = true;
+    if (m_status != ModemStatus::Cancelled) ++m_errors;
+    if (!withRetries || m_status == ModemStatus::Cancelled || m_status == ModemStatus::PortNotOpened ||
+        attempt >= kRetryCount + 1)
+      break;
+  }
+  m_lastFailed = m_failed;
+  m_lastStatus = m_status;
+  return !m_failed;
+}
+
+}  // namespace tarvik

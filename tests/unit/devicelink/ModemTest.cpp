@@ -1,0 +1,336 @@
+// The modem channel: AT commands, their answers and statuses, the dial and
+// the hang-up, and the redial of a broken link, against the simulated
+// logger behind its simulated Hayes modem.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LinkFixture.h"
+#include "devicelink/CommTimeouts.h"
+#include "devicelink/DeviceOperation.h"
+#include "devicelink/LinkSetup.h"
+#include "devicelink/ModemConnectOperation.h"
+#include "devicelink/ModemLink.h"
+#include "shell/AppSettings.h"
+
+namespace tarvik::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(ModemAnswers, ConnectSpeed) {
+  struct Case {
+    std::string_view answer;
+    std::uint32_t speed;
+  };
+  const Case cases[] = {
+      {"\r\nCONNECT 9600\r\n", 9600},
+      {"\r\nCONNECT 12\r\n", 12},                // 14 bytes: the shortest accepted
+      {"\r\nCONNECT 9600/ARQ\r\n", 9600},        // the speed ends at the first other byte
+      {"\r\nCONNECT/115200\r\n", 115200},        // any one separator byte
+      {"\r\nCONNECT 104857600\r\n", 104857600},  // the limit
+      {"\r\nCONNECT 104857601\r\n", 0},
+      {"\r\nCONNECT 99999999999999999999\r\n", 0},
+      {"\r\nCONNECT\r\n", 0},    // 11 bytes
+      {"\r\nCONNECT 1\r\n", 0},  // 13 bytes
+      {"\r\nCONNECT ARQ\r\n", 0},
+      {"\r\nCONNECT 0\r\n\r\n", 0},
+      {"\r\nNO CARRIER\r\n", 0},
+      {"\r\nCONNEXT 9600\r\n", 0},
+      {"CONNECT 9600\r\n\r\n", 0},
+      {"\r\nCONNECT 9600\r\r", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CModemLink::ConnectSpeed(Bytes(c.answer)), c.speed) << c.answer;
+    EXPECT_EQ(CModemLink::IsConnect(Bytes(c.answer)), c.speed != 0) << c.answer;
+  }
+}
+
+TEST(ModemAnswers, OkAndError) {
+  EXPECT_TRUE(CModemLink::IsOk(Bytes("\r\nOK\r\n")));
+  EXPECT_FALSE(CModemLink::IsOk(Bytes("\r\nERROR\r\n")));
+  EXPECT_FALSE(CModemLink::IsOk(Bytes("\r\nOK\r\n\r\n")));
+  EXPECT_TRUE(CModemLink::IsOkOrError(Bytes("\r\nOK\r\n")));
+  EXPECT_TRUE(CModemLink::IsOkOrError(Bytes("\r\nERROR\r\n")));  // exactly 9 bytes
+  EXPECT_FALSE(CModemLink::IsOkOrError(Bytes("\r\nERROR 3\r\n")));
+  EXPECT_FALSE(CModemLink::IsOkOrError(Bytes("\r\nRING\r\n")));
+}
+
+SSimSettings ModemSettings() {
+  SSimSettings s = LinkFixture::MakeSettings(115200);
+  s.modem = true;
+  s.dialDelay = 50ms;
+  return s;
+}
+
+class ModemTest : public LinkFixture {
+ public:
+  ModemTest() : LinkFixture(ModemSettings()) {}
+
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+    Master().SetRetryCount(0);
+  }
+
+  CModemLink& Modem() { return *m_link.GetModemLink(); }
+  SCommTimeouts Timeouts() {
+    SCommTimeouts t;
+    EXPECT_TRUE(m_link.ReadTimeouts(t));
+    return t;
+  }
+  void Connect() {
+    ASSERT_EQ(m_link.ModemConnect("5551234"), 115200u);
+    ASSERT_TRUE(m_link.IsModemConnected());
+  }
+};
+
+TEST_F(ModemTest, BaudRateCommand) {
+  EXPECT_TRUE(m_link.SetModemSerialBaudRate("9600"));
+  EXPECT_EQ(Modem().GetCommand(), "AT+IPR=9600\r");
+  EXPECT_EQ(m_sim.GetModemCommands(), Strings{"AT+IPR=9600"});
+  EXPECT_FALSE(Modem().GetLastFailed());
+  EXPECT_EQ(StatusPane().back().second, ModemStatus::Success);
+}
+
+TEST_F(ModemTest, BaudTextOfSevenCharactersSendsNothing) {
+  const auto packets = m_link.GetNetworkStatistics().packets;
+  const auto notified = StatusPane().size();
+  EXPECT_FALSE(m_link.SetModemSerialBaudRate("1152000"));
+  EXPECT_FALSE(m_link.SetModemSerialBaudRate(""));
+  EXPECT_TRUE(m_link.SetModemSerialBaudRate("115200"));  // six characters still go
+  EXPECT_EQ(m_sim.GetModemCommands(), Strings{"AT+IPR=115200"});
+  EXPECT_EQ(m_link.GetNetworkStatistics().packets, packets + 1);
+  EXPECT_EQ(StatusPane().size(), notified + 1);
+}
+
+TEST_F(ModemTest, DialConnectsAndModbusPassesThrough) {
+  EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));  // no call: nothing is sent
+  EXPECT_EQ(m_sim.GetRequestCount(), 0);
+  Connect();
+  EXPECT_EQ(Modem().GetCommand(), "ATD5551234\r");
+  EXPECT_EQ(m_link.GetPhoneNumber(), "5551234");
+  EXPECT_TRUE(m_sim.IsInDataMode());
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
+  EXPECT_EQ(m_sim.GetRequestCount(), 1);
+}
+
+TEST_F(ModemTest, RejectedConnectAnswers) {
+  const std::string answers[] = {"\r\nCONNECT\r\n", "\r\nNO CARRIER\r\n", "\r\nBUSY\r\n", "\r\nCONNECT 104857601\r\n",
+                                 "CONNECT 9600"};
+  for (const std::string& answer : answers) {
+    m_sim.ModemAnswerRaw(answer);
+    EXPECT_EQ(m_link.ModemConnect("42"), 0u) << answer;
+    EXPECT_EQ(Modem().GetLastStatus(), ModemStatus::InvalidAnswer) << answer;
+    EXPECT_TRUE(Modem().GetLastFailed());
+    EXPECT_FALSE(m_link.IsModemConnected());
+    EXPECT_EQ(m_link.GetPhoneNumber(), "42");  // kept for redialing all the same
+    EXPECT_EQ(StatusPane().back().second, ModemStatus::InvalidAnswer);
+  }
+  // A dial is tried once: five dials, five commands.
+  EXPECT_EQ(m_sim.GetDialCount(), 5);
+}
+
+TEST_F(ModemTest, SlowDialSucceedsThanksToTheLengthening) {
+  // The answer takes far longer than the port's own read timeout.
+  const SCommTimeouts before = Timeouts();
+  ASSERT_LT(before.ReadTotalTimeoutConstant + 256 * before.ReadTotalTimeoutMultiplier, 1000u);
+  m_sim.SetDialDelay(2500ms);
+  Connect();
+  const SCommTimeouts after = Timeouts();
+  EXPECT_EQ(after.ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant);
+}
+
+TEST_F(ModemTest, EscapeAcceptsOkAndTheNineByteError) {
+  Connect();
+  EXPECT_TRUE(m_link.ModemSwitchToCommandMode());  // "OK" from data mode
+  EXPECT_EQ(Modem().GetCommand(), "+++");
+  EXPECT_FALSE(m_sim.IsInDataMode());
+  EXPECT_TRUE(m_link.ModemSwitchToCommandMode());  // "ERROR" from command mode
+  EXPECT_EQ(Modem().GetAnswer().size(), 9u);
+  m_sim.ModemAnswerRaw("\r\nERROR 1\r\n");  // then the good answer on the retry
+  EXPECT_TRUE(m_link.ModemSwitchToCommandMode());
+  EXPECT_TRUE(m_link.ModemDisconnect());
+  EXPECT_FALSE(m_link.IsModemConnected());
+  EXPECT_FALSE(m_sim.IsCallUp());
+  EXPECT_EQ(m_sim.GetModemCommands(), (Strings{"ATD5551234", "+++", "+++", "+++", "+++", "ATH"}));
+}
+
+TEST_F(ModemTest, GarbageIsRetriedAndCounted) {
+  const auto before = m_link.GetNetworkStatistics();
+  m_sim.ModemAnswerRaw("\x01\x02garbage");
+  EXPECT_TRUE(m_link.SetModemSerialBaudRate("9600"));
+  const auto after = m_link.GetNetworkStatistics();
+  EXPECT_EQ(after.packets, before.packets + 2);
+  EXPECT_EQ(after.errors, before.errors + 1);
+}
+
+TEST_F(ModemTest, SilentModemTimesOutAfterThreeAttempts) {
+  Connect();  // in data mode the command is only data for the logger
+  const auto before = m_link.GetNetworkStatistics();
+  EXPECT_FALSE(m_link.SetModemSerialBaudRate("9600"));
+  EXPECT_EQ(Modem().GetLastStatus(), ModemStatus::Timeout);
+  const auto after = m_link.GetNetworkStatistics();
+  EXPECT_EQ(after.packets, before.packets + 3);
+  EXPECT_EQ(after.errors, before.errors + 3);
+  // The status pane gets the engine's last code and the modem's status.
+  EXPECT_EQ(StatusPane().back().second, ModemStatus::Timeout);
+}
+
+TEST_F(ModemTest, ClosedPortAndCancelledDial) {
+  // A dial cancelled in the middle ends at once, not counted as an error.
+  m_sim.SetDialDelay(5000ms);
+  CCancelEvent stop;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(200ms);
+    stop.Set();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const auto errors = m_link.GetNetworkStatistics().errors;
+  EXPECT_EQ(m_link.ModemConnect("1", &stop), 0u);
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+  EXPECT_EQ(Modem().GetLastStatus(), ModemStatus::Cancelled);
+  EXPECT_EQ(m_link.GetNetworkStatistics().errors, errors);
+
+  ASSERT_TRUE(m_link.CloseConnection());
+  EXPECT_FALSE(m_link.SetModemSerialBaudRate("9600"));
+  EXPECT_EQ(Modem().GetLastStatus(), ModemStatus::PortNotOpened);
+}
+
+TEST_F(ModemTest, BrokenLinkIsRedialedAndTheTransactionRepeated) {
+  Connect();
+  m_sim.DropCarrierOnRequest(1);
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
+  EXPECT_EQ(lost, 0);
+  EXPECT_FALSE(m_link.IsModemLinkBroken());
+  EXPECT_TRUE(m_link.IsModemConnected());
+  // The escape finds the modem in command mode already (its "ERROR" counts),
+  // then the hang-up and the new call.
+  EXPECT_EQ(m_sim.GetModemCommands(), (Strings{"ATD5551234", "+++", "ATH", "ATD5551234"}));
+  EXPECT_EQ(m_sim.GetRequestCount(), 2);
+}
+
+TEST_F(ModemTest, ThreeFailedRedialsEndWithLinkLost) {
+  Connect();
+  m_sim.DropCarrierOnRequest(1);
+  m_sim.FailDials(3);
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(m_sim.GetDialCount(), 4);  // the call and three redials
+  EXPECT_FALSE(m_link.IsModemConnected());
+  EXPECT_EQ(m_sim.GetRequestCount(), 1);  // nothing is sent while the modem is not connected
+}
+
+TEST_F(ModemTest, StopEventEndsTheRedialRounds) {
+  Connect();
+  m_sim.DropCarrierOnRequest(1);
+  m_sim.FailDials(-1);
+  CCancelEvent stop;
+  m_sim.SetDialDelay(300ms);
+  std::thread canceller([&] {
+    // Stop during the first redial.
+    while (m_sim.GetDialCount() < 2) std::this_thread::sleep_for(5ms);
+    stop.Set();
+  });
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1, &stop), nullptr);
+  canceller.join();
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(m_sim.GetDialCount(), 2);
+}
+
+TEST_F(ModemTest, ConnectOperationHangsUpFirstAndSetsThePreSendDelay) {
+  Connect();
+  int ended = 0;
+  CModemConnectOperation dial(m_link, "777");
+  dial.SetDialEndedReceiver([&] { ++ended; });
+  EXPECT_EQ(dial.Run(nullptr), 1);
+  EXPECT_TRUE(dial.IsConnected());
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(Master().GetPreSendDelay(), CModBusHelper::kModemPreSendDelayMs);
+  EXPECT_EQ(m_sim.GetModemCommands(), (Strings{"ATD5551234", "+++", "ATH", "ATD777"}));
+
+  m_sim.FailDials(1);
+  CModemConnectOperation failing(m_link, "778");
+  EXPECT_EQ(failing.Run(nullptr), 1);
+  EXPECT_FALSE(failing.IsConnected());
+  EXPECT_FALSE(m_link.IsModemConnected());
+
+  CCancelEvent set;
+  set.Set();
+  CModemConnectOperation cancelled(m_link, "779");
+  EXPECT_EQ(cancelled.Run(&set), 0);
+  EXPECT_EQ(m_sim.GetDialCount(), 3);
+}
+
+TEST_F(ModemTest, DeviceCommandsOfTheModem) {
+  auto setBaud = [](std::uint32_t baud) {
+    SDeviceRequest set;
+    set.command = DeviceCommand::SetModemBaudRateAndConnect;
+    set.input = baud;
+    return set;
+  };
+  CDeviceOperation ok(m_link, setBaud(19200));
+  EXPECT_EQ(ok.Run(nullptr), 1);
+  EXPECT_FALSE(ok.Request().failed);
+  EXPECT_EQ(ok.Request().modemStatus, ModemStatus::Success);
+  EXPECT_EQ(m_sim.GetModemCommands(), Strings{"AT+IPR=19200"});
+
+  CDeviceOperation refused(m_link, setBaud(1234567));  // seven characters: refused without traffic
+  EXPECT_EQ(refused.Run(nullptr), 1);
+  EXPECT_TRUE(refused.Request().failed);
+  EXPECT_EQ(m_sim.GetModemCommands().size(), 1u);
+
+  m_sim.ModemAnswerRaw("\r\nBUSY\r\n");
+  EXPECT_EQ(m_link.ModemConnect("1"), 0u);
+  SDeviceRequest outcome;
+  outcome.command = DeviceCommand::ModemConnectOutcome;
+  CDeviceOperation after(m_link, std::move(outcome));
+  EXPECT_EQ(after.Run(nullptr), 1);
+  EXPECT_TRUE(after.Request().failed);
+  EXPECT_EQ(after.Request().resultCode, ModbusError::Success);
+  EXPECT_EQ(after.Request().modemStatus, ModemStatus::InvalidAnswer);
+}
+
+TEST_F(ModemTest, LinkSetUpDialsThroughTheDialer) {
+  SAppSettings settings;
+  settings.connection_type = 0;
+  settings.modem_baud_rate = 9;
+  settings.modem_repeat_count = 1;
+  settings.modem_delay = 0;
+  settings.call_delay = 0;
+  settings.phone_number = "5550000";
+  CDirectModemDialer dialer(m_link);
+  bool stopped = false;
+  SLinkSetupHooks hooks;
+  hooks.dialer = &dialer;
+  hooks.stopLink = [&] { stopped = true; };
+  ConfigureLink(m_link, settings, true, true, hooks);
+  EXPECT_FALSE(stopped);
+  EXPECT_TRUE(m_link.IsModemConnected());
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
+
+  m_sim.FailDials(1);
+  ConfigureLink(m_link, settings, true, true, hooks);
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(m_link.IsModemConnected());
+}
+
+}  // namespace
+}  // namespace tarvik::test
