@@ -473,6 +473,7 @@ void CSimulatedLogger::Serve() {
     if (fd >= 0 && (fds[2].revents & POLLIN)) {
       const ssize_t n = ::read(fd, chunk, sizeof chunk);
       if (n > 0) {
+        m_bytesHeard += static_cast<std::uint64_t>(n);
         if (m_rx.empty()) firstByte = Clock::now();
         lastByte = Clock::now();
         m_rx.insert(m_rx.end(), chunk, chunk + n);
@@ -971,8 +972,8 @@ bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
         std::lock_guard guard(m_lock);
         ++m_dials;
         delay = m_settings.dialDelay;
-        fail = m_failDials > 0;
-        if (fail) --m_failDials;
+        fail = m_failDials != 0;
+        if (m_failDials > 0) --m_failDials;
         speed = m_settings.connectSpeed ? m_settings.connectSpeed : m_settings.baud;
       }
       if (!WaitUntil(Clock::now() + delay)) return false;
@@ -1040,11 +1041,12 @@ void CSimulatedLogger::Send(const std::vector<std::uint8_t>& bytes, Clock::time_
     pacing = m_settings.pacing;
     gap = m_byteGap;
   }
-  auto write = [fd](const std::uint8_t* p, std::size_t n) {
+  auto write = [this, fd](const std::uint8_t* p, std::size_t n) {
     while (n > 0) {
       const ssize_t w = ::write(fd, p, n);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return false;
+      m_bytesSent += static_cast<std::uint64_t>(w);
       p += w;
       n -= static_cast<std::size_t>(w);
     }

@@ -112,7 +112,8 @@ class CSimulatedLogger {
 
   // --- The modem front end (with SSimSettings::modem) ---
   void SetDialDelay(std::chrono::milliseconds delay);
-  // The next `dials` dials end with "NO CARRIER" after the dial delay.
+  // The next `dials` dials (-1: all) end with "NO CARRIER" after the dial
+  // delay.
   void FailDials(int dials);
   // The next modem command (or escape) is answered with exactly these bytes;
   // a dial answered so does not bring the call up.
@@ -140,6 +141,10 @@ class CSimulatedLogger {
   bool GetLastPadded() const;
   // File-service requests heard, by subfunction (1 to 6).
   int GetFileRequestCount(std::uint8_t subfunction) const;
+  // Bytes that came over the line to us and that we wrote to it, whoever
+  // they were for (the traffic a line would carry).
+  std::uint64_t GetBytesHeard() const { return m_bytesHeard.load(); }
+  std::uint64_t GetBytesSent() const { return m_bytesSent.load(); }
   // The card paths deleted so far, in order (UTF-8, as the wire named them).
   std::vector<std::string> GetDeletedPaths() const;
 
@@ -204,6 +209,8 @@ class CSimulatedLogger {
   std::string m_terminalPath;
 
   std::atomic<int> m_master{-1};
+  std::atomic<std::uint64_t> m_bytesHeard{0};
+  std::atomic<std::uint64_t> m_bytesSent{0};
   int m_slaveKeeper = -1;  // keeps the terminal alive while the program has it closed
   int m_stopFd = -1;
   int m_wakeFd = -1;  // the terminal changed

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   int exceptionCode = 0;
   int delayMs = 0;
   int dialDelayMs = static_cast<int>(settings.dialDelay.count());
+  int failDials = 0;
   po::options_description options(
       "tarvik-sim: a simulated Tarvik logger (Modbus RTU slave) on a pseudo-terminal.\n"
       "It prints the path of its port and serves until stopped (Ctrl+C). Point the\n"
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
        "answer every request with this exception code")  //
       ("modem",
        "put a Hayes modem in front of the logger: AT+IPR=, ATD<number> (CONNECT <baud> after the dial delay), "
-       "+++, ATH; Modbus requests are answered only while a call is up")  //
-      ("dial-delay", po::value<int>(&dialDelayMs)->default_value(dialDelayMs), "how long a dial takes, in ms");
+       "+++, ATH; Modbus requests are answered only while a call is up")                                        //
+      ("dial-delay", po::value<int>(&dialDelayMs)->default_value(dialDelayMs), "how long a dial takes, in ms")  //
+      ("no-carrier", po::value<int>(&failDials)->default_value(0), "the first N dials end with NO CARRIER (-1: all)");
   po::variables_map vm;
   try {
     po::store(po::parse_command_line(argc, argv, options), vm);
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
   if (noise) logger.PrefixNoise(1, noise);
   if (busy) logger.AnswerException(8, busy);
   if (exceptionCode) logger.AnswerException(static_cast<std::uint8_t>(exceptionCode), -1);
+  if (failDials) logger.FailDials(failDials);
   if (!logger.Start()) {
     std::cerr << "tarvik-sim: cannot open a pseudo-terminal\n";
     return 1;

@@ -29,7 +29,9 @@ std::uint32_t CModBusHelper::ModemConnect(const std::string& phone, const CCance
   // The far modem may take most of a minute to answer and train.
   const bool lengthened = IncreaseReadTimeout(kDialTimeMs);
   std::uint32_t speed = 0;
-  if (ModemCommand("D" + ToDeviceText(phone), false, &CModemLink::IsConnect, stop)) {
+  std::string dial = ToDeviceText(phone);
+  dial.insert(dial.begin(), 'D');
+  if (ModemCommand(dial, false, &CModemLink::IsConnect, stop)) {
     speed = CModemLink::ConnectSpeed(m_modem->GetAnswer());
   }
   if (lengthened) DecreaseReadTimeout(kDialTimeMs);

@@ -10,6 +10,7 @@
 #include "StringIds.h"
 #include "devicelink/LinkSetup.h"
 #include "devicelink/ModBusHelper.h"
+#include "devicelink/ModemConnectOperation.h"
 #include "operations/CopyFilesFoldersOperation.h"
 #include "operations/OperationRunner.h"
 #include "shell/AppSettings.h"
@@ -153,7 +154,10 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
 
   PrintLine(text(IDS_CONSOLE_START_COMMUNICATION));
   bool linkStopped = false;
+  // The call is placed here, without a dialog; an interrupt ends a long dial.
+  CDirectModemDialer dialer(link, &cancel);
   SLinkSetupHooks hooks;
+  hooks.dialer = &dialer;
   hooks.stopLink = [&linkStopped] { linkStopped = true; };
   OpenLink(link, m_settings, hooks);
 

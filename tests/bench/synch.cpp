@@ -1,0 +1,224 @@
+// Card synchronization against the simulated logger, set up as the
+// synchronization sets up its copy (whole card, existing files resumed,
+// unwritable ones skipped, the device lock released between chunks):
+//
+// - a 2 MB card with the logger pacing both directions at 115200 baud,
+//   against the protocol's limit for exactly the traffic the run needed
+//   (every byte the line carried both ways at 10 bits per byte, plus the
+//   pre-send delay before every request), with the requests counted against
+//   the fewest the card allows;
+// - a second run over an unchanged card of 1000 files: the file-read
+//   requests it sends (none are needed) and its time against the first run;
+// - the growth of the peak resident memory while a 1 MB and a 4 MB card are
+//   synchronized, against the cards' sizes (one chunk is held at a time).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SimulatedLogger.h"
+#include "devicelink/ModBusHelper.h"
+#include "operations/CopyFilesFoldersOperation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint8_t kAddress = 1;
+constexpr std::uint32_t kBaud = 115200;
+constexpr std::uint32_t kChunk = 246;
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void WriteRandomFile(const fs::path& path, std::uint32_t size, unsigned seed) {
+  fs::create_directories(path.parent_path());
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random());
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct STempFolder {
+  fs::path path;
+  STempFolder() {
+    std::string name = (fs::temp_directory_path() / "tarvik-synch-XXXXXX").string();
+    if (!::mkdtemp(name.data())) std::abort();
+    path = name;
+  }
+  ~STempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A logger serving `card` and a link to it at 115200 baud.
+struct SBench {
+  tarvik::CSimulatedLogger sim;
+  tarvik::CModBusHelper link;
+
+  SBench(const fs::path& card, bool pacing) : sim(Settings(card, pacing)) {
+    if (!sim.Start() || !link.ChangePort(sim.PortPath()) ||
+        !link.SetSettings({kBaud, 8, tarvik::Parity::None, tarvik::StopBits::One}, true))
+      std::abort();
+  }
+  static tarvik::SSimSettings Settings(const fs::path& card, bool pacing) {
+    tarvik::SSimSettings s;
+    s.address = kAddress;
+    s.baud = kBaud;
+    s.pacing = pacing;
+    s.card = card;
+    return s;
+  }
+
+  // One synchronization run into `folder`; its time in seconds.
+  double Synchronize(const fs::path& folder) {
+    auto request = std::make_unique<tarvik::SCopyRequest>();
+    request->destination = folder.string();
+    tarvik::CCopyFilesFoldersOperation copy(link, kAddress, std::move(request));
+    copy.SetAppendAll(true);
+    copy.SetSkipSilently(true);
+    copy.SetHoldLock(false);
+    copy.SetFileFilter(tarvik::CCopyFilesFoldersOperation::kAllFiles);
+    const auto start = Clock::now();
+    if (copy.Run(nullptr) != 1) std::abort();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+};
+
+// Whether every card file arrived whole.
+bool SameTree(const fs::path& card, const fs::path& local) {
+  for (const auto& entry : fs::recursive_directory_iterator(card)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path copy = local / fs::relative(entry.path(), card);
+    std::error_code ec;
+    if (fs::file_size(copy, ec) != entry.file_size()) return false;
+    std::ifstream a(entry.path(), std::ios::binary);
+    std::ifstream b(copy, std::ios::binary);
+    if (!std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {})) return false;
+  }
+  return true;
+}
+
+int FileReads(const tarvik::CSimulatedLogger& sim) { return sim.GetFileRequestCount(3) + sim.GetFileRequestCount(4); }
+
+void BM_PacedSynchronization(benchmark::State& state) {
+  STempFolder temp;
+  const fs::path card = temp.path / "card";
+  // 2 MB in two folders: a day's large archive and a few smaller files.
+  const std::vector<std::pair<std::string, std::uint32_t>> files = {
+      {"Архив/2026_12_14.csv", 1200000}, {"Архив/2026_12_13.csv", 400000}, {"Архив/2026_12_12.csv", 300000},
+      {"Журнал/events.csv", 150000},     {"Журнал/boot.csv", 47152},
+  };
+  std::uint64_t total = 0;
+  std::uint64_t fewestReads = 0;
+  unsigned seed = 1;
+  for (const auto& [name, size] : files) {
+    WriteRandomFile(card / name, size, seed++);
+    total += size;
+    fewestReads += (size + kChunk - 1) / kChunk;
+  }
+  SBench bench(card, true);
+  double elapsed = 0;
+  double limit = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const fs::path local = temp.path / ("local" + std::to_string(runs));
+    const std::uint64_t heard = bench.sim.GetBytesHeard();
+    const std::uint64_t sent = bench.sim.GetBytesSent();
+    const int requests = bench.sim.GetRequestCount();
+    const int reads = FileReads(bench.sim);
+    elapsed += bench.Synchronize(local);
+    const double wire = static_cast<double>(bench.sim.GetBytesHeard() - heard + bench.sim.GetBytesSent() - sent);
+    const int sentRequests = bench.sim.GetRequestCount() - requests;
+    limit += wire * 10.0 / kBaud + sentRequests * bench.link.GetMaster()->GetPreSendDelay() / 1000.0;
+    state.counters["requests"] = sentRequests;
+    state.counters["file_reads"] = FileReads(bench.sim) - reads;
+    ++runs;
+    if (!SameTree(card, local)) state.SkipWithError("the copy differs from the card");
+  }
+  state.counters["card_bytes"] = static_cast<double>(total);
+  state.counters["fewest_file_reads"] = static_cast<double>(fewestReads);
+  state.counters["limit_s"] = limit / runs;
+  state.counters["measured_s"] = elapsed / runs;
+  state.counters["of_protocol_limit"] = limit / elapsed;
+}
+BENCHMARK(BM_PacedSynchronization)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_UnchangedCardSecondRun(benchmark::State& state) {
+  STempFolder temp;
+  const fs::path card = temp.path / "card";
+  constexpr int kFiles = 1000;
+  for (int i = 0; i < kFiles; ++i) {
+    WriteRandomFile(card / ("day" + std::to_string(i / 100)) / ("file" + std::to_string(i) + ".csv"),
+                    100 + static_cast<std::uint32_t>(i % 7) * 50, static_cast<unsigned>(i));
+  }
+  SBench bench(card, false);
+  const fs::path local = temp.path / "local";
+  const double first = bench.Synchronize(local);
+  if (!SameTree(card, local)) state.SkipWithError("the first run's copy differs from the card");
+  double second = 0;
+  int reads = 0;
+  int requests = 0;
+  for (auto _ : state) {
+    const int readsBefore = FileReads(bench.sim);
+    const int requestsBefore = bench.sim.GetRequestCount();
+    second = bench.Synchronize(local);
+    reads = FileReads(bench.sim) - readsBefore;
+    requests = bench.sim.GetRequestCount() - requestsBefore;
+  }
+  state.counters["files"] = kFiles;
+  state.counters["first_run_s"] = first;
+  state.counters["second_run_s"] = second;
+  state.counters["second_of_first"] = second / first;
+  state.counters["second_run_requests"] = requests;
+  state.counters["second_run_file_reads"] = reads;
+  if (reads != 0) state.SkipWithError("the second run read files");
+}
+BENCHMARK(BM_UnchangedCardSecondRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_MemoryAgainstCardSize(benchmark::State& state) {
+  STempFolder temp;
+  const fs::path small = temp.path / "small";
+  const fs::path large = temp.path / "large";
+  WriteRandomFile(small / "a" / "one.csv", 1 << 20, 1);
+  for (int i = 0; i < 4; ++i) WriteRandomFile(large / "a" / ("part" + std::to_string(i) + ".csv"), 1 << 20, 10 + i);
+  long smallGrowth = 0;
+  long largeGrowth = 0;
+  for (auto _ : state) {
+    {
+      SBench bench(small, false);
+      const long before = PeakRssKb();
+      bench.Synchronize(temp.path / "small-copy");
+      smallGrowth = PeakRssKb() - before;
+    }
+    {
+      SBench bench(large, false);
+      const long before = PeakRssKb();
+      bench.Synchronize(temp.path / "large-copy");
+      largeGrowth = PeakRssKb() - before;
+    }
+    if (!SameTree(large, temp.path / "large-copy")) state.SkipWithError("the copy differs from the card");
+  }
+  state.counters["rss_growth_1mb_card_kb"] = static_cast<double>(smallGrowth);
+  state.counters["rss_growth_4mb_card_kb"] = static_cast<double>(largeGrowth);
+  state.counters["growth_of_4mb_card"] = static_cast<double>(largeGrowth) / 4096.0;
+}
+BENCHMARK(BM_MemoryAgainstCardSize)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
