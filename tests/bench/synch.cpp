@@ -9,20 +9,21 @@
 //   the fewest the card allows;
 // - a second run over an unchanged card of 1000 files: the file-read
 //   requests it sends (none are needed) and its time against the first run;
-// - the growth of the peak resident memory while a 1 MB and a 4 MB card are
+// - the growth of the resident memory while a 1 MB and a 4 MB card are
 //   synchronized, against the cards' sizes (one chunk is held at a time).
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimulatedLogger.h"
@@ -38,10 +39,33 @@ constexpr std::uint8_t kAddress = 1;
 constexpr std::uint32_t kBaud = 115200;
 constexpr std::uint32_t kChunk = 246;
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// The resident memory now, in KB.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The highest resident memory seen while `work` runs, above what it was
+// before, sampled every 5 ms (the process's own peak would also hold
+// whatever ran before in this process).
+template <typename Work>
+long ResidentGrowthKb(Work work) {
+  const long before = ResidentKb();
+  std::atomic<bool> done{false};
+  std::atomic<long> highest{before};
+  std::thread sampler([&] {
+    while (!done.load()) {
+      highest = std::max(highest.load(), ResidentKb());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  work();
+  done = true;
+  sampler.join();
+  return std::max(highest.load(), ResidentKb()) - before;
 }
 
 void WriteRandomFile(const fs::path& path, std::uint32_t size, unsigned seed) {
@@ -201,15 +225,11 @@ void BM_MemoryAgainstCardSize(benchmark::State& state) {
   for (auto _ : state) {
     {
       SBench bench(small, false);
-      const long before = PeakRssKb();
-      bench.Synchronize(temp.path / "small-copy");
-      smallGrowth = PeakRssKb() - before;
+      smallGrowth = ResidentGrowthKb([&] { bench.Synchronize(temp.path / "small-copy"); });
     }
     {
       SBench bench(large, false);
-      const long before = PeakRssKb();
-      bench.Synchronize(temp.path / "large-copy");
-      largeGrowth = PeakRssKb() - before;
+      largeGrowth = ResidentGrowthKb([&] { bench.Synchronize(temp.path / "large-copy"); });
     }
     if (!SameTree(large, temp.path / "large-copy")) state.SkipWithError("the copy differs from the card");
   }

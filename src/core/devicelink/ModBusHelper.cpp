@@ -18,6 +18,15 @@ std::unique_ptr<CModBusHelper> g_instance;
 CModBusHelper::CModBusHelper() = default;
 
 CModBusHelper::~CModBusHelper() {
+  // Hanging up a connected modem still reports its outcome; nobody is left
+  // to hear it.
+  {
+    std::lock_guard guard(m_handlerLock);
+    m_statusPaneHandler = nullptr;
+    m_mainWindowHandler = nullptr;
+    m_linkLostHandler = nullptr;
+    m_portOpenedHandler = nullptr;
+  }
   if (m_initialized) CloseConnection();
 }
 

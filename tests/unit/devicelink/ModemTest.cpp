@@ -3,12 +3,19 @@
 // logger behind its simulated Hayes modem.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LinkFixture.h"
+#include "TempDir.h"
 #include "devicelink/CommTimeouts.h"
 #include "devicelink/DeviceOperation.h"
 #include "devicelink/LinkSetup.h"
@@ -330,6 +337,60 @@ TEST_F(ModemTest, LinkSetUpDialsThroughTheDialer) {
   ConfigureLink(m_link, settings, true, true, hooks);
   EXPECT_TRUE(stopped);
   EXPECT_FALSE(m_link.IsModemConnected());
+}
+
+TEST_F(ModemTest, ClosingTheConnectionHangsUp) {
+  Connect();
+  ASSERT_TRUE(m_link.CloseConnection());
+  EXPECT_FALSE(m_link.IsModemConnected());
+  EXPECT_FALSE(m_sim.IsCallUp());
+  EXPECT_EQ(m_sim.GetModemCommands(), (Strings{"ATD5551234", "+++", "ATH"}));
+}
+
+// A card file read through the modem while the call drops in the middle:
+// the link redials and the read goes on where it was.
+struct SModemCard {
+  TempDir dir;
+  std::string content;
+  SModemCard() {
+    std::mt19937 random(11);
+    content.resize(5000);
+    for (auto& c : content) c = static_cast<char>(random());
+    dir.Write("card/Архив/2026_12_14.csv", content);
+  }
+};
+
+class ModemCardTest : public SModemCard, public LinkFixture {
+ public:
+  ModemCardTest() : LinkFixture(Settings(dir / "card")) {}
+  static SSimSettings Settings(const std::filesystem::path& card) {
+    SSimSettings s = ModemSettings();
+    s.card = card;
+    return s;
+  }
+};
+
+TEST_F(ModemCardTest, CarrierLostInTheMiddleOfAFile) {
+  m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+  ASSERT_NE(m_link.ModemConnect("5551234"), 0u);
+  SFileInfo info;
+  for (const auto& e : m_link.GetDirectoryListing(kAddress, "\\Архив\\*.*", true))
+    if (e.name == "2026_12_14.csv") info = e;
+  ASSERT_EQ(info.size, content.size());
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  m_sim.DropCarrierOnRequest(8);  // about a third of the way
+  const auto target = dir / "copy.csv";
+  const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  std::atomic<std::uint64_t> done{0};
+  EXPECT_EQ(m_link.ReadFile(kAddress, "\\Архив\\2026_12_14.csv", 0, fd, nullptr, &done, false, info), fd);
+  ::close(fd);
+  EXPECT_EQ(done.load(), content.size());
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+  EXPECT_EQ(m_sim.GetDialCount(), 2);
+  EXPECT_EQ(lost, 0);
 }
 
 }  // namespace
