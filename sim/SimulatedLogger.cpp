@@ -957,7 +957,11 @@ bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
     std::string upper = line;
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto at = upper.find("AT");
-    if (at == std::string::npos) continue;
+    if (at == std::string::npos) {
+      m_commandModeNoise += line.size() + 1;
+      continue;
+    }
+    m_commandModeNoise += at;
     line = line.substr(at);
     upper = upper.substr(at);
     {
@@ -1018,6 +1022,7 @@ bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
     // An escape in command mode is not a command: some modems say so.
     static constexpr std::string_view kEscape = "+++";
     const bool escape = m_rx.size() == kEscape.size() && std::equal(kEscape.begin(), kEscape.end(), m_rx.begin());
+    if (!escape) m_commandModeNoise += m_rx.size();
     m_rx.clear();
     if (escape) {
       {

@@ -129,6 +129,9 @@ class CSimulatedLogger {
   // The modem commands heard, in order ("AT+IPR=9600", "ATD123", "+++", ...).
   std::vector<std::string> GetModemCommands() const;
   int GetDialCount() const;
+  // Bytes the modem heard in command mode that were no command (a Modbus
+  // request sent while no call was up, for one).
+  std::uint64_t GetCommandModeNoise() const { return m_commandModeNoise.load(); }
 
   // --- What the logger has seen ---
   // Requests addressed to us, heard at our speed.
@@ -243,6 +246,7 @@ class CSimulatedLogger {
   int m_failDials = 0;
   int m_dropCarrierIn = 0;
   int m_dials = 0;
+  std::atomic<std::uint64_t> m_commandModeNoise{0};
   std::deque<std::string> m_modemRaw;
   std::vector<std::string> m_modemCommands;
 };

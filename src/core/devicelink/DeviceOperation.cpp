@@ -24,7 +24,11 @@ CDeviceOperation::CDeviceOperation(CModBusHelper& link, SDeviceRequest request)
 
 ModemStatus CDeviceOperation::LinkModemStatus(CModBusHelper& link) {
   const CModemLink* modem = link.IsInitialized() ? link.GetModemLink() : nullptr;
-  return modem ? modem->GetLastStatus() : ModemStatus::NoModemChannel;
+  if (!modem) return ModemStatus::NoModemChannel;
+  // As the notifications do: a direct connection has no modem to blame (the
+  // last modem command may be left over from a modem connection).
+  if (link.GetConnectionKind() == CModBusHelper::ConnectionKind::Direct) return ModemStatus::Success;
+  return modem->GetLastStatus();
 }
 
 bool CDeviceOperation::LinkFailed(CModBusHelper& link) {

@@ -243,7 +243,7 @@ class CModBusHelper {
   bool IsInitialized() const { return m_initialized.load(); }
   CModbusMaster* GetMaster() { return m_master.get(); }
   CComPort* GetPort() { return m_port.get(); }
-  ConnectionKind GetConnectionKind() const { return m_connectionKind; }
+  ConnectionKind GetConnectionKind() const { return m_connectionKind.load(); }
   void SetConnectionKind(ConnectionKind kind) { m_connectionKind = kind; }
   CModemLink* GetModemLink() { return m_modem.get(); }
   bool IsModemConnected() const { return m_modemConnected.load(); }
@@ -304,7 +304,7 @@ class CModBusHelper {
   std::mutex m_createLock;
   int m_reconnectAttempts = 0;
 
-  ConnectionKind m_connectionKind = ConnectionKind::Direct;
+  std::atomic<ConnectionKind> m_connectionKind{ConnectionKind::Direct};
   std::mutex m_phoneLock;  // the number is read by the windows
   std::string m_phoneNumber;
   std::atomic<bool> m_modemConnected{false};

@@ -165,7 +165,7 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
   const std::uint8_t function = m_request[1];
   const int requestLength = static_cast<int>(m_requestLength);
   for (int attempt = 1;; ++attempt) {
-    if (m_preSendDelay) m_port.WaitCancellable(static_cast<int>(m_preSendDelay), cancel);
+    if (const std::uint32_t delay = m_preSendDelay.load()) m_port.WaitCancellable(static_cast<int>(delay), cancel);
     ++m_packets;
     m_failed = false;
     m_exception = false;

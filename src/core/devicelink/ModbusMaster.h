@@ -57,7 +57,7 @@ class CModbusMaster {
 
   int GetRetryCount() const { return m_retryCount; }
   void SetRetryCount(int count) { m_retryCount = count < 0 ? 0 : count; }
-  std::uint32_t GetPreSendDelay() const { return m_preSendDelay; }
+  std::uint32_t GetPreSendDelay() const { return m_preSendDelay.load(); }
   void SetPreSendDelay(std::uint32_t ms) { m_preSendDelay = ms; }
 
   std::uint32_t GetPacketCount() const { return m_packets.load(); }
@@ -124,7 +124,7 @@ class CModbusMaster {
   std::atomic<ModbusError> m_lastError{ModbusError::Success};
   std::atomic<std::uint32_t> m_packets{0};
   std::atomic<std::uint32_t> m_errors{0};
-  std::uint32_t m_preSendDelay = 0;
+  std::atomic<std::uint32_t> m_preSendDelay{0};
 };
 
 template <typename ReadFn>

@@ -16,14 +16,19 @@ int CModemConnectOperation::Run(CCancelEvent* event) {
   Initialize(event);
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
-  if (m_link.IsModemConnected()) {
-    m_link.ModemSwitchToCommandMode(stop);
-    m_link.ModemDisconnect(stop);
-  }
-  m_speed = m_link.ModemConnect(m_phone, stop);
-  if (m_speed != 0) {
-    m_connected = true;
-    if (CModbusMaster* master = m_link.GetMaster()) master->SetPreSendDelay(CModBusHelper::kModemPreSendDelayMs);
+  // Hang-up and dial as one: no other exchange may slip in between and find
+  // the modem in command mode.
+  if (m_link.BeginOperation(stop)) {
+    if (m_link.IsModemConnected()) {
+      m_link.ModemSwitchToCommandMode(stop);
+      m_link.ModemDisconnect(stop);
+    }
+    m_speed = m_link.ModemConnect(m_phone, stop);
+    if (m_speed != 0) {
+      m_connected = true;
+      m_link.GetMaster()->SetPreSendDelay(CModBusHelper::kModemPreSendDelayMs);
+    }
+    m_link.UnlockDevice();
   }
   if (m_dialEnded) m_dialEnded();
   return stop->IsSet() ? 0 : 1;

@@ -69,7 +69,8 @@ bool CModemLink::Command(std::string_view command, bool withRetries, AnswerCheck
   if (!escape) *out++ = '\r';
   m_commandLength = length;
 
-  if (m_port.IsCancelled()) m_port.SettleAfterCancel(cancel);
+  // No settling after a cancellation here: the modem's timeouts are often
+  // lengthened by minutes, and the write purges whatever came late.
   for (int attempt = 1;; ++attempt) {
     ++m_packets;
     m_failed = false;

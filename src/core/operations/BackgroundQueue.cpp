@@ -212,6 +212,7 @@ void CBackgroundQueue::Serve(SBackgroundRequest request) {
       return;
     }
     case DeviceCommand::ModemConnectOutcome: {
+      // The dial alone: whoever queues it has hung up a call that was up.
       // Without a number there is nothing to dial.
       bool called = false;
       if (!request.phone.empty()) {

@@ -124,6 +124,7 @@ TEST_F(ModemTest, BaudTextOfSevenCharactersSendsNothing) {
 TEST_F(ModemTest, DialConnectsAndModbusPassesThrough) {
   EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));  // no call: nothing is sent
   EXPECT_EQ(m_sim.GetRequestCount(), 0);
+  EXPECT_EQ(m_sim.GetCommandModeNoise(), 0u);
   Connect();
   EXPECT_EQ(Modem().GetCommand(), "ATD5551234\r");
   EXPECT_EQ(m_link.GetPhoneNumber(), "5551234");
@@ -241,6 +242,7 @@ TEST_F(ModemTest, ThreeFailedRedialsEndWithLinkLost) {
   EXPECT_EQ(m_sim.GetDialCount(), 4);  // the call and three redials
   EXPECT_FALSE(m_link.IsModemConnected());
   EXPECT_EQ(m_sim.GetRequestCount(), 1);  // nothing is sent while the modem is not connected
+  EXPECT_EQ(m_sim.GetCommandModeNoise(), 0u);
 }
 
 TEST_F(ModemTest, StopEventEndsTheRedialRounds) {
@@ -337,6 +339,29 @@ TEST_F(ModemTest, LinkSetUpDialsThroughTheDialer) {
   ConfigureLink(m_link, settings, true, true, hooks);
   EXPECT_TRUE(stopped);
   EXPECT_FALSE(m_link.IsModemConnected());
+}
+
+TEST_F(ModemTest, DeviceExceptionsDoNotRedial) {
+  Connect();
+  m_sim.AnswerException(2, 1);  // the logger refuses: the link itself is fine
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
+  EXPECT_FALSE(m_link.IsModemLinkBroken());
+  EXPECT_EQ(m_sim.GetDialCount(), 1);
+  EXPECT_EQ(lost, 0);
+}
+
+TEST_F(ModemTest, LineLostDuringADialGetsItsTimeoutBack) {
+  const SCommTimeouts before = Timeouts();
+  m_sim.SetDialDelay(1500ms);
+  std::thread unplug([&] {
+    std::this_thread::sleep_for(300ms);
+    m_sim.DropLine();
+  });
+  EXPECT_EQ(m_link.ModemConnect("1"), 0u);
+  unplug.join();
+  EXPECT_EQ(m_link.GetPort()->StoredTimeouts().ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant);
 }
 
 TEST_F(ModemTest, ClosingTheConnectionHangsUp) {
