@@ -876,6 +876,11 @@ void CSimulatedLogger::FailDials(int dials) {
   m_failDials = dials;
 }
 
+void CSimulatedLogger::ConnectOnlyDials(int dials) {
+  std::lock_guard guard(m_lock);
+  m_connectOnly = dials;
+}
+
 void CSimulatedLogger::ModemAnswerRaw(std::string bytes) {
   std::lock_guard guard(m_lock);
   m_modemRaw.push_back(std::move(bytes));
@@ -976,7 +981,7 @@ bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
         std::lock_guard guard(m_lock);
         ++m_dials;
         delay = m_settings.dialDelay;
-        fail = m_failDials != 0;
+        fail = m_failDials != 0 || (m_connectOnly >= 0 && m_dials > m_connectOnly);
         if (m_failDials > 0) --m_failDials;
         speed = m_settings.connectSpeed ? m_settings.connectSpeed : m_settings.baud;
       }

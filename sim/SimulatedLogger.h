@@ -115,6 +115,9 @@ class CSimulatedLogger {
   // The next `dials` dials (-1: all) end with "NO CARRIER" after the dial
   // delay.
   void FailDials(int dials);
+  // Only the first `dials` dials of the session connect; every later one
+  // ends with "NO CARRIER" (-1: no limit).
+  void ConnectOnlyDials(int dials);
   // The next modem command (or escape) is answered with exactly these bytes;
   // a dial answered so does not bring the call up.
   void ModemAnswerRaw(std::string bytes);
@@ -246,6 +249,7 @@ class CSimulatedLogger {
   int m_failDials = 0;
   int m_dropCarrierIn = 0;
   int m_dials = 0;
+  int m_connectOnly = -1;
   std::atomic<std::uint64_t> m_commandModeNoise{0};
   std::deque<std::string> m_modemRaw;
   std::vector<std::string> m_modemCommands;

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   int delayMs = 0;
   int dialDelayMs = static_cast<int>(settings.dialDelay.count());
   int failDials = 0;
+  int dropCarrier = 0;
+  int connectDials = -1;
   po::options_description options(
       "tarvik-sim: a simulated Tarvik logger (Modbus RTU slave) on a pseudo-terminal.\n"
       "It prints the path of its port and serves until stopped (Ctrl+C). Point the\n"
@@ -54,7 +56,12 @@ int main(int argc, char** argv) {
        "put a Hayes modem in front of the logger: AT+IPR=, ATD<number> (CONNECT <baud> after the dial delay), "
        "+++, ATH; Modbus requests are answered only while a call is up")                                        //
       ("dial-delay", po::value<int>(&dialDelayMs)->default_value(dialDelayMs), "how long a dial takes, in ms")  //
-      ("no-carrier", po::value<int>(&failDials)->default_value(0), "the first N dials end with NO CARRIER (-1: all)");
+      ("no-carrier", po::value<int>(&failDials)->default_value(0),
+       "the first N dials end with NO CARRIER (-1: all)")  //
+      ("drop-carrier", po::value<int>(&dropCarrier)->default_value(0),
+       "the call drops (NO CARRIER) when the N-th request reaches the logger")  //
+      ("connect-dials", po::value<int>(&connectDials)->default_value(-1),
+       "only the first N dials connect, later ones end with NO CARRIER (-1: all connect)");
   po::variables_map vm;
   try {
     po::store(po::parse_command_line(argc, argv, options), vm);
@@ -104,6 +111,8 @@ int main(int argc, char** argv) {
   if (busy) logger.AnswerException(8, busy);
   if (exceptionCode) logger.AnswerException(static_cast<std::uint8_t>(exceptionCode), -1);
   if (failDials) logger.FailDials(failDials);
+  if (dropCarrier > 0) logger.DropCarrierOnRequest(dropCarrier);
+  if (connectDials >= 0) logger.ConnectOnlyDials(connectDials);
   if (!logger.Start()) {
     std::cerr << "tarvik-sim: cannot open a pseudo-terminal\n";
     return 1;

@@ -45,5 +45,18 @@ out="$(run --phone 5551234 -f "$work/dest2" 2>&1)"; status=$?
 grep -qF "Ошибка связи с удаленным модемом" <<<"$out" || fail "failed call text: $out"
 grep -qF "Синхронизация начата" <<<"$out" && fail "synchronization started after a failed call"
 
+# The call drops in the middle of a file and no redial connects: the run ends
+# with the modem error; the next run completes the partial file.
+head -c 20000 /dev/urandom >"$card/Архив/big.csv"
+start_sim --drop-carrier 30 --connect-dials 1
+out="$(run --phone 5551234 -r 1 -f "$work/dest3" 2>&1)"; status=$?
+[ "$status" = 1 ] || fail "lost call status $status: $out"
+grep -qF "Ошибка модема" <<<"$out" && grep -qF "Операция не выполнена" <<<"$out" || fail "lost call text: $out"
+grep -qF "Операция завершена" <<<"$out" && fail "a lost call reported as complete: $out"
+start_sim
+out="$(run --phone 5551234 -f "$work/dest3" 2>&1)"; status=$?
+[ "$status" = 0 ] || fail "run after the lost call status $status: $out"
+diff -r "$card" "$work/dest3" >/dev/null || fail "the copy after the lost call differs from the card"
+
 [ "$failures" = 0 ] && echo ok
 exit $((failures > 0))

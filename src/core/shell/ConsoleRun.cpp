@@ -153,7 +153,7 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   auto text = [this](SStringId id) { return m_localization.GetString(id); };
 
   PrintLine(text(IDS_CONSOLE_START_COMMUNICATION));
-  bool linkStopped = false;
+  std::atomic<bool> linkStopped{false};
   // The call is placed here, without a dialog; an interrupt ends a long dial.
   CDirectModemDialer dialer(link, &cancel);
   SLinkSetupHooks hooks;
@@ -189,6 +189,16 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   copy->SetFileFilter(static_cast<int>(m_filter));
   copy->SetHoldLock(false);
   copy->SetConsoleOutput([this](std::string_view line) { Print(std::string(line)); });
+  // A modem call that cannot be repaired stops the link: the port closes, the
+  // copy runs out quickly on its failures and the outcome says so.
+  link.SetLinkLostHandler([&link, &linkStopped] {
+    linkStopped = true;
+    link.CloseConnection();
+  });
+  struct SForgetLinkLost {
+    CModBusHelper& link;
+    ~SForgetLinkLost() { link.SetLinkLostHandler(nullptr); }
+  } forgetLinkLost{link};
   COperationRunner runner(std::move(copy));
   std::atomic<bool> done{false};
   if (!runner.Start()) {
@@ -211,7 +221,10 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
     m_exitStatus = kExitFailed;
     return;
   }
-  if (link.IsPortOpen()) {
+  if (linkStopped) {
+    Print(FormatText("%s\n%s\n", text(IDS_CONSOLE_MODEM_ERROR), text(IDS_CONSOLE_ACTION_FAILED)));
+    m_exitStatus = kExitFailed;
+  } else if (link.IsPortOpen()) {
     Print(FormatText("%s\n", text(IDS_CONSOLE_ACTION_COMPLETE)));
     m_exitStatus = kExitCompleted;
   } else {
