@@ -20,8 +20,9 @@ struct SAppSettings;
 // What the synchronization asks of the program around it. Unless said
 // otherwise a hook is called on the main thread and may be empty.
 struct SSynchronizationHooks {
-  // Hands a call to the main thread and returns without waiting for it. The
-  // synchronization thread reaches the controller only through this hook, so
+  // Hands a call to the main thread and returns without waiting for it (it
+  // must queue the call, never run it at once). Called on the
+  // synchronization thread, which reaches the controller only through it, so
   // a run cannot start without it. The window turns it into a queued call,
   // the console run into its own queue.
   std::function<void(std::function<void()>)> postToMainThread;
@@ -47,8 +48,9 @@ struct SSynchronizationHooks {
   // Console mode: a run ended with success (the console prints its outcome).
   std::function<void()> consoleRunSucceeded;
   // Runs the operation of a foreground run: called on the synchronization
-  // thread; returns the operation's result. The window shows the copy
-  // progress dialog on the operation and runs it (the operation stays the
+  // thread; returns the operation's result, and returns soon once `cancel` is
+  // set. The window shows the copy progress dialog on the operation through a
+  // queued call and runs the operation with `cancel` (the operation stays the
   // controller's). Empty: the operation is run directly.
   std::function<int(CCopyFilesFoldersOperation& operation, CCancelEvent& cancel)> runInForeground;
   // Console mode: where the copy's lines (synchronization thread) and the live
