@@ -314,12 +314,16 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
   if (m_console) {
     const std::string percent = " " + std::to_string(Percent(m_fileDone.load(), size)) + "%";
     Print(item.info.name + percent + std::string(percent.size(), '\b'));
+    if (m_percentageOn) m_percentageOn();
   }
   // The outcome is not examined: a transfer that breaks off leaves a shorter
   // local file, which the next append resumes.
   m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd, &m_overallDone,
                   &m_fileDone, m_holdLock, item.info, GetCancelEvent());
-  if (m_console) Print(" " + std::to_string(Percent(m_fileDone.load(), size)) + "%\n");
+  if (m_console) {
+    if (m_percentageOff) m_percentageOff();
+    Print(" " + std::to_string(Percent(m_fileDone.load(), size)) + "%\n");
+  }
   if (protectedFile) ::fchmod(file.fd, originalMode);
 }
 

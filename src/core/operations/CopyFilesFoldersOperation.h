@@ -49,6 +49,15 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   void SetFileAccessQuestion(IFileAccessQuestion* question) { m_accessQuestion = question; }
   // Receives the console lines (skipped files, percentages); none by default.
   void SetConsoleOutput(ConsoleOutput output) { m_console = std::move(output); }
+  // With console lines only: `on` is called when a file transfer starts, right
+  // after its first percentage was printed, and must not block; `off` when
+  // the transfer has ended, before the final percentage is printed. `off` may
+  // wait until its receiver has handled it, so that no live percentage is
+  // printed after it returns. Both are called on the worker thread.
+  void SetConsolePercentageHandlers(std::function<void()> on, std::function<void()> off) {
+    m_percentageOn = std::move(on);
+    m_percentageOff = std::move(off);
+  }
 
   // --- Progress, readable from any thread ---
   int Phase() const { return m_phase.load(); }
@@ -95,6 +104,8 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   IFileExistsQuestion* m_existsQuestion = nullptr;
   IFileAccessQuestion* m_accessQuestion = nullptr;
   ConsoleOutput m_console;
+  std::function<void()> m_percentageOn;
+  std::function<void()> m_percentageOff;
 
   std::atomic<int> m_phase{kNotStarted};
   int m_depth = 0;

@@ -1,24 +1,24 @@
 #include "shell/ConsoleRun.h"
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
-#include <thread>
 
 #include "StringIds.h"
 #include "devicelink/LinkSetup.h"
 #include "devicelink/ModBusHelper.h"
 #include "devicelink/ModemConnectOperation.h"
-#include "operations/CopyFilesFoldersOperation.h"
-#include "operations/OperationRunner.h"
 #include "shell/AppSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/ConsoleOutput.h"
 #include "shell/FolderCreation.h"
 #include "shell/Localization.h"
+#include "shell/PostedCallQueue.h"
 #include "shell/SpeedTable.h"
+#include "shell/SynchronizationController.h"
 #include "shell/TextFormat.h"
 
 namespace po = boost::program_options;
@@ -180,48 +180,79 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   link.SetReconnectAttempts(3);
   PrintLine(text(IDS_CONSOLE_SYNCHRONIZATION_START));
 
-  auto request = std::make_unique<SCopyRequest>();
-  request->destination = m_folder;
-  auto copy = std::make_unique<CCopyFilesFoldersOperation>(link, static_cast<std::uint8_t>(m_settings.device_address),
-                                                           std::move(request));
-  copy->SetAppendAll(true);  // existing files are resumed or left as complete, never asked about
-  copy->SetSkipSilently(true);
-  copy->SetFileFilter(static_cast<int>(m_filter));
-  copy->SetHoldLock(false);
-  copy->SetConsoleOutput([this](std::string_view line) { Print(std::string(line)); });
-  // A modem call that cannot be repaired stops the link: the port closes, the
-  // copy runs out quickly on its failures and the outcome says so.
-  link.SetLinkLostHandler([&link, &linkStopped] {
-    linkStopped = true;
-    link.CloseConnection();
+  // The console's main loop stands in for the window: it runs what the
+  // synchronization thread and the link post to it, and while a file
+  // transfers it prints the live percentage every 100 ms.
+  CPostedCallQueue posted;
+  bool linkLost = false;
+  // The link reports a modem link lost for good from the thread that found
+  // it; here, as the window's Start/Stop would, the link is stopped: the port
+  // closes, the run goes through its remaining files quickly and ends as one
+  // whose link was stopped.
+  link.SetLinkLostHandler([&posted, &linkLost, &link] {
+    posted.Post([&linkLost, &link] {
+      if (linkLost) return;
+      linkLost = true;
+      link.CloseConnection();
+    });
   });
   struct SForgetLinkLost {
     CModBusHelper& link;
-    ~SForgetLinkLost() { link.SetLinkLostHandler(nullptr); }
+    ~SForgetLinkLost() { link.SetLinkLostHandler({}); }
   } forgetLinkLost{link};
-  COperationRunner runner(std::move(copy));
-  std::atomic<bool> done{false};
-  if (!runner.Start()) {
+
+  bool ended = false;
+  bool succeeded = false;
+  SSynchronizationHooks syncHooks;
+  syncHooks.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
+  syncHooks.isLinkStarted = [&linkLost] { return !linkLost; };
+  syncHooks.runEnded = [&ended](int) { ended = true; };
+  syncHooks.consoleRunSucceeded = [&succeeded] { succeeded = true; };
+  syncHooks.consoleOutput = [this](std::string_view text) { m_out.Write(text); };
+  CSynchronizationController controller(link, m_settings, m_localization, std::move(syncHooks));
+  if (!controller.StartSynchronization(m_filter, true, false, m_folder)) {
     m_exitStatus = kExitFailed;
     m_consoleFinished = true;
     return;
   }
-  // Ctrl+C or SIGTERM set `cancel`; the copy stops at its next step.
-  std::thread watcher([&] {
-    cancel.Wait(-1);
-    if (!done.load()) runner.Cancel();
-  });
-  const int result = runner.Wait();
-  done.store(true);
-  cancel.Set();  // releases the watcher
-  watcher.join();
+
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kProgressPeriod = std::chrono::milliseconds(100);
+  auto nextTick = Clock::now();
+  bool ticking = false;
+  bool cancelled = false;
+  while (!ended) {
+    // Ctrl+C or SIGTERM: the copy stops at its next step and the run ends as
+    // any cancelled one does.
+    if (!cancelled && cancel.IsSet()) {
+      controller.CancelRun();
+      cancelled = true;
+    }
+    int waitMs = -1;
+    if (ticking) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now()).count();
+      waitMs = static_cast<int>(std::max<long long>(left, 0));
+    }
+    posted.Wait(waitMs, cancelled ? nullptr : &cancel);
+    posted.RunPending();
+    if (!controller.IsProgressTickActive()) {
+      ticking = false;
+    } else if (!ticking) {
+      ticking = true;
+      nextTick = Clock::now() + kProgressPeriod;
+    } else if (Clock::now() >= nextTick) {
+      controller.OnProgressTick();
+      nextTick += kProgressPeriod;
+      if (nextTick < Clock::now()) nextTick = Clock::now() + kProgressPeriod;
+    }
+  }
 
   m_consoleFinished = true;
-  if (result != 1) {
+  if (!succeeded) {
     m_exitStatus = kExitFailed;
     return;
   }
-  if (linkStopped) {
+  if (linkLost) {
     Print(FormatText("%s\n%s\n", text(IDS_CONSOLE_MODEM_ERROR), text(IDS_CONSOLE_ACTION_FAILED)));
     m_exitStatus = kExitFailed;
   } else if (link.IsPortOpen()) {

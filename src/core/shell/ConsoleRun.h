@@ -37,9 +37,10 @@ class CConsoleRun {
   bool CheckOptions();
 
   // The synchronization run after the checks: opens the link from the
-  // settings, copies the card into the folder (files missing or incomplete
-  // there) and prints the outcome. `cancel` ends the copy (Ctrl+C); the file
-  // being written keeps what it has. Sets the exit status.
+  // settings, runs one background synchronization of the card into the
+  // folder (files missing or incomplete there) with its live percentage, and
+  // prints the outcome. `cancel` ends the copy (Ctrl+C); the file being
+  // written keeps what it has. Sets the exit status.
   void RunSynchronization(CModBusHelper& link, CCancelEvent& cancel);
 
   const std::string& Folder() const { return m_folder; }

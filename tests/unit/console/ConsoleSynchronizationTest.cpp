@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "SimulatedLogger.h"
@@ -116,4 +117,19 @@ TEST(ConsoleSynchronization, InterruptKeepsWhatWasWritten) {
   EXPECT_EQ(status, 1);
   const std::string partial = TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv");
   EXPECT_EQ(partial, f.big.substr(0, partial.size()));
+}
+
+TEST(ConsoleSynchronization, LivePercentagesOverwriteThemselvesBeforeTheFinalOne) {
+  Fixture f;
+  ASSERT_TRUE(f.sim->Start());
+  CModBusHelper link;
+  CCancelEvent cancel;
+  EXPECT_EQ(f.Run(link, cancel), 0) << f.out.Text();
+  // Each transfer: the name, its first percentage, any number of live ones
+  // (each taken back by its backspaces) and the final one on its own line.
+  const std::string text = f.out.Text();
+  const std::regex transfer("2026_12_14\\.csv 0%\b{3}( [0-9]{1,3}%\b{3,5})* 100%\n");
+  EXPECT_TRUE(std::regex_search(text, transfer)) << text;
+  EXPECT_NE(text.find("r.csv 0%\b\b\b"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with(" 100%\nОперация завершена\n")) << text;
 }

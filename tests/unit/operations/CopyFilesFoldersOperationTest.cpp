@@ -408,6 +408,41 @@ TEST_F(CopyFilesFolders, ConsoleShowsEachFileWithItsPercentage) {
   EXPECT_NE(m_console.find("new.csv 100%\n"), std::string::npos) << m_console;
 }
 
+TEST_F(CopyFilesFolders, ConsolePercentageIsSwitchedAroundEachTransfer) {
+  const Bytes part = Put("part.csv", 400);
+  Put("whole.csv", 300);
+  Put("new.csv", 3 * kChunk);
+  WriteBytes(m_local / "part.csv", Bytes(part.begin(), part.begin() + 100));
+  WriteBytes(m_local / "whole.csv", ReadBytes(m_card / "whole.csv"));
+
+  // Lines and switches in the order they happen; while the percentage is on,
+  // the file's counters move.
+  std::vector<std::string> events;
+  auto op = Make(Files(m_card, {"part.csv", "whole.csv", "new.csv"}));
+  op->SetAppendAll(true);
+  op->SetConsoleOutput([&](std::string_view text) { events.emplace_back(text); });
+  op->SetConsolePercentageHandlers([&] { events.push_back("on " + std::to_string(op->FileDone())); },
+                                   [&] { events.push_back("off " + std::to_string(op->FileDone())); });
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  const std::vector<std::string> expected{
+      "part.csv 25%\b\b\b\b", "on 100", "off 400", " 100%\n", "whole.csv 100%\n",
+      "new.csv 0%\b\b\b",     "on 0",   "off 738", " 100%\n",
+  };
+  EXPECT_EQ(events, expected);
+
+  // Without console lines nobody is told.
+  events.clear();
+  fs::remove_all(m_local);
+  fs::create_directories(m_local);
+  auto quiet = Make(Files(m_card, {"part.csv"}));
+  quiet->SetConsoleOutput({});
+  quiet->SetConsolePercentageHandlers([&] { events.push_back("on"); }, [&] { events.push_back("off"); });
+  EXPECT_EQ(quiet->Run(&event), 1);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(ReadBytes(m_local / "part.csv"), part);
+}
+
 TEST_F(CopyFilesFolders, CancelAtTheStartOfATransferKeepsWhatTheFileHas) {
   const Bytes a = Put("a.csv", 600);
   Put("b.csv", 600);

@@ -1,0 +1,357 @@
+#include "shell/SynchronizationController.h"
+
+#include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+
+#include "StringIds.h"
+#include "devicelink/ModBusHelper.h"
+#include "operations/CopyRequest.h"
+#include "shell/AppSettings.h"
+#include "shell/FolderCreation.h"
+#include "shell/Localization.h"
+#include "shell/TextFormat.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr unsigned kSecondsPerHour = 3600;
+
+}  // namespace
+
+// The synchronization thread's only way to the main thread. A posted call
+// runs there only while the controller lives; a sent call is waited for
+// until it has run or the channel is closed (the run is being torn down), so
+// the thread never hangs on a main thread that stopped listening.
+class CSynchronizationController::CWorkerChannel : public std::enable_shared_from_this<CWorkerChannel> {
+ public:
+  CWorkerChannel(std::function<void(std::function<void()>)> post, std::weak_ptr<int> alive)
+      : m_post(std::move(post)), m_alive(std::move(alive)) {}
+
+  void Post(std::function<void()> call) {
+    m_post([alive = m_alive, call = std::move(call)] {
+      if (alive.lock()) call();
+    });
+  }
+
+  void Send(std::function<void()> call) {
+    auto done = std::make_shared<bool>(false);
+    Post([self = shared_from_this(), call = std::move(call), done] {
+      call();
+      {
+        std::lock_guard guard(self->m_lock);
+        *done = true;
+      }
+      self->m_changed.notify_all();
+    });
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [&] { return *done || m_closed; });
+  }
+
+  void Close() {
+    {
+      std::lock_guard guard(m_lock);
+      m_closed = true;
+    }
+    m_changed.notify_all();
+  }
+
+ private:
+  std::function<void(std::function<void()>)> m_post;
+  std::weak_ptr<int> m_alive;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_closed = false;
+};
+
+// Passes the copy's "total known" on to the main thread.
+class CSynchronizationController::CProgressRelay : public IOperationProgress {
+ public:
+  CProgressRelay(std::shared_ptr<CWorkerChannel> channel, CSynchronizationController* controller, unsigned runId)
+      : m_channel(std::move(channel)), m_controller(controller), m_runId(runId) {}
+
+  void OnTotalSizeKnown(std::uint64_t bytes) override {
+    m_channel->Post([controller = m_controller, id = m_runId, bytes] { controller->OnTotalKnown(id, bytes); });
+  }
+
+ private:
+  std::shared_ptr<CWorkerChannel> m_channel;
+  CSynchronizationController* m_controller;
+  unsigned m_runId;
+};
+
+// One run: owned by the main thread. The thread uses the operation, the
+// cancel event and the channel, and is joined before any of them goes.
+struct CSynchronizationController::SRun {
+  unsigned id = 0;
+  CCancelEvent cancel;
+  std::shared_ptr<CWorkerChannel> channel;
+  std::unique_ptr<CProgressRelay> relay;
+  std::unique_ptr<CCopyFilesFoldersOperation> operation;
+  std::thread thread;
+  // Cancelled by an interruption or by the operator.
+  bool cancelled = false;
+
+  ~SRun() {
+    if (!thread.joinable()) return;
+    channel->Close();
+    cancel.Set();
+    operation->Cancel();
+    thread.join();
+  }
+};
+
+CSynchronizationController::CSynchronizationController(CModBusHelper& link, const SAppSettings& settings,
+                                                       const CLocalization& localization, SSynchronizationHooks hooks)
+    : m_link(link), m_settings(settings), m_localization(localization), m_hooks(std::move(hooks)) {}
+
+CSynchronizationController::~CSynchronizationController() { Shutdown(); }
+
+std::string CSynchronizationController::Text(SStringId id) const { return m_localization.GetString(id); }
+
+bool CSynchronizationController::IsConsoleMode() const { return m_settings.application_mode == 1; }
+
+unsigned CSynchronizationController::ProgressShift(std::uint64_t total) {
+  if (total < (std::uint64_t{1} << 31)) return 0;
+  return 1 + static_cast<unsigned>(std::bit_width(total >> 32));
+}
+
+bool CSynchronizationController::InterruptCancels(int level, int phase) {
+  using Op = CCopyFilesFoldersOperation;
+  switch (phase) {
+    case Op::kNotStarted:  // the thread has not reached the preparation yet
+    case Op::kPreparing:
+    case Op::kGathering:
+      return level >= 0 && level <= 3;
+    case Op::kCopying:
+      return level == 0 || level == 2 || level == 3;
+    default:
+      return false;
+  }
+}
+
+std::string CSynchronizationController::ConsolePercentText(std::uint64_t done, std::uint64_t size) {
+  if (size == 0) return {};
+  std::string text = " " + std::to_string(static_cast<unsigned>(done * 100 / size)) + "%";
+  text.append(text.size(), '\b');
+  return text;
+}
+
+int CSynchronizationController::RunPhase() const { return m_run ? m_run->operation->Phase() : -1; }
+
+const CCopyFilesFoldersOperation* CSynchronizationController::RunningOperation() const {
+  return m_run ? m_run->operation.get() : nullptr;
+}
+
+bool CSynchronizationController::StartSynchronization(std::uint32_t files, bool background, bool atStart,
+                                                      const std::string& folder) {
+  return Start(files, background, atStart, folder) == EStart::kStarted;
+}
+
+CSynchronizationController::EStart CSynchronizationController::Start(std::uint32_t files, bool background, bool atStart,
+                                                                     const std::string& folder) {
+  // At most one run exists at a time.
+  if (m_run) return EStart::kNotStarted;
+  const bool linkStarted = !m_hooks.isLinkStarted || m_hooks.isLinkStarted();
+  if (!linkStarted || (atStart && m_startupRunDone) || !m_hooks.postToMainThread) {
+    m_running = false;
+    return EStart::kNotStarted;
+  }
+  // White space around the folder is not part of it, here as in the folder
+  // creation.
+  const std::string destination = Trim(folder);
+  if (destination.empty() || !CreateFolderWithParents(destination)) {
+    m_startupRunDone = true;
+    m_running = false;
+    ShowFailure();
+    return EStart::kFolderFailed;
+  }
+
+  m_running = true;
+  m_seconds = 0;
+  m_background = background;
+  m_interrupted = false;  // this run does what an interrupted one was to finish
+  m_resumeWhenEnded = false;
+
+  auto run = std::make_unique<SRun>();
+  run->id = ++m_nextRunId;
+  run->channel = std::make_shared<CWorkerChannel>(m_hooks.postToMainThread, m_alive);
+  run->relay = std::make_unique<CProgressRelay>(run->channel, this, run->id);
+
+  auto request = std::make_unique<SCopyRequest>();
+  request->destination = destination;
+  request->source = "\\";
+  auto operation = std::make_unique<CCopyFilesFoldersOperation>(
+      m_link, static_cast<std::uint8_t>(m_settings.device_address), std::move(request));
+  // Existing files are resumed or left as complete, never asked about; a
+  // local file that cannot be written is skipped; other device work runs
+  // between the chunks of a file.
+  operation->SetAppendAll(true);
+  operation->SetSkipSilently(true);
+  // A stored value that names no filter copies everything, as no choice does.
+  operation->SetFileFilter(files <= CCopyFilesFoldersOperation::kZipOnly ? static_cast<int>(files)
+                                                                         : CCopyFilesFoldersOperation::kAllFiles);
+  operation->SetHoldLock(false);
+  operation->SetProgress(run->relay.get());
+  if (IsConsoleMode() && m_hooks.consoleOutput) {
+    operation->SetConsoleOutput(m_hooks.consoleOutput);
+    const unsigned id = run->id;
+    std::weak_ptr<CWorkerChannel> channel = run->channel;
+    operation->SetConsolePercentageHandlers(
+        [channel, this, id] {
+          if (auto c = channel.lock()) {
+            c->Post([this, id] {
+              if (m_run && m_run->id == id) m_consolePercentageOn = true;
+            });
+          }
+        },
+        [channel, this, id] {
+          // Waited for: once it returns, the main thread prints no live
+          // percentage over the final one.
+          if (auto c = channel.lock()) {
+            c->Send([this, id] {
+              if (m_run && m_run->id == id) m_consolePercentageOn = false;
+            });
+          }
+        });
+  }
+  run->operation = std::move(operation);
+
+  if (background && m_hooks.backgroundRunStarted) m_hooks.backgroundRunStarted(Text(IDS_COPY_ACTION_WAIT));
+
+  std::function<int(CCopyFilesFoldersOperation&, CCancelEvent&)> foreground;
+  if (!background) foreground = m_hooks.runInForeground;
+  try {
+    run->thread = std::thread([channel = run->channel, operation = run->operation.get(), cancel = &run->cancel,
+                               foreground = std::move(foreground), id = run->id, this] {
+      const int result = foreground ? foreground(*operation, *cancel) : operation->Run(cancel);
+      channel->Post([this, id, result] { OnRunEnded(id, result); });
+    });
+  } catch (const std::system_error&) {
+    // No thread: the run ends before it began.
+    m_running = false;
+    if (background && m_hooks.runEnded) m_hooks.runEnded(0);
+    return EStart::kNotStarted;
+  }
+  m_run = std::move(run);
+  return EStart::kStarted;
+}
+
+void CSynchronizationController::ShowFailure() {
+  if (m_failureShown || !m_hooks.showFailure) return;
+  m_failureShown = true;
+  m_hooks.showFailure(FormatText("%s. %s", Text(IDS_CREATE_FOLDER_FAILED), Text(IDS_FILE_SYNCH_FAILED)),
+                      Text(IDS_MAINFORM_CAPTION));
+  m_failureShown = false;
+}
+
+void CSynchronizationController::OnSchedulerTick() {
+  const SAppSettings& s = m_settings;
+  if (s.on_start && !m_startupRunDone) {
+    if (!m_running) Start(s.files, s.background, true, s.folder);
+    return;
+  }
+  m_startupRunDone = true;
+  if (!s.periodical) return;
+  ++m_seconds;
+  const unsigned period = std::max<unsigned>(s.period, 1) * kSecondsPerHour;
+  if (m_seconds >= period && !m_running) {
+    // A folder that cannot be made counts as this period's run: its box
+    // comes back after another period, not every second.
+    if (Start(s.files, true, false, s.folder) != EStart::kNotStarted) m_seconds = 0;
+  }
+}
+
+SSynchronizationProgress CSynchronizationController::OnProgressTick() {
+  SSynchronizationProgress p;
+  if (!m_run) return p;
+  const CCopyFilesFoldersOperation& op = *m_run->operation;
+  p.total = op.TotalBytes();
+  p.fileDone = op.FileDone();
+  p.fileSize = op.FileSize();
+  p.overallDone = op.OverallDone();
+  p.fileName = op.CurrentFileName();
+  if (IsConsoleMode()) {
+    if (m_consolePercentageOn && m_hooks.consoleOutput) {
+      const std::string text = ConsolePercentText(p.fileDone, p.fileSize);
+      if (!text.empty()) m_hooks.consoleOutput(text);
+    }
+  } else if (m_hooks.progressChanged) {
+    const std::uint64_t position = std::min(p.overallDone, p.total) >> m_shift;
+    m_hooks.progressChanged(FormatText(Text(IDS_SYNC_FILE), p.fileName), static_cast<std::uint32_t>(position));
+  }
+  return p;
+}
+
+void CSynchronizationController::OnTotalKnown(unsigned runId, std::uint64_t total) {
+  if (!m_run || m_run->id != runId) return;
+  m_shift = ProgressShift(total);
+  m_progressTick = true;
+  if (m_hooks.totalKnown) m_hooks.totalKnown(total, m_shift);
+}
+
+void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
+  if (!m_run || m_run->id != runId) return;
+  // The thread posted this as its last act: the join is short.
+  m_run->thread.join();
+  m_run.reset();
+  m_progressTick = false;
+  m_consolePercentageOn = false;
+  m_startupRunDone = true;
+  m_running = false;
+  if (m_hooks.runEnded) m_hooks.runEnded(result);
+  if (result == 1 && IsConsoleMode() && m_hooks.consoleRunSucceeded) m_hooks.consoleRunSucceeded();
+  if (m_resumeWhenEnded) {
+    m_resumeWhenEnded = false;
+    Resume();
+  }
+}
+
+void CSynchronizationController::CancelRunning() {
+  if (!m_run) return;
+  m_run->cancelled = true;
+  // The event is set here as well: the operation may not have taken it yet.
+  m_run->cancel.Set();
+  m_run->operation->Cancel();
+}
+
+void CSynchronizationController::Interrupt(int level) {
+  if (!m_run) return;
+  // A run cancelled before stays as it is: interrupted (to be resumed) or
+  // stopped by the operator (not to be resumed).
+  if (m_run->cancelled) return;
+  const bool cancel = InterruptCancels(level, m_run->operation->Phase());
+  if (cancel) CancelRunning();
+  m_interrupted = cancel;
+}
+
+void CSynchronizationController::Resume() {
+  if (!m_interrupted) return;
+  if (m_run) {
+    // The interrupted run has not wound down yet: start again once it has.
+    m_resumeWhenEnded = true;
+    return;
+  }
+  Start(m_settings.files, m_background, !m_startupRunDone, m_settings.folder);
+  m_interrupted = false;
+}
+
+void CSynchronizationController::CancelRun() {
+  CancelRunning();
+  m_interrupted = false;
+  m_resumeWhenEnded = false;
+}
+
+void CSynchronizationController::Shutdown() {
+  m_run.reset();  // closes the channel, cancels and joins
+  m_running = false;
+  m_progressTick = false;
+  m_consolePercentageOn = false;
+  m_interrupted = false;
+  m_resumeWhenEnded = false;
+}
+
+}  // namespace tarvik
