@@ -372,6 +372,12 @@ void CSimulatedLogger::DropLine() {
   m_dropDone.wait(wait, [this] { return !m_dropNow; });
 }
 
+void CSimulatedLogger::DropLineOnRequest(int request, std::chrono::milliseconds comeBackAfter) {
+  std::lock_guard guard(m_lock);
+  m_dropAtRequest = request;
+  m_comeBackAfter = comeBackAfter;
+}
+
 void CSimulatedLogger::DropLineOnNextRequest(std::chrono::milliseconds comeBackAfter) {
   std::lock_guard guard(m_lock);
   m_dropOnRequest = true;
@@ -795,7 +801,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
       m_callUp = false;
       silent = true;
     }
-    drop = m_dropOnRequest;
+    drop = m_dropOnRequest || (m_dropAtRequest > 0 && m_requestCount == m_dropAtRequest);
     comeBack = m_comeBackAfter;
     m_dropOnRequest = false;
     pacing = m_settings.pacing;

@@ -106,6 +106,9 @@ class CSimulatedLogger {
   // The line goes away as soon as the next request has arrived; with
   // `comeBackAfter`, a new terminal appears behind the link that much later.
   void DropLineOnNextRequest(std::chrono::milliseconds comeBackAfter = std::chrono::milliseconds(0));
+  // The same when the `request`-th request (counted from the start) arrives:
+  // no race with the program's pace.
+  void DropLineOnRequest(int request, std::chrono::milliseconds comeBackAfter = std::chrono::milliseconds(0));
   bool IsLineUp() const { return m_master.load() >= 0; }
   // A new terminal behind the same link (the adapter is back).
   bool RestoreLine();
@@ -208,6 +211,7 @@ class CSimulatedLogger {
   std::deque<std::vector<std::uint8_t>> m_rawAnswers;
   std::chrono::milliseconds m_byteGap{0};
   bool m_dropOnRequest = false;
+  int m_dropAtRequest = 0;
   std::chrono::milliseconds m_comeBackAfter{0};
   int m_requestCount = 0;
   std::vector<std::uint8_t> m_lastRequest;

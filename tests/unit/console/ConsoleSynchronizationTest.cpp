@@ -65,14 +65,10 @@ TEST(ConsoleSynchronization, LineComesBackWithinTheReconnectionAttempts) {
   Fixture f;
   ASSERT_TRUE(f.sim->Start());
   // Some chunks into the big file the adapter is pulled and comes back 1.5 s later.
-  std::thread unplug([&] {
-    if (f.sim->WaitForRequestCount(20, std::chrono::seconds(30)))
-      f.sim->DropLineOnNextRequest(std::chrono::milliseconds(1500));
-  });
+  f.sim->DropLineOnRequest(21, std::chrono::milliseconds(1500));
   CModBusHelper link;
   CCancelEvent cancel;
   const int status = f.Run(link, cancel);
-  unplug.join();
   EXPECT_EQ(status, 0) << f.out.Text();
   EXPECT_NE(f.out.Text().find("Операция завершена\n"), std::string::npos) << f.out.Text();
   EXPECT_EQ(TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv"), f.big);
@@ -82,14 +78,11 @@ TEST(ConsoleSynchronization, LineComesBackWithinTheReconnectionAttempts) {
 TEST(ConsoleSynchronization, LineThatStaysAwayFailsAndTheNextRunCompletes) {
   Fixture f;
   ASSERT_TRUE(f.sim->Start());
-  std::thread unplug([&] {
-    if (f.sim->WaitForRequestCount(20, std::chrono::seconds(30))) f.sim->DropLineOnNextRequest();
-  });
+  f.sim->DropLineOnRequest(21);
   {
     CModBusHelper link;
     CCancelEvent cancel;
     const int status = f.Run(link, cancel);
-    unplug.join();
     EXPECT_EQ(status, 1);
     EXPECT_NE(f.out.Text().find("Ошибка COM порта\nОперация не выполнена\n"), std::string::npos) << f.out.Text();
     // Never longer than, nor different from, the card's file.
@@ -106,6 +99,8 @@ TEST(ConsoleSynchronization, LineThatStaysAwayFailsAndTheNextRunCompletes) {
 
 TEST(ConsoleSynchronization, InterruptKeepsWhatWasWritten) {
   Fixture f;
+  // Slow enough answers that the interrupt lands in the middle of the file.
+  f.sim->SetAnswerDelay(std::chrono::milliseconds(5));
   ASSERT_TRUE(f.sim->Start());
   CModBusHelper link;
   CCancelEvent cancel;
