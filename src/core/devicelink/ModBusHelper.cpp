@@ -164,9 +164,14 @@ void CModBusHelper::SetReconnectAttempts(int attempts) {
 bool CModBusHelper::CloseConnection() {
   if (!m_initialized) return false;
   // First end the I/O of whichever thread holds the lock, then wait for it.
+  m_closing = true;
   m_port->GetCancelEvent().Set();
-  if (!m_deviceLock.Lock()) return false;
+  if (!m_deviceLock.Lock()) {
+    m_closing = false;
+    return false;
+  }
   SReleaseOnExit release{m_deviceLock};
+  m_closing = false;
   m_port->ClearCancelState();
   if (m_modemConnected) HangUpModem();
   m_port->Purge();
@@ -303,6 +308,9 @@ void CModBusHelper::RunTransaction(const std::function<void()>& transaction, con
     if (!m_initialized) NotifyResult();  // no modem channel: nothing to repair
     if (!GetPhoneNumber().empty() && m_modemLinkBroken) redialed = RedialModem(stop);
     if (!redialed && stop && stop->IsSet()) return;
+    // The connection is being closed from another thread: the rounds would
+    // only run into the cancelled port and report the link lost for nothing.
+    if (!redialed && m_closing.load()) return;
   }
 }
 

@@ -309,6 +309,8 @@ class CModBusHelper {
   std::string m_phoneNumber;
   std::atomic<bool> m_modemConnected{false};
   std::atomic<bool> m_modemLinkBroken{false};
+  // CloseConnection is waiting for the operation in progress to end.
+  std::atomic<bool> m_closing{false};
   std::atomic<std::uint32_t> m_extraErrors{0};
 
   std::mutex m_deferredLock;

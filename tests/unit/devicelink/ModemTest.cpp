@@ -1,9 +1,8 @@
 // The modem channel: AT commands, their answers and statuses, the dial and
 // the hang-up, and the redial of a broken link, against the simulated
 // logger behind its simulated Hayes modem.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -262,6 +261,24 @@ TEST_F(ModemTest, StopEventEndsTheRedialRounds) {
   canceller.join();
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(m_sim.GetDialCount(), 2);
+}
+
+TEST_F(ModemTest, ClosingTheConnectionDuringARedialEndsTheRounds) {
+  Connect();
+  m_sim.DropCarrierOnRequest(1);
+  m_sim.FailDials(-1);
+  m_sim.SetDialDelay(2000ms);
+  int lost = 0;
+  m_link.SetLinkLostHandler([&] { ++lost; });
+  std::thread reader([&] { EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1), nullptr); });
+  while (m_sim.GetDialCount() < 2) std::this_thread::sleep_for(5ms);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(m_link.CloseConnection());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);  // not the rest of the dial
+  reader.join();
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(m_sim.GetDialCount(), 2);
+  EXPECT_FALSE(m_link.GetPort()->IsOpen());
 }
 
 TEST_F(ModemTest, ConnectOperationHangsUpFirstAndSetsThePreSendDelay) {
