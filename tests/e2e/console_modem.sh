@@ -1,36 +1,20 @@
 #!/usr/bin/env bash
 # The console synchronization through a dial-up modem: tarvik-sim puts its
 # Hayes modem in front of the logger, `tarvik -a synch -m 0` dials it.
-set -uo pipefail
-: "${TARVIK:?}" "${TARVIK_SIM:?}"
-work="$(mktemp -d)"
-sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-export XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8 LC_ALL=C.UTF-8
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/simulated_logger.bash"
 
 card="$work/card"
 mkdir -p "$card/Архив"
 head -c 3000 /dev/urandom >"$card/Архив/2026_12_14.csv"
 printf '1;2;3\r\n' >"$card/r.csv"
 
-start_sim() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -f "$work/port"
-  "$TARVIK_SIM" --modem --dial-delay 400 --card "$card" --link "$work/port" --baud 9600 --address 16 "$@" \
-    >"$work/sim.out" 2>&1 &
-  sim_pid=$!
-  for _ in $(seq 100); do [ -e "$work/port" ] && break; sleep 0.1; done
-  [ -e "$work/port" ] || { echo "FAIL the simulated logger did not start"; cat "$work/sim.out"; exit 1; }
-}
+modem=(--modem --dial-delay 400 --card "$card" --baud 9600 --address 16)
 
 # The stored modem speed is 9600 (code 3); the answer delay of the modem is
 # kept short so that the run does not wait a second on each timeout.
 run() { "$TARVIK" -a synch -m 0 -p "$work/port" -A 16 -d 100 "$@"; }
 
-start_sim
+start_sim "${modem[@]}"
 out="$(run --phone 5551234 -f "$work/dest" 2>&1)"; status=$?
 [ "$status" = 0 ] || fail "modem run status $status: $out"
 for line in "Открытие канала связи" "Связь установлена" "Синхронизация начата" "Операция завершена"; do
@@ -39,7 +23,7 @@ done
 diff -r "$card" "$work/dest" >/dev/null || fail "copy through the modem differs from the card"
 
 # A call that does not connect.
-start_sim --no-carrier -1
+start_sim "${modem[@]}" --no-carrier -1
 out="$(run --phone 5551234 -f "$work/dest2" 2>&1)"; status=$?
 [ "$status" = 1 ] || fail "failed call status $status: $out"
 grep -qF "Ошибка связи с удаленным модемом" <<<"$out" || fail "failed call text: $out"
@@ -48,15 +32,14 @@ grep -qF "Синхронизация начата" <<<"$out" && fail "synchroniz
 # The call drops in the middle of a file and no redial connects: the run ends
 # with the modem error; the next run completes the partial file.
 head -c 20000 /dev/urandom >"$card/Архив/big.csv"
-start_sim --drop-carrier 30 --connect-dials 1
+start_sim "${modem[@]}" --drop-carrier 30 --connect-dials 1
 out="$(run --phone 5551234 -r 1 -f "$work/dest3" 2>&1)"; status=$?
 [ "$status" = 1 ] || fail "lost call status $status: $out"
 grep -qF "Ошибка модема" <<<"$out" && grep -qF "Операция не выполнена" <<<"$out" || fail "lost call text: $out"
 grep -qF "Операция завершена" <<<"$out" && fail "a lost call reported as complete: $out"
-start_sim
+start_sim "${modem[@]}"
 out="$(run --phone 5551234 -f "$work/dest3" 2>&1)"; status=$?
 [ "$status" = 0 ] || fail "run after the lost call status $status: $out"
 diff -r "$card" "$work/dest3" >/dev/null || fail "the copy after the lost call differs from the card"
 
-[ "$failures" = 0 ] && echo ok
-exit $((failures > 0))
+finish

@@ -1,15 +1,7 @@
 #!/usr/bin/env bash
 # The console synchronization as a user runs it: tarvik-sim serves a card
 # folder on a pseudo-terminal, `tarvik -a synch` copies it into a local folder.
-set -uo pipefail
-: "${TARVIK:?}" "${TARVIK_SIM:?}"
-work="$(mktemp -d)"
-sim_pid=""
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-export XDG_CONFIG_HOME="$work/config" LANG=C.UTF-8 LC_ALL=C.UTF-8
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/simulated_logger.bash"
 
 # A card with sub-folders, Cyrillic names and a file of several chunks.
 card="$work/card"
@@ -19,10 +11,7 @@ head -c 246 /dev/urandom >"$card/2026/a.csv"
 printf 'zip' >"$card/old.zip"
 : >"$card/zero.csv"
 
-"$TARVIK_SIM" --card "$card" --link "$work/port" --baud 115200 --address 16 >"$work/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 100); do [ -e "$work/port" ] && break; sleep 0.1; done
-[ -e "$work/port" ] || { echo "FAIL the simulated logger did not start"; cat "$work/sim.out"; exit 1; }
+start_sim --card "$card" --baud 115200 --address 16
 
 run() { "$TARVIK" -a synch -m 1 -p "$work/port" -b 115200 -A 16 "$@"; }
 
@@ -51,5 +40,4 @@ out="$("$TARVIK" -a synch -m 1 -p "$work/no-such-port" -f "$work/x" 2>/dev/null)
 [ "$status" = 1 ] || fail "missing port status $status"
 grep -qF "Порт не открыт" <<<"$out" || fail "missing port text: $out"
 
-[ "$failures" = 0 ] && echo ok
-exit $((failures > 0))
+finish
