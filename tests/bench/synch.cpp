@@ -21,11 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "devicelink/ModBusHelper.h"
 #include "operations/CopyFilesFoldersOperation.h"
@@ -70,9 +70,7 @@ long ResidentGrowthKb(Work work) {
 
 void WriteRandomFile(const fs::path& path, std::uint32_t size, unsigned seed) {
   fs::create_directories(path.parent_path());
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& b : bytes) b = static_cast<char>(random());
+  const std::string bytes = RandomBytes(size, seed);
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

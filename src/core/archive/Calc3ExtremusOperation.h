@@ -1,13 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "operations/LongRunOperation.h"
+#include "archive/ArchiveFilesScan.h"
 #include "archive/ChannelExtremes.h"
 #include "archive/FileFolderInfo.h"
+#include "operations/LongRunOperation.h"
 
 namespace tarvik {
 
@@ -29,17 +29,15 @@ class CCalc3ExtremusOperation : public CLongRunOperation {
   const std::vector<SChannelExtremes>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SChannelExtremes>> TakeResult() { return std::move(m_result); }
 
-  std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
-  std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
-  std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+  std::uint64_t LinesDone() const { return m_scan.LinesDone(); }
+  std::uint64_t BytesRead() const { return m_scan.BytesRead(); }
+  std::size_t FilesDone() const { return m_scan.FilesDone(); }
 
  private:
   std::vector<const CFileFolderInfo*> m_files;
   std::vector<int> m_channels;
   std::unique_ptr<std::vector<SChannelExtremes>> m_result;
-  std::atomic<std::uint64_t> m_linesDone{0};
-  std::atomic<std::uint64_t> m_bytesRead{0};
-  std::atomic<std::size_t> m_filesDone{0};
+  CArchiveFilesScan m_scan;
 };
 
 }  // namespace tarvik

@@ -3,15 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "archive/ArchiveFile.h"
-
 namespace tarvik {
-
-namespace {
-
-constexpr std::uint64_t kLinesPerCancelCheck = 500;
-
-}  // namespace
 
 CSelectByRangeOperation::CSelectByRangeOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels,
                                                  SRangeBounds bounds)
@@ -39,54 +31,36 @@ int CSelectByRangeOperation::Run(CCancelEvent* cancelEvent) {
 
 int CSelectByRangeOperation::Select() {
   m_result.reset();
-  m_bytesRead.store(0);
   auto result = std::make_unique<std::vector<SRangeChannelResult>>(m_channels.size());
   // The chosen channels' hits of the line at hand; they join the result only
   // when one of them lies in a range.
   std::vector<SRangeHit> lineHits(m_channels.size());
-  std::uint64_t lines = 0;
-  bool cancelled = false;
-  for (const CFileFolderInfo* file : m_files) {
-    if (IsCancelled()) return 0;
-    ReadArchiveFile(
-        file->path,
-        [&](const TArchiveLineRecords& records) {
-          bool inRange = false;
-          for (std::size_t i = 0; i < m_channels.size(); ++i) {
-            const int channel = m_channels[i];
-            SRangeHit& hit = lineHits[i];
-            if (channel >= 0 && channel < kArchiveChannelCount) {
-              static_cast<SArchiveRecord&>(hit) = records[static_cast<std::size_t>(channel)];
-            } else {
-              // A channel index outside the line: an undefined value at the line's time.
-              static_cast<SArchiveRecord&>(hit) = SArchiveRecord{};
-              hit.time = records[0].time;
-            }
-            hit.status = Classify(hit.value, m_bounds);
-            SRangeChannelResult& channelResult = (*result)[i];
-            if (hit.status == SRangeHit::kFailure ||
-                (hit.status == SRangeHit::kWarning && channelResult.overall == SRangeHit::kNone))
-              channelResult.overall = hit.status;
-            inRange |= hit.status != SRangeHit::kNone;
+  const bool read = m_scan.Run(
+      m_files, [this] { return IsCancelled(); },
+      [&](const TArchiveLineRecords& records) {
+        bool inRange = false;
+        for (std::size_t i = 0; i < m_channels.size(); ++i) {
+          const int channel = m_channels[i];
+          SRangeHit& hit = lineHits[i];
+          if (channel >= 0 && channel < kArchiveChannelCount) {
+            static_cast<SArchiveRecord&>(hit) = records[static_cast<std::size_t>(channel)];
+          } else {
+            // A channel index outside the line: an undefined value at the line's time.
+            static_cast<SArchiveRecord&>(hit) = SArchiveRecord{};
+            hit.time = records[0].time;
           }
-          if (inRange)
-            for (std::size_t i = 0; i < m_channels.size(); ++i) (*result)[i].hits.push_back(lineHits[i]);
-          if (++lines % kLinesPerCancelCheck == 0) {
-            m_linesDone.store(lines, std::memory_order_relaxed);
-            if (IsCancelled()) {
-              cancelled = true;
-              return false;
-            }
-          }
-          return true;
-        },
-        &m_bytesRead);
-    if (cancelled) return 0;
-    m_filesDone.fetch_add(1, std::memory_order_relaxed);
-  }
-  m_linesDone.store(lines, std::memory_order_relaxed);
-  if (IsCancelled()) return 0;
-  if (lines == 0) return 1;
+          hit.status = Classify(hit.value, m_bounds);
+          SRangeChannelResult& channelResult = (*result)[i];
+          if (hit.status == SRangeHit::kFailure ||
+              (hit.status == SRangeHit::kWarning && channelResult.overall == SRangeHit::kNone))
+            channelResult.overall = hit.status;
+          inRange |= hit.status != SRangeHit::kNone;
+        }
+        if (inRange)
+          for (std::size_t i = 0; i < m_channels.size(); ++i) (*result)[i].hits.push_back(lineHits[i]);
+      });
+  if (!read || IsCancelled()) return 0;
+  if (m_scan.LinesDone() == 0) return 1;
   m_result = std::move(result);
   return 1;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "operations/LongRunOperation.h"
+#include "archive/ArchiveFilesScan.h"
 #include "archive/FileFolderInfo.h"
 #include "archive/RangeBounds.h"
 #include "archive/RangeChannelResult.h"
+#include "operations/LongRunOperation.h"
 
 namespace tarvik {
 
@@ -36,9 +36,9 @@ class CSelectByRangeOperation : public CLongRunOperation {
 
   bool OutOfMemory() const { return m_outOfMemory; }
 
-  std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
-  std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
-  std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+  std::uint64_t LinesDone() const { return m_scan.LinesDone(); }
+  std::uint64_t BytesRead() const { return m_scan.BytesRead(); }
+  std::size_t FilesDone() const { return m_scan.FilesDone(); }
 
  private:
   int Select();
@@ -48,9 +48,7 @@ class CSelectByRangeOperation : public CLongRunOperation {
   SRangeBounds m_bounds;
   std::unique_ptr<std::vector<SRangeChannelResult>> m_result;
   bool m_outOfMemory = false;
-  std::atomic<std::uint64_t> m_linesDone{0};
-  std::atomic<std::uint64_t> m_bytesRead{0};
-  std::atomic<std::size_t> m_filesDone{0};
+  CArchiveFilesScan m_scan;
 };
 
 }  // namespace tarvik

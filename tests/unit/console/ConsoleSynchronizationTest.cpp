@@ -2,10 +2,10 @@
 // line that goes away in the middle of a file.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <regex>
 #include <thread>
 
+#include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "devicelink/ModBusHelper.h"
@@ -18,13 +18,6 @@
 using namespace tarvik;
 
 namespace {
-
-std::string RandomBytes(std::size_t size, unsigned seedValue) {
-  std::mt19937 random(seedValue);
-  std::string bytes(size, '\0');
-  for (auto& b : bytes) b = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
 
 struct Fixture {
   TempDir dir;

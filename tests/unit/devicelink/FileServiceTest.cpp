@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <thread>
 
 #include "LinkFixture.h"
+#include "RandomBytes.h"
 #include "operations/CancelEvent.h"
 
 namespace tarvik::test {
@@ -22,12 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Pattern(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes data(size);
-  for (auto& b : data) b = static_cast<std::uint8_t>(random());
-  return data;
-}
+Bytes Pattern(std::size_t size, unsigned seed) { return RandomBytes<Bytes>(size, seed); }
 
 void WriteBytes(const fs::path& path, const Bytes& data) {
   std::ofstream out(path, std::ios::binary);

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LinkFixture.h"
+#include "RandomBytes.h"
 #include "TempDir.h"
 #include "devicelink/CommTimeouts.h"
 #include "devicelink/DeviceOperation.h"
@@ -393,13 +393,8 @@ TEST_F(ModemTest, ClosingTheConnectionHangsUp) {
 // the link redials and the read goes on where it was.
 struct SModemCard {
   TempDir dir;
-  std::string content;
-  SModemCard() {
-    std::mt19937 random(11);
-    content.resize(5000);
-    for (auto& c : content) c = static_cast<char>(random());
-    dir.Write("card/Архив/2026_12_14.csv", content);
-  }
+  std::string content = RandomBytes(5000, 11);
+  SModemCard() { dir.Write("card/Архив/2026_12_14.csv", content); }
 };
 
 class ModemCardTest : public SModemCard, public LinkFixture {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 #include <vector>
 
+#include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "devicelink/ModBusHelper.h"
@@ -30,12 +30,7 @@ using Op = CCopyFilesFoldersOperation;
 constexpr std::uint8_t kAddress = 17;
 constexpr std::size_t kChunk = 246;  // bytes of one file-read answer
 
-Bytes Pattern(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes data(size);
-  for (auto& b : data) b = static_cast<std::uint8_t>(random());
-  return data;
-}
+Bytes Pattern(std::size_t size, unsigned seed) { return RandomBytes<Bytes>(size, seed); }
 
 void WriteBytes(const fs::path& path, const Bytes& data) {
   fs::create_directories(path.parent_path());

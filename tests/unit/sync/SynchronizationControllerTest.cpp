@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <filesystem>
-#include <random>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "devicelink/ModBusHelper.h"
@@ -30,13 +30,6 @@ using Op = CCopyFilesFoldersOperation;
 
 constexpr std::uint8_t kAddress = 16;
 constexpr std::size_t kChunk = 246;  // bytes of one file-read answer
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (auto& b : bytes) b = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
 
 SSimSettings SimSettings(const fs::path& card) {
   fs::create_directories(card);

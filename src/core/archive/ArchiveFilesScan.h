@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "archive/ArchiveFile.h"
+#include "archive/FileFolderInfo.h"
+
+namespace tarvik {
+
+// Streams the valid lines of a list of archive files, in order, for an
+// operation on a worker thread: keeps the counters its progress display
+// reads from another thread, and asks whether to stop before each file and
+// every kLinesPerStopCheck lines. Files that cannot be opened are skipped.
+class CArchiveFilesScan {
+ public:
+  static constexpr std::uint64_t kLinesPerStopCheck = 500;
+  using LineHandler = std::function<void(const TArchiveLineRecords&)>;
+
+  // Restarts the counters and reads the files. False when `stopped` ended
+  // the scan.
+  bool Run(const std::vector<const CFileFolderInfo*>& files, const std::function<bool()>& stopped,
+           const LineHandler& onLine);
+
+  std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
+  std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
+  std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> m_linesDone{0};
+  std::atomic<std::uint64_t> m_bytesRead{0};
+  std::atomic<std::size_t> m_filesDone{0};
+};
+
+}  // namespace tarvik
