@@ -928,33 +928,37 @@ void CSimulatedLogger::SendText(std::string_view text) {
   Send(std::vector<std::uint8_t>(p, p + text.size()), Clock::now(), ByteTime());
 }
 
-bool CSimulatedLogger::ModemEscape(bool gapPassed) {
-  // The escape is three '+' with the line quiet after them; anything else is
-  // data for the logger.
+bool CSimulatedLogger::TakeEscape(bool gapPassed) {
+  // The escape is three '+' with the line quiet after them.
   static constexpr std::string_view kEscape = "+++";
   if (!gapPassed || m_rx.size() != kEscape.size() || !std::equal(kEscape.begin(), kEscape.end(), m_rx.begin())) {
     return false;
   }
   m_rx.clear();
-  {
-    std::lock_guard guard(m_lock);
-    m_modemCommands.emplace_back(kEscape);
-    m_dataMode = false;
-  }
-  return ModemAnswer("\r\nOK\r\n");
+  std::lock_guard guard(m_lock);
+  m_modemCommands.emplace_back(kEscape);
+  return true;
 }
 
-bool CSimulatedLogger::ModemAnswer(const std::string& text) {
-  std::string answer = text;
-  {
-    std::lock_guard guard(m_lock);
-    if (!m_modemRaw.empty()) {
-      answer = std::move(m_modemRaw.front());
-      m_modemRaw.pop_front();
-    }
-  }
-  SendText(answer);
+bool CSimulatedLogger::ModemEscape(bool gapPassed) {
+  // Anything but the escape is data for the logger.
+  if (!TakeEscape(gapPassed)) return false;
+  m_dataMode = false;
+  ModemAnswer("\r\nOK\r\n");
   return true;
+}
+
+bool CSimulatedLogger::TakeRawAnswer(std::string& answer) {
+  std::lock_guard guard(m_lock);
+  if (m_modemRaw.empty()) return false;
+  answer = std::move(m_modemRaw.front());
+  m_modemRaw.pop_front();
+  return true;
+}
+
+void CSimulatedLogger::ModemAnswer(std::string answer) {
+  TakeRawAnswer(answer);
+  SendText(answer);
 }
 
 bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
@@ -993,18 +997,10 @@ bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
       }
       if (!WaitUntil(Clock::now() + delay)) return false;
       std::string answer = fail ? "\r\nNO CARRIER\r\n" : "\r\nCONNECT " + std::to_string(speed) + "\r\n";
-      bool connected = !fail;
-      {
-        std::lock_guard guard(m_lock);
-        if (!m_modemRaw.empty()) {
-          // A made-up answer: the call does not come up.
-          answer = std::move(m_modemRaw.front());
-          m_modemRaw.pop_front();
-          connected = false;
-        }
-        m_callUp = connected;
-        m_dataMode = connected;
-      }
+      // A made-up answer: the call does not come up.
+      const bool connected = !TakeRawAnswer(answer) && !fail;
+      m_callUp = connected;
+      m_dataMode = connected;
       m_rx.clear();
       SendText(answer);
       if (m_dataMode.load()) return true;  // the rest is data
@@ -1029,19 +1025,12 @@ bool CSimulatedLogger::ModemCommandMode(bool gapPassed) {
     }
     ModemAnswer("\r\nOK\r\n");
   }
-  if (gapPassed && !m_rx.empty()) {
+  if (TakeEscape(gapPassed)) {
     // An escape in command mode is not a command: some modems say so.
-    static constexpr std::string_view kEscape = "+++";
-    const bool escape = m_rx.size() == kEscape.size() && std::equal(kEscape.begin(), kEscape.end(), m_rx.begin());
-    if (!escape) m_commandModeNoise += m_rx.size();
+    ModemAnswer("\r\nERROR\r\n");
+  } else if (gapPassed) {
+    m_commandModeNoise += m_rx.size();
     m_rx.clear();
-    if (escape) {
-      {
-        std::lock_guard guard(m_lock);
-        m_modemCommands.emplace_back(kEscape);
-      }
-      ModemAnswer("\r\nERROR\r\n");
-    }
   }
   return true;
 }

@@ -182,7 +182,13 @@ class CSimulatedLogger {
   bool ModemCommandMode(bool gapPassed);
   // Whether the data-mode input is the escape, taken when the line was quiet.
   bool ModemEscape(bool gapPassed);
-  bool ModemAnswer(const std::string& line);
+  // Takes the escape from the input when that is all it holds and the line
+  // has been quiet since.
+  bool TakeEscape(bool gapPassed);
+  // The next made-up answer, if one is waiting.
+  bool TakeRawAnswer(std::string& answer);
+  // Answers a modem command (with the made-up answer when one is waiting).
+  void ModemAnswer(std::string answer);
   void SendText(std::string_view text);
   // Brings the clock and the live values up to date before a read.
   void Refresh(unsigned start, unsigned count);

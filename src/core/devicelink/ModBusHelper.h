@@ -232,6 +232,9 @@ class CModBusHelper {
   // The escape "+++" with retries; "OK" or the 9-byte "ERROR" counts as
   // success.
   bool ModemSwitchToCommandMode(const CCancelEvent* stop = nullptr);
+  // Switches the modem to command mode and hangs up (each with its own
+  // outcome; neither depends on the other).
+  void HangUpModem(const CCancelEvent* stop = nullptr);
   static constexpr std::size_t kMaxModemBaudText = 6;
   static constexpr std::uint32_t kDialTimeMs = 60000;
   static constexpr std::uint32_t kHangUpTimeMs = 15000;
@@ -291,11 +294,6 @@ class CModBusHelper {
   // Modem link repair: clears the broken mark, hangs up a connected modem
   // and dials the stored number again; true when it connected.
   bool RedialModem(const CCancelEvent* stop);
-  // Switches a connected modem to command mode and hangs up.
-  void HangUpModem(const CCancelEvent* stop = nullptr);
-  // One AT command under the lock the caller holds.
-  bool ModemCommand(std::string_view command, bool withRetries, CModemLink::AnswerCheck check,
-                    const CCancelEvent* stop);
 
   std::unique_ptr<CComPort> m_port;
   std::unique_ptr<CModbusMaster> m_master;

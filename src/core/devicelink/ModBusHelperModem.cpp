@@ -11,16 +11,11 @@ std::string CModBusHelper::GetPhoneNumber() {
   return m_phoneNumber;
 }
 
-bool CModBusHelper::ModemCommand(std::string_view command, bool withRetries, CModemLink::AnswerCheck check,
-                                 const CCancelEvent* stop) {
-  return m_modem->Command(command, withRetries, check, stop);
-}
-
 bool CModBusHelper::SetModemSerialBaudRate(std::string_view baud, const CCancelEvent* stop) {
   if (baud.empty() || baud.size() > kMaxModemBaudText) return false;
   if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
-  return ModemCommand(std::string("+IPR=").append(baud), true, &CModemLink::IsOk, stop);
+  return m_modem->Command(std::string("+IPR=").append(baud), true, &CModemLink::IsOk, stop);
 }
 
 std::uint32_t CModBusHelper::ModemConnect(const std::string& phone, const CCancelEvent* stop) {
@@ -31,7 +26,7 @@ std::uint32_t CModBusHelper::ModemConnect(const std::string& phone, const CCance
   std::uint32_t speed = 0;
   std::string dial = ToDeviceText(phone);
   dial.insert(dial.begin(), 'D');
-  if (ModemCommand(dial, false, &CModemLink::IsConnect, stop)) {
+  if (m_modem->Command(dial, false, &CModemLink::IsConnect, stop)) {
     speed = CModemLink::ConnectSpeed(m_modem->GetAnswer());
   }
   if (lengthened) DecreaseReadTimeout(kDialTimeMs);
@@ -48,7 +43,7 @@ bool CModBusHelper::ModemDisconnect(const CCancelEvent* stop) {
   if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   const bool lengthened = IncreaseReadTimeout(kHangUpTimeMs);
-  const bool ok = ModemCommand("H", true, &CModemLink::IsOk, stop);
+  const bool ok = m_modem->Command("H", true, &CModemLink::IsOk, stop);
   if (lengthened) DecreaseReadTimeout(kHangUpTimeMs);
   if (ok) m_modemConnected = false;
   return ok;
@@ -57,7 +52,7 @@ bool CModBusHelper::ModemDisconnect(const CCancelEvent* stop) {
 bool CModBusHelper::ModemSwitchToCommandMode(const CCancelEvent* stop) {
   if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
-  return ModemCommand(CModemLink::kEscape, true, &CModemLink::IsOkOrError, stop);
+  return m_modem->Command(CModemLink::kEscape, true, &CModemLink::IsOkOrError, stop);
 }
 
 void CModBusHelper::HangUpModem(const CCancelEvent* stop) {

@@ -19,10 +19,7 @@ int CModemConnectOperation::Run(CCancelEvent* event) {
   // Hang-up and dial as one: no other exchange may slip in between and find
   // the modem in command mode.
   if (m_link.BeginOperation(stop)) {
-    if (m_link.IsModemConnected()) {
-      m_link.ModemSwitchToCommandMode(stop);
-      m_link.ModemDisconnect(stop);
-    }
+    if (m_link.IsModemConnected()) m_link.HangUpModem(stop);
     m_speed = m_link.ModemConnect(m_phone, stop);
     if (m_speed != 0) {
       m_connected = true;
