@@ -153,7 +153,7 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   auto text = [this](SStringId id) { return m_localization.GetString(id); };
 
   PrintLine(text(IDS_CONSOLE_START_COMMUNICATION));
-  std::atomic<bool> linkStopped{false};
+  bool linkStopped = false;
   // The call is placed here, without a dialog; an interrupt ends a long dial.
   CDirectModemDialer dialer(link, &cancel);
   SLinkSetupHooks hooks;
