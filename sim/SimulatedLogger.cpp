@@ -586,7 +586,7 @@ std::vector<std::uint8_t> CSimulatedLogger::Execute(const std::vector<std::uint8
 
 bool CSimulatedLogger::CardPath(const std::string& wire, std::filesystem::path& local) const {
   if (m_settings.card.empty()) return false;
-  const std::string text = FromDeviceText(wire.substr(0, wire.find('\0')));
+  const std::string text = FromDeviceName(wire.substr(0, wire.find('\0')));
   local = m_settings.card;
   std::size_t from = 0;
   while (from <= text.size()) {
@@ -642,7 +642,7 @@ std::vector<std::uint8_t> CSimulatedLogger::EntryData(const SSimCardEntry& entry
   data.push_back(static_cast<std::uint8_t>(t.tm_mday));
   data.push_back(static_cast<std::uint8_t>(t.tm_mon + 1));
   data.push_back(static_cast<std::uint8_t>(std::clamp(t.tm_year - 100, 0, 255)));
-  std::string name = ToDeviceText(entry.name);
+  std::string name = ToDevicePath(entry.name);
   name.resize(std::min(name.size(), kMaxAnswerData - data.size() - 1));
   data.insert(data.end(), name.begin(), name.end());
   if (!m_unterminated) data.push_back(0);
@@ -754,7 +754,7 @@ std::vector<std::uint8_t> CSimulatedLogger::FileService(const std::vector<std::u
         exception = kFileError;
         return {};
       }
-      m_deleted.push_back(FromDeviceText(path));
+      m_deleted.push_back(FromDeviceName(path));
       return {0};
     }
     case kCardStatus: {

@@ -19,8 +19,10 @@ struct SFileInfo {
   std::uint8_t day = 0;
   std::uint8_t month = 0;
   std::uint8_t year = 0;  // since 2000
-  // The name as the card sent it, converted to UTF-8. It is outside input:
-  // it may hold any character, "/" and ".." included.
+  // The name as the card sent it, converted to UTF-8 (a byte without a
+  // character of the code page kept as its stand-in, so that the name goes
+  // back to the logger unchanged). It is outside input: it may hold any
+  // character, "/" and ".." and control characters included.
   std::string name;
 
   bool IsDirectory() const { return (attributes & kDirectory) != 0; }

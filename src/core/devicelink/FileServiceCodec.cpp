@@ -111,7 +111,7 @@ SFileInfo DecodeFileInfo(std::span<const std::uint8_t> d) {
   // device sent none.
   std::string bytes;
   for (std::size_t i = 13; i < d.size() && d[i] != 0; ++i) bytes += static_cast<char>(d[i]);
-  info.name = FromDeviceText(bytes);
+  info.name = FromDeviceName(bytes);
   return info;
 }
 

@@ -15,6 +15,7 @@
 #include "devicelink/AdjustmentResult.h"
 #include "devicelink/ArchivingScheduleParameters.h"
 #include "devicelink/CardStatus.h"
+#include "devicelink/CardTransferOutcome.h"
 #include "devicelink/ChannelOperationalParameters.h"
 #include "devicelink/ComPort.h"
 #include "devicelink/CurrentChannelArchiveParameters.h"
@@ -183,33 +184,38 @@ class CModBusHelper {
   // call. Busy (8) and action-in-progress (7) answers are repeated until the
   // stop event is set.
 
+  // One entry; `result` receives the exchange's outcome (Cancelled when the
+  // lock could not be taken).
   bool GetDirectoryInfo(std::uint8_t address, const std::string& cardPath, SFileInfo& info, bool slow,
-                        const CCancelEvent* stop = nullptr);
+                        const CCancelEvent* stop = nullptr, ModbusError* result = nullptr);
   bool GetDirectoryItemInfo(std::uint8_t address, std::uint16_t item, SFileInfo& info, bool slow,
-                            const CCancelEvent* stop = nullptr);
+                            const CCancelEvent* stop = nullptr, ModbusError* result = nullptr);
   // The entries of a folder; `pattern` is the folder followed by "\*.*".
   // "." is left out; the listing ends at the first failure (normally "no
-  // more files") or at an entry that repeats the last one. With `holdLock`
-  // the device lock is held for the whole listing.
+  // more files"), at a name it has already returned, or after `maxEntries`
+  // entries. With `holdLock` the device lock is held for the whole listing.
+  // `outcome` receives how it ended.
   std::vector<SFileInfo> GetDirectoryListing(std::uint8_t address, const std::string& pattern, bool holdLock,
-                                             const CCancelEvent* stop = nullptr);
+                                             const CCancelEvent* stop = nullptr, SListingOutcome* outcome = nullptr,
+                                             std::size_t maxEntries = kMaxListingEntries);
   // One chunk of a file (at most 246 bytes) into `buffer`; true when the lock
-  // was taken: the outcome is the master's last result and the buffer.
+  // was taken. `result` receives the exchange's outcome as it stood when the
+  // exchange ended (Cancelled when the lock could not be taken).
   bool ReadFileFirst(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, SReadBuffer& buffer,
-                     bool slow, const CCancelEvent* stop = nullptr);
+                     bool slow, const CCancelEvent* stop = nullptr, ModbusError* result = nullptr);
   bool ReadFileNext(std::uint8_t address, std::uint32_t offset, SReadBuffer& buffer, bool slow,
-                    const CCancelEvent* stop = nullptr);
+                    const CCancelEvent* stop = nullptr, ModbusError* result = nullptr);
   // Reads a card file from `offset` to its recorded size into the open
   // descriptor `target`, chunk by chunk, advancing both counters as the bytes
   // are written. Without a target (-1) a temporary file is made; its path is
   // stored in `temporaryPath` and its descriptor returned (the caller's to
   // close and remove). Returns the descriptor written, or -1 (a folder, or no
-  // temporary file). The caller judges the outcome from the counters and the
-  // master's last result.
+  // temporary file). `outcome` receives how the read ended, judged by its own
+  // exchanges whatever other threads do on the link between the chunks.
   int ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
                std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
                const SFileInfo& info, const CCancelEvent* stop = nullptr,
-               std::filesystem::path* temporaryPath = nullptr);
+               std::filesystem::path* temporaryPath = nullptr, SFileReadOutcome* outcome = nullptr);
   // Deletes a file, or a folder with everything in it (depth first).
   bool DeleteItem(std::uint8_t address, const std::string& cardPath, bool isFolder, bool holdLock,
                   const CCancelEvent* stop = nullptr);
@@ -278,7 +284,10 @@ class CModBusHelper {
   void FileServiceRepeated(std::uint8_t address, EFileService subfunction, const std::vector<std::uint8_t>& data,
                            SReadBuffer& answer, const CCancelEvent* stop);
   bool DirectoryEntry(std::uint8_t address, EFileService subfunction, const std::vector<std::uint8_t>& data,
-                      SFileInfo& info, bool slow, const CCancelEvent* stop);
+                      SFileInfo& info, bool slow, const CCancelEvent* stop, ModbusError* result);
+  // The outcome of the exchange that just ended (under the lock the caller
+  // holds): its code, Success when it did not fail.
+  ModbusError ExchangeResult() const;
 
   template <typename Record, std::size_t N, typename Decode>
   std::unique_ptr<Record> ReadRecord(std::uint8_t address, std::uint16_t start, Decode decode,

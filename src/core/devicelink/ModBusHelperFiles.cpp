@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <unordered_set>
 
 #include "devicelink/CodePage.h"
 #include "devicelink/ModBusHelper.h"
@@ -55,75 +56,116 @@ void CModBusHelper::FileServiceRepeated(std::uint8_t address, EFileService subfu
   } while (m_master->GetLastFailed() && IsBusy(m_master->GetLastError()) && !Stopped(stop));
 }
 
+ModbusError CModBusHelper::ExchangeResult() const {
+  return m_master->GetLastFailed() ? m_master->GetLastError() : ModbusError::Success;
+}
+
 bool CModBusHelper::DirectoryEntry(std::uint8_t address, EFileService subfunction,
                                    const std::vector<std::uint8_t>& data, SFileInfo& info, bool slow,
-                                   const CCancelEvent* stop) {
+                                   const CCancelEvent* stop, ModbusError* result) {
+  if (result) *result = m_initialized ? ModbusError::Cancelled : ModbusError::NotInitialized;
   if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, slow, kDirectorySlowMs);
   SReadBuffer answer;
   FileServiceRepeated(address, subfunction, data, answer, stop);
-  if (m_master->GetLastFailed() || answer.empty()) return false;
+  ModbusError outcome = ExchangeResult();
+  if (outcome == ModbusError::Success && answer.empty()) outcome = ModbusError::InvalidAnswerData;
+  if (result) *result = outcome;
+  if (outcome != ModbusError::Success) return false;
   info = DecodeFileInfo(answer.data);
   return true;
 }
 
 bool CModBusHelper::GetDirectoryInfo(std::uint8_t address, const std::string& cardPath, SFileInfo& info, bool slow,
-                                     const CCancelEvent* stop) {
-  return DirectoryEntry(address, EFileService::kDirectoryInfo, DirectoryInfoRequest(ToDeviceText(cardPath)), info, slow,
-                        stop);
+                                     const CCancelEvent* stop, ModbusError* result) {
+  return DirectoryEntry(address, EFileService::kDirectoryInfo, DirectoryInfoRequest(ToDevicePath(cardPath)), info,
+                        slow, stop, result);
 }
 
 bool CModBusHelper::GetDirectoryItemInfo(std::uint8_t address, std::uint16_t item, SFileInfo& info, bool slow,
-                                         const CCancelEvent* stop) {
-  return DirectoryEntry(address, EFileService::kDirectoryItemInfo, DirectoryItemInfoRequest(item), info, slow, stop);
+                                         const CCancelEvent* stop, ModbusError* result) {
+  return DirectoryEntry(address, EFileService::kDirectoryItemInfo, DirectoryItemInfoRequest(item), info, slow, stop,
+                        result);
 }
 
 std::vector<SFileInfo> CModBusHelper::GetDirectoryListing(std::uint8_t address, const std::string& pattern,
-                                                          bool holdLock, const CCancelEvent* stop) {
+                                                          bool holdLock, const CCancelEvent* stop,
+                                                          SListingOutcome* outcome, std::size_t maxEntries) {
+  SListingOutcome ignored;
+  SListingOutcome& out = outcome ? *outcome : ignored;
+  out = {};
   std::vector<SFileInfo> list;
   if (!m_initialized) {
     NotifyResult();
+    out.error = ModbusError::NotInitialized;
     return list;
   }
-  if (holdLock && !LockDevice(stop)) return list;
+  if (holdLock && !LockDevice(stop)) {
+    out.error = ModbusError::Cancelled;
+    return list;
+  }
   std::optional<SUnlockOnExit> unlock;
   if (holdLock) unlock.emplace(SUnlockOnExit{*this});
   CSlowScope slower(*this, holdLock, kDirectorySlowMs);
   const bool slowEach = !holdLock;
 
   SFileInfo entry;
-  if (!GetDirectoryInfo(address, pattern, entry, slowEach, stop)) return list;
+  ModbusError result = ModbusError::Success;
+  if (!GetDirectoryInfo(address, pattern, entry, slowEach, stop, &result)) {
+    // "No files" is how the logger lists an empty folder.
+    out.error = result == ModbusError::NoFiles ? ModbusError::Success : result;
+    return list;
+  }
+  // Every name the listing has returned, "." and ".." included: a logger
+  // that names an entry again is going round in circles.
+  std::unordered_set<std::string> seen{entry.name};
+  std::string previous = entry.name;
   if (entry.name != ".") list.push_back(entry);
-  // Item numbers are 16-bit: a logger that never ends its listing still ends here.
-  for (std::uint32_t item = 1; item <= 0xFFFF; ++item) {
-    if (!GetDirectoryItemInfo(address, static_cast<std::uint16_t>(item), entry, slowEach, stop)) break;
-    if (entry.name == ".") continue;
-    if (!list.empty() && entry.name == list.back().name) break;  // the logger repeats its last entry
-    list.push_back(entry);
+  for (std::uint32_t item = 1;; ++item) {
+    // Item numbers are 16-bit.
+    if (list.size() >= maxEntries || item > 0xFFFF) {
+      out.cut = true;
+      break;
+    }
+    if (!GetDirectoryItemInfo(address, static_cast<std::uint16_t>(item), entry, slowEach, stop, &result)) {
+      out.error = result == ModbusError::NoMoreFiles ? ModbusError::Success : result;
+      break;
+    }
+    // A logger may repeat its last entry instead of saying "no more files".
+    if (entry.name == previous) break;
+    if (!seen.insert(entry.name).second) {
+      out.cut = true;
+      break;
+    }
+    previous = entry.name;
+    if (entry.name != ".") list.push_back(entry);
   }
   return list;
 }
 
 bool CModBusHelper::ReadFileFirst(std::uint8_t address, const std::string& cardPath, std::uint32_t offset,
-                                  SReadBuffer& buffer, bool slow, const CCancelEvent* stop) {
+                                  SReadBuffer& buffer, bool slow, const CCancelEvent* stop, ModbusError* result) {
   buffer.data.clear();
+  if (result) *result = m_initialized ? ModbusError::Cancelled : ModbusError::NotInitialized;
   if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, slow, kFileSlowMs);
-  const auto data = ReadFirstRequest(offset, ToDeviceText(cardPath));
+  const auto data = ReadFirstRequest(offset, ToDevicePath(cardPath));
   RunTransaction(
       [&] {
         m_master->FileService(address, static_cast<std::uint8_t>(EFileService::kReadFirst), data.data(), data.size(),
                               buffer, stop);
       },
       stop);
+  if (result) *result = ExchangeResult();
   return true;
 }
 
 bool CModBusHelper::ReadFileNext(std::uint8_t address, std::uint32_t offset, SReadBuffer& buffer, bool slow,
-                                 const CCancelEvent* stop) {
+                                 const CCancelEvent* stop, ModbusError* result) {
   buffer.data.clear();
+  if (result) *result = m_initialized ? ModbusError::Cancelled : ModbusError::NotInitialized;
   if (!BeginOperation(stop)) return false;
   SUnlockOnExit unlock{*this};
   CSlowScope slower(*this, slow, kFileSlowMs);
@@ -134,27 +176,45 @@ bool CModBusHelper::ReadFileNext(std::uint8_t address, std::uint32_t offset, SRe
                               buffer, stop);
       },
       stop);
+  if (result) *result = ExchangeResult();
   return true;
 }
 
 int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
                             std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
-                            const SFileInfo& info, const CCancelEvent* stop, std::filesystem::path* temporaryPath) {
-  if (info.IsDirectory()) return -1;
+                            const SFileInfo& info, const CCancelEvent* stop, std::filesystem::path* temporaryPath,
+                            SFileReadOutcome* outcome) {
+  SFileReadOutcome ignored;
+  SFileReadOutcome& out = outcome ? *outcome : ignored;
+  out = {};
+  if (info.IsDirectory()) {
+    out.error = ModbusError::FileReadError;
+    return -1;
+  }
   if (target < 0) {
     std::error_code ec;
     const auto folder = std::filesystem::temp_directory_path(ec);
-    if (ec || !std::filesystem::is_directory(folder, ec)) return -1;
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+      out.localErrno = ENOENT;
+      return -1;
+    }
     std::string pattern = (folder / "tmpXXXXXX").string();
     target = ::mkstemp(pattern.data());
-    if (target < 0) return -1;
+    if (target < 0) {
+      out.localErrno = errno;
+      return -1;
+    }
     if (temporaryPath) *temporaryPath = pattern;
   }
   if (!m_initialized) {
     NotifyResult();
+    out.error = ModbusError::NotInitialized;
     return target;
   }
-  if (holdLock && !LockDevice(stop)) return target;
+  if (holdLock && !LockDevice(stop)) {
+    out.error = ModbusError::Cancelled;
+    return target;
+  }
   std::optional<SUnlockOnExit> unlock;
   if (holdLock) unlock.emplace(SUnlockOnExit{*this});
   CSlowScope slower(*this, holdLock, kFileSlowMs);
@@ -162,31 +222,53 @@ int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, s
 
   std::uint64_t position = offset;
   const std::uint64_t size = info.size;
-  // Writes a chunk, never past the recorded size; false when the file is
-  // complete, the chunk was the last one, or the local write failed.
+  enum class EStored { kMore, kDone, kFailed };
+  // Writes a chunk, never past the recorded size. A chunk shorter than a
+  // full one that leaves the file short of its size is no end of file: the
+  // logger broke the read off.
   auto store = [&](const SReadBuffer& chunk) {
     std::size_t count = chunk.size();
     if (position + count > size) count = position >= size ? 0 : static_cast<std::size_t>(size - position);
-    if (count && !WriteAllToDescriptor(target, chunk.data.data(), count)) return false;
+    if (count && !WriteAllToDescriptor(target, chunk.data.data(), count)) {
+      out.localErrno = errno ? errno : EIO;
+      return EStored::kFailed;
+    }
     position += count;
     if (totalDone) *totalDone += count;
     if (fileDone) *fileDone += count;
-    return position < size && chunk.size() >= kFileChunkBytes;
+    if (position >= size) return EStored::kDone;
+    if (chunk.size() < kFileChunkBytes) {
+      out.error = ModbusError::FileReadError;
+      return EStored::kFailed;
+    }
+    return EStored::kMore;
   };
 
   SReadBuffer chunk;
+  ModbusError result = ModbusError::Success;
   do {
-    if (!ReadFileFirst(address, cardPath, offset, chunk, slowEach, stop)) return target;
-  } while (m_master->GetLastFailed() && IsBusy(m_master->GetLastError()) && !Stopped(stop));
-  if (m_master->GetLastFailed() || chunk.empty() || !store(chunk)) return target;
+    if (!ReadFileFirst(address, cardPath, offset, chunk, slowEach, stop, &result)) {
+      out.error = result;
+      return target;
+    }
+  } while (IsBusy(result) && !Stopped(stop));
+  if (result != ModbusError::Success) {
+    out.error = result;
+    return target;
+  }
+  if (store(chunk) != EStored::kMore) return target;
 
   while (true) {
-    if (!ReadFileNext(address, static_cast<std::uint32_t>(position), chunk, slowEach, stop)) break;
-    if (m_master->GetLastFailed()) {
-      if (IsBusy(m_master->GetLastError()) && !Stopped(stop)) continue;
+    if (!ReadFileNext(address, static_cast<std::uint32_t>(position), chunk, slowEach, stop, &result)) {
+      out.error = result;
       break;
     }
-    if (chunk.empty() || !store(chunk)) break;
+    if (result != ModbusError::Success) {
+      if (IsBusy(result) && !Stopped(stop)) continue;
+      out.error = result;
+      break;
+    }
+    if (store(chunk) != EStored::kMore) break;
   }
   return target;
 }
@@ -207,7 +289,7 @@ bool CModBusHelper::DeleteItem(std::uint8_t address, const std::string& cardPath
     std::optional<SUnlockOnExit> inner;
     if (!lockWhole) inner.emplace(SUnlockOnExit{*this});
     SReadBuffer answer;
-    const auto data = DeleteRequest(ToDeviceText(path));
+    const auto data = DeleteRequest(ToDevicePath(path));
     RunTransaction(
         [&] {
           m_master->FileService(address, static_cast<std::uint8_t>(EFileService::kDelete), data.data(), data.size(),
