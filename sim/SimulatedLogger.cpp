@@ -176,6 +176,7 @@ void CSimulatedLogger::CloseTerminal() {
   if (m_slaveKeeper >= 0) ::close(m_slaveKeeper);
   m_slaveKeeper = -1;
   m_rx.clear();
+  m_queuedAnswers.clear();
 }
 
 std::string CSimulatedLogger::PortPath() const {
@@ -327,6 +328,26 @@ void CSimulatedLogger::SetAnswerDelay(std::chrono::milliseconds delay) {
   m_answerDelay = delay;
 }
 
+void CSimulatedLogger::AnswerLate(std::chrono::milliseconds delay, int requests, int fromRequest) {
+  std::lock_guard guard(m_lock);
+  m_lateDelay = delay;
+  m_lateRequests = requests;
+  m_lateFrom = fromRequest;
+}
+
+int CSimulatedLogger::SendDueAnswers() {
+  while (!m_queuedAnswers.empty()) {
+    const auto left = m_queuedAnswers.front().due - Clock::now();
+    if (left.count() > 0) {
+      return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    const auto bytes = std::move(m_queuedAnswers.front().bytes);
+    m_queuedAnswers.pop_front();
+    Send(bytes, Clock::now(), ByteTime());
+  }
+  return -1;
+}
+
 void CSimulatedLogger::CorruptCrc(int answers) {
   std::lock_guard guard(m_lock);
   m_crcErrors = answers;
@@ -457,10 +478,11 @@ void CSimulatedLogger::Serve() {
   while (true) {
     const int fd = m_master.load();
     pollfd fds[3] = {{m_stopFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
-    int timeout = -1;
+    int timeout = SendDueAnswers();
     if (!m_rx.empty()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastByte + kFrameGap - Clock::now());
-      timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+      const int gap = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+      if (timeout < 0 || gap < timeout) timeout = gap;
     }
     const int r = ::poll(fds, 3, timeout);
     if (r < 0 && errno != EINTR) break;
@@ -789,6 +811,8 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   std::uint8_t exception = 0;
   std::vector<std::uint8_t> rawAnswer;
   bool haveRaw = false;
+  bool late = false;
+  std::chrono::milliseconds lateDelay{0};
   {
     std::lock_guard guard(m_lock);
     ++m_requestCount;
@@ -813,6 +837,11 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
       exception = m_exceptionCode;
       if (m_exceptionRequests > 0) --m_exceptionRequests;
     }
+    if (!drop && !silent && m_lateRequests != 0 && m_requestCount >= m_lateFrom) {
+      late = true;
+      if (m_lateRequests > 0) --m_lateRequests;
+    }
+    lateDelay = m_lateDelay;
     if (!drop && !silent && !exception && !m_rawAnswers.empty()) {
       rawAnswer = std::move(m_rawAnswers.front());
       m_rawAnswers.pop_front();
@@ -849,6 +878,15 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
       if (m_noiseAnswers > 0) --m_noiseAnswers;
     }
     delay += m_answerDelay;
+  }
+  // A late answer, or any answer behind one, waits in the queue; the
+  // requests that come meanwhile are heard and queued behind it.
+  if (late || !m_queuedAnswers.empty()) {
+    const auto now = Clock::now();
+    auto due = now + (late ? lateDelay : std::chrono::milliseconds(0));
+    if (!m_queuedAnswers.empty() && due < m_queuedAnswers.back().due) due = m_queuedAnswers.back().due;
+    m_queuedAnswers.push_back({due, std::move(answer)});
+    return;
   }
   auto answerStart = pacing ? requestEnd : Clock::now();
   if (delay.count()) {

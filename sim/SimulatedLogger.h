@@ -81,6 +81,12 @@ class CSimulatedLogger {
   void AnswerNothing(int requests);
   // Every answer waits this long before its first byte.
   void SetAnswerDelay(std::chrono::milliseconds delay);
+  // Late answers that queue, as a logger behind a slow line does: `requests`
+  // requests (-1: all) are each answered `delay` after they arrived, starting
+  // with the `fromRequest`-th request counted from the start (0: the next
+  // one). Requests keep being heard meanwhile, and every answer goes out in
+  // the order of its request, after the answers queued before it.
+  void AnswerLate(std::chrono::milliseconds delay, int requests, int fromRequest = 0);
   void CorruptCrc(int answers);
   // `bytes` noise bytes before the next `answers` answers.
   void PrefixNoise(int bytes, int answers);
@@ -194,6 +200,9 @@ class CSimulatedLogger {
   void Refresh(unsigned start, unsigned count);
   void AfterWrite(unsigned start, unsigned count);
   std::vector<std::uint8_t> Exception(std::uint8_t function, std::uint8_t code) const;
+  // Sends the queued answers that are due; returns the time until the next
+  // one is (-1: none is waiting).
+  int SendDueAnswers();
   void AppendCrc(std::vector<std::uint8_t>& frame) const;
   // Writes an answer whose first byte starts on the line at `start`, paced
   // at `byteTime` per byte when pacing is on.
@@ -209,6 +218,14 @@ class CSimulatedLogger {
   std::vector<std::uint16_t> m_registers;
   int m_noAnswer = 0;
   std::chrono::milliseconds m_answerDelay{0};
+  std::chrono::milliseconds m_lateDelay{0};
+  int m_lateRequests = 0;
+  int m_lateFrom = 0;
+  struct SQueuedAnswer {
+    Clock::time_point due;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::deque<SQueuedAnswer> m_queuedAnswers;  // the serving thread's own
   int m_crcErrors = 0;
   int m_noiseBytes = 0;
   int m_noiseAnswers = 0;

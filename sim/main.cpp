@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   int busy = 0;
   int exceptionCode = 0;
   int delayMs = 0;
+  int lateMs = 0;
+  int lateFrom = 0;
+  int lateCount = 1;
   int dialDelayMs = static_cast<int>(settings.dialDelay.count());
   int failDials = 0;
   int dropCarrier = 0;
@@ -47,6 +50,12 @@ int main(int argc, char** argv) {
        "identification text (report slave id)")                                                                      //
       ("no-answer", po::value<int>(&noAnswer)->default_value(0), "leave the first N requests unanswered (-1: all)")  //
       ("delay", po::value<int>(&delayMs)->default_value(0), "wait this many ms before every answer")                 //
+      ("late", po::value<int>(&lateMs)->default_value(0),
+       "answer requests this many ms after they arrived, queued in order: requests keep being heard and every "
+       "answer goes out after the ones before it (see --late-from, --late-count)")  //
+      ("late-from", po::value<int>(&lateFrom)->default_value(0),
+       "the first late request, counted from the start (0: the first one)")  //
+      ("late-count", po::value<int>(&lateCount)->default_value(1), "how many requests are late (-1: all)")  //
       ("crc-errors", po::value<int>(&crcErrors)->default_value(0), "corrupt the CRC of the first N answers")         //
       ("noise", po::value<int>(&noise)->default_value(0), "one noise byte before the first N answers")               //
       ("busy", po::value<int>(&busy)->default_value(0), "answer the first N requests with \"device busy\" (8)")      //
@@ -106,6 +115,7 @@ int main(int argc, char** argv) {
   tarvik::CSimulatedLogger logger(settings);
   if (noAnswer) logger.AnswerNothing(noAnswer);
   if (delayMs > 0) logger.SetAnswerDelay(std::chrono::milliseconds(delayMs));
+  if (lateMs > 0) logger.AnswerLate(std::chrono::milliseconds(lateMs), lateCount, lateFrom);
   if (crcErrors) logger.CorruptCrc(crcErrors);
   if (noise) logger.PrefixNoise(1, noise);
   if (busy) logger.AnswerException(8, busy);

@@ -159,11 +159,89 @@ void CModbusMaster::ReportSlaveId(std::uint8_t slave, SReadBuffer& answer, const
   if (!m_lastFailed && m_answerLength) CopyAnswerData(kReportSlaveId, m_answer.data(), m_answerLength, answer);
 }
 
+bool CModbusMaster::IsProbeAnswer(const std::uint8_t* frame, std::size_t length, std::uint8_t slave,
+                                  std::uint16_t count) {
+  if (length != 5u + 2u * count || frame[0] != slave || frame[1] != kReadHoldingRegisters || frame[2] != 2 * count)
+    return false;
+  const std::uint16_t crc = ModbusCrc16(frame, length - 2);
+  return frame[length - 2] == (crc & 0xFF) && frame[length - 1] == (crc >> 8);
+}
+
+ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel) {
+  const std::size_t expected = 5u + 2u * count;
+  // Stale answers of a few requests may come first; a line that keeps
+  // talking beyond that is noise, not a logger catching up.
+  constexpr std::size_t kMostStaleBytes = 16 * kAnswerBufferSize;
+  std::array<std::uint8_t, kAnswerBufferSize> tail{};
+  std::size_t have = 0;
+  std::size_t seen = 0;
+  std::array<std::uint8_t, kAnswerBufferSize> chunk{};
+  while (seen <= kMostStaleBytes) {
+    const int r = m_port.Read(chunk.data(), static_cast<int>(chunk.size()), cancel);
+    if (r == CComPort::kCancelled) return ModbusError::Cancelled;
+    if (r < 0) return m_port.IsOpen() ? ModbusError::ReadFailed : ModbusError::PortNotOpened;
+    if (r == 0) return seen ? ModbusError::InvalidAnswerData : ModbusError::Timeout;
+    seen += static_cast<std::size_t>(r);
+    // Keep the last `expected` bytes: the probe's answer is the last one.
+    for (int i = 0; i < r; ++i) {
+      if (have == expected) {
+        std::memmove(tail.data(), tail.data() + 1, expected - 1);
+        --have;
+      }
+      tail[have++] = chunk[static_cast<std::size_t>(i)];
+    }
+    if (have == expected && IsProbeAnswer(tail.data(), expected, slave, count)) return ModbusError::Success;
+  }
+  return ModbusError::InvalidAnswerData;
+}
+
+ModbusError CModbusMaster::Resync(std::uint8_t slave, const CCancelEvent* cancel) {
+  ModbusError error = ModbusError::Timeout;
+  for (int probe = 0; probe <= m_retryCount; ++probe) {
+    const std::uint16_t count = kProbeCounts[m_nextProbe];
+    m_nextProbe = (m_nextProbe + 1) % kProbeCounts.size();
+    const std::uint8_t data[4] = {static_cast<std::uint8_t>(kProbeStart >> 8), static_cast<std::uint8_t>(kProbeStart),
+                                  0, static_cast<std::uint8_t>(count)};
+    std::array<std::uint8_t, 16> request{};
+    const std::size_t length = BuildRequest(request.data(), slave, kReadHoldingRegisters, data, sizeof data);
+    if (const std::uint32_t delay = m_preSendDelay.load()) m_port.WaitCancellable(static_cast<int>(delay), cancel);
+    ++m_packets;
+    // The write purges what has arrived so far.
+    const int written = m_port.Write(request.data(), static_cast<int>(length), cancel);
+    if (written != static_cast<int>(length)) {
+      error = !m_port.IsOpen()                  ? ModbusError::PortNotOpened
+              : written == CComPort::kCancelled ? ModbusError::Cancelled
+                                                : ModbusError::WriteFailed;
+    } else {
+      error = AwaitProbeAnswer(slave, count, cancel);
+      if (error == ModbusError::Success) {
+        m_outOfStep = false;
+        return error;
+      }
+    }
+    if (error != ModbusError::Cancelled) ++m_errors;
+    if (error == ModbusError::Cancelled || error == ModbusError::PortNotOpened) break;
+  }
+  return error;
+}
+
 void CModbusMaster::Transact(const CCancelEvent* cancel) {
   if (m_port.IsCancelled()) m_port.SettleAfterCancel(cancel);
   const std::uint8_t slave = m_request[0];
   const std::uint8_t function = m_request[1];
   const int requestLength = static_cast<int>(m_requestLength);
+  // No request goes out while an answer to an earlier one may still come:
+  // it would be taken for this request's answer.
+  if (m_outOfStep) {
+    const ModbusError error = Resync(slave, cancel);
+    if (error != ModbusError::Success) {
+      m_failed = m_lastFailed = true;
+      m_error = m_lastError = error;
+      m_exception = false;
+      m_answerLength = 0;
+      return;
+    }
+  }
   for (int attempt = 1;; ++attempt) {
     if (const std::uint32_t delay = m_preSendDelay.load()) m_port.WaitCancellable(static_cast<int>(delay), cancel);
     ++m_packets;
@@ -198,6 +276,10 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
     }
     if (m_error == ModbusError::Success) break;
     m_failed = true;
+    // Its answer (or the rest of it) may still be on the way. The retries
+    // send the same request, so a late answer serves them as well; the next
+    // request has to wait for the line to be in step.
+    if (!m_exception) m_outOfStep = true;
     if (m_error != ModbusError::Cancelled && !m_exception) ++m_errors;
     if (m_error == ModbusError::Cancelled || m_error == ModbusError::PortNotOpened ||
         (m_exception && !m_retryAfterException))

@@ -60,6 +60,10 @@ class CModbusMaster {
   std::uint32_t GetPreSendDelay() const { return m_preSendDelay.load(); }
   void SetPreSendDelay(std::uint32_t ms) { m_preSendDelay = ms; }
 
+  // Whether the line may still carry answers to requests that went
+  // unanswered: the next transaction first brings it back into step.
+  bool IsOutOfStep() const { return m_outOfStep; }
+
   std::uint32_t GetPacketCount() const { return m_packets.load(); }
   std::uint32_t GetErrorCount() const { return m_errors.load(); }
   void ResetCounters() {
@@ -99,6 +103,17 @@ class CModbusMaster {
   static ModbusError CheckAnswer(const std::uint8_t* request, const std::uint8_t* answer, std::size_t received,
                                  std::size_t& answerLength, bool& exception);
 
+  // The line is brought back into step with reads of a few live-value
+  // registers (the logger answers them at once and without side effects)
+  // whose counts no other request uses, each count different from the ones
+  // before it, so that an answer to one probe can never be taken for the
+  // answer to another request, or to another probe.
+  static constexpr std::uint16_t kProbeStart = 0x2000;
+  static constexpr std::array<std::uint16_t, 9> kProbeCounts = {1, 2, 4, 7, 8, 9, 10, 11, 12};
+  // Whether `frame` (exactly the expected length) is the answer to a probe of
+  // `count` registers from `slave`.
+  static bool IsProbeAnswer(const std::uint8_t* frame, std::size_t length, std::uint8_t slave, std::uint16_t count);
+
   // Copies the data of a successful answer (0x03 and 0x11) into `out`.
   static void CopyAnswerData(std::uint8_t function, const std::uint8_t* answer, std::size_t answerLength,
                              SReadBuffer& out);
@@ -106,6 +121,14 @@ class CModbusMaster {
  private:
   // Sends the request in m_request with retries; sets the outcome fields.
   void Transact(const CCancelEvent* cancel);
+  // After a request that went unanswered, answers may still be on their way
+  // (a logger that answers late answers every request it heard, in order).
+  // Sends probes until one's own answer arrives as the last thing on the
+  // line, dropping whatever came before it; at most retry count + 1 probes.
+  // Success when the line is in step again.
+  ModbusError Resync(std::uint8_t slave, const CCancelEvent* cancel);
+  // Reads what arrives after a probe until its answer ends the stream.
+  ModbusError AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel);
   void Refuse(ModbusError error);
 
   std::array<std::uint8_t, kRequestBufferSize> m_request{};
@@ -119,6 +142,8 @@ class CModbusMaster {
   // Device exceptions are never retried.
   bool m_retryAfterException = false;
   int m_retryCount = 2;
+  bool m_outOfStep = false;
+  std::size_t m_nextProbe = 0;
   // Read by other threads after an operation (the device operations' outcome).
   std::atomic<bool> m_lastFailed{false};
   std::atomic<ModbusError> m_lastError{ModbusError::Success};

@@ -14,6 +14,7 @@
 
 #include "LinkFixture.h"
 #include "RandomBytes.h"
+#include "devicelink/CodePage.h"
 #include "operations/CancelEvent.h"
 
 namespace tarvik::test {
@@ -302,6 +303,109 @@ TEST_F(FileService, RefusalsBecomeFileServiceCodes) {
   ASSERT_EQ(m_link.GetDirectoryListing(kAddress, "\\*.*", true).size(), 1u);
   EXPECT_FALSE(m_link.GetDirectoryItemInfo(kAddress, 1, info, false));
   EXPECT_EQ(LastError(), ModbusError::NoMoreFiles);
+}
+
+// A directory entry answer as the logger sends it (subfunction 1 for entry
+// 0, 2 for the others).
+Bytes EntryAnswer(std::uint8_t subfunction, const std::string& name, bool folder) {
+  Bytes data(13, 0);
+  data[2] = folder ? SFileInfo::kDirectory : 0;
+  data[6] = folder ? 0 : 10;  // size 10 for a file
+  data.insert(data.end(), name.begin(), name.end());
+  data.push_back(0);
+  data.resize(std::max<std::size_t>(data.size(), 17), 0);  // frames are longer than 20 bytes
+  Bytes frame{LinkFixture::kAddress, 0x47, subfunction, static_cast<std::uint8_t>(data.size())};
+  frame.insert(frame.end(), data.begin(), data.end());
+  return WithCrc(frame);
+}
+
+// How a listing ends: normally, broken off with the code of the exchange
+// that failed, or cut at a name it has already returned.
+TEST_F(FileService, AListingSaysHowItEnded) {
+  Put("a.csv", 1);
+  Put("b.csv", 2);
+  SListingOutcome outcome;
+  EXPECT_EQ(m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome).size(), 2u);
+  EXPECT_EQ(outcome.error, ModbusError::Success);
+  EXPECT_FALSE(outcome.cut);
+
+  // The names go round in circles.
+  m_sim.AnswerRaw(EntryAnswer(1, "a.csv", false));
+  m_sim.AnswerRaw(EntryAnswer(2, "X1", true));
+  m_sim.AnswerRaw(EntryAnswer(2, "a.csv", false));
+  const auto circle = m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome);
+  ASSERT_EQ(circle.size(), 2u);
+  EXPECT_EQ(circle[1].name, "X1");
+  EXPECT_TRUE(outcome.cut);
+  EXPECT_EQ(outcome.error, ModbusError::Success);
+
+  // At most the entries asked for.
+  EXPECT_EQ(m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome, 1).size(), 1u);
+  EXPECT_TRUE(outcome.cut);
+
+  // A logger that falls silent in the middle.
+  const int before = m_sim.GetRequestCount();
+  std::thread mute([&] {
+    m_sim.WaitForRequestCount(before + 1, std::chrono::seconds(10));
+    m_sim.AnswerNothing(-1);
+  });
+  const auto broken = m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome);
+  mute.join();
+  EXPECT_LE(broken.size(), 1u);
+  EXPECT_EQ(outcome.error, ModbusError::Timeout);
+  m_sim.AnswerNothing(0);
+
+  // An empty folder is no failure.
+  fs::create_directories(card / "empty");
+  EXPECT_EQ(m_link.GetDirectoryListing(kAddress, "\\empty\\*.*", true, nullptr, &outcome).size(), 1u);  // ".."
+  EXPECT_EQ(outcome.error, ModbusError::Success);
+}
+
+// A read says whether it reached the listed size; a chunk shorter than a
+// full one before that size is a failed read, not the end of the file.
+TEST_F(FileService, AReadSaysWhetherItReachedTheListedSize) {
+  const Bytes data = Put("f.bin", 600);
+  const SFileInfo info = Entry("", "f.bin");
+  auto read = [&](SFileReadOutcome& outcome) {
+    const fs::path target = local / ("out" + std::to_string(m_readCount++));
+    const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    std::atomic<std::uint64_t> done{0};
+    EXPECT_EQ(m_link.ReadFile(kAddress, "\\f.bin", 0, fd, nullptr, &done, false, info, nullptr, nullptr, &outcome),
+              fd);
+    ::close(fd);
+    EXPECT_EQ(done.load(), fs::file_size(target));
+    return ReadBytes(target);
+  };
+  SFileReadOutcome outcome;
+  EXPECT_EQ(read(outcome), data);
+  EXPECT_TRUE(outcome.Complete());
+
+  // The card file shrank after it was listed: 246 bytes, then 54 and no more.
+  fs::resize_file(card / "f.bin", 300);
+  const Bytes got = read(outcome);
+  EXPECT_EQ(got, Bytes(data.begin(), data.begin() + 300));
+  EXPECT_FALSE(outcome.Complete());
+  EXPECT_EQ(outcome.error, ModbusError::FileReadError);
+
+  // A refusal ends the read with its own code.
+  m_sim.AnswerException(4, -1);
+  read(outcome);
+  EXPECT_EQ(outcome.error, ModbusError::FileReadError);
+  m_sim.AnswerException(2, 1);
+  EXPECT_TRUE(read(outcome).empty());
+  EXPECT_EQ(outcome.error, ModbusError::IllegalDataAddress);
+}
+
+// A name with a byte that stands for no character of the code page (0x98 in
+// Windows-1251) is asked for with exactly the bytes the card sent.
+TEST_F(FileService, ANameWithAByteWithoutACharacterIsReadBack) {
+  const std::string standIn = "\xEF\x9E\x98";  // U+F798: the logger's byte 0x98
+  const Bytes data = Put("BAD" + standIn + ".CSV", 700);
+  const auto list = m_link.GetDirectoryListing(kAddress, "\\*.*", true);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "BAD" + standIn + ".CSV");
+  EXPECT_EQ(LocalNameFromCardName(list[0].name), "BAD?.CSV");
+  EXPECT_EQ(Read("\\" + list[0].name, list[0]), data);
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// Answers that come late: a logger behind a slow line answers every request
+// it heard, in order, long after the master gave up on it. No such answer may
+// ever be taken for the answer to another request.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "LinkFixture.h"
+
+namespace tarvik::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Three blocks of the same size, so that an answer to one passes every check
+// of a request for another: only the values tell them apart.
+struct SBlock {
+  std::uint16_t start;
+  std::uint16_t mark;
+};
+constexpr SBlock kBlocks[] = {{0x0010, 0xA000}, {0x0050, 0xB000}, {0x0090, 0xC000}};
+constexpr std::uint16_t kCount = 3;
+
+struct SLateCase {
+  int delayMs;
+  int requests;  // how many requests in a row are late
+  int from;      // the first late one, counted from the start
+};
+
+class LateAnswerTest : public LinkFixture, public ::testing::WithParamInterface<SLateCase> {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    for (const SBlock& b : kBlocks) {
+      for (std::uint16_t i = 0; i < kCount; ++i) m_sim.SetRegister(b.start + i, b.mark + i);
+    }
+  }
+
+  // Reads a block: true with its own values, false when the read failed; a
+  // read that returns another block's values fails the test.
+  bool ReadBlock(const SBlock& b) {
+    const auto data = m_link.ReadRegisters(kAddress, b.start, kCount);
+    if (!data) return false;
+    EXPECT_EQ(data->size(), 2u * kCount);
+    for (std::uint16_t i = 0; i < kCount && 2u * i + 1 < data->size(); ++i) {
+      const std::uint16_t value = static_cast<std::uint16_t>((data->data[2 * i] << 8) | data->data[2 * i + 1]);
+      EXPECT_EQ(value, b.mark + i) << "block at " << b.start << " got another request's answer";
+    }
+    return true;
+  }
+};
+
+// The read timeout is about 130 ms. 450 ms late: the three attempts of a
+// request give up and their answers arrive while the next request waits.
+// 200 ms late for two requests in a row: the second attempt takes the first
+// one's answer, and its own comes while the next request waits.
+TEST_P(LateAnswerTest, NoReadTakesAnotherRequestsAnswer) {
+  const SLateCase c = GetParam();
+  m_sim.AnswerLate(std::chrono::milliseconds(c.delayMs), c.requests, c.from);
+  int succeeded = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const SBlock& b : kBlocks) succeeded += ReadBlock(b) ? 1 : 0;
+  }
+  EXPECT_GE(succeeded, 4);
+  // The line ends in step: every block reads as itself.
+  for (const SBlock& b : kBlocks) EXPECT_TRUE(ReadBlock(b));
+  EXPECT_FALSE(Master().IsOutOfStep());
+}
+
+std::vector<SLateCase> LateCases() {
+  std::vector<SLateCase> cases;
+  for (int from = 1; from <= 5; ++from) {
+    cases.push_back({450, 1, from});
+    cases.push_back({200, 2, from});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, LateAnswerTest, ::testing::ValuesIn(LateCases()), [](const auto& info) {
+  return std::to_string(info.param.delayMs) + "ms_x" + std::to_string(info.param.requests) + "_from" +
+         std::to_string(info.param.from);
+});
+
+class LineInStepTest : public LinkFixture {};
+
+// A mute logger: the first request is tried three times; after it the line is
+// out of step, so the next transaction sends only its probes and no request
+// that a stale answer could serve. Once the logger speaks again the first
+// probe brings the line into step and the request goes out.
+TEST_F(LineInStepTest, AfterAMuteSpellOnlyProbesGoOutUntilOneIsAnswered) {
+  Master().SetRetryCount(2);
+  m_sim.AnswerNothing(-1);
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(LastError(), ModbusError::Timeout);
+  EXPECT_TRUE(Master().IsOutOfStep());
+  EXPECT_EQ(m_sim.GetRequestCount(), 3);
+
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0x40, 13), nullptr);
+  EXPECT_EQ(LastError(), ModbusError::Timeout);
+  EXPECT_EQ(m_sim.GetRequestCount(), 6);
+  // Probes read a few live-value registers with a count no record uses.
+  const auto probe = m_sim.GetLastRequest();
+  ASSERT_GE(probe.size(), 6u);
+  EXPECT_EQ(probe[1], 0x03);
+  EXPECT_EQ((probe[2] << 8) | probe[3], CModbusMaster::kProbeStart);
+  EXPECT_EQ(m_link.GetNetworkStatistics().packets, 6u);
+  EXPECT_EQ(m_link.GetNetworkStatistics().errors, 6u);
+
+  m_sim.AnswerNothing(0);
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0x40, 13), nullptr);
+  EXPECT_FALSE(Master().IsOutOfStep());
+  EXPECT_EQ(m_sim.GetRequestCount(), 8);
+  // In step, a request goes out alone.
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(m_sim.GetRequestCount(), 9);
+}
+
+// A device exception is an answer: the line stays in step, no probe follows.
+TEST_F(LineInStepTest, ADeviceExceptionLeavesTheLineInStep) {
+  m_sim.AnswerException(2, 1);
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(LastError(), ModbusError::IllegalDataAddress);
+  EXPECT_FALSE(Master().IsOutOfStep());
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(m_sim.GetRequestCount(), 2);
+}
+
+// The probe's answer is recognised by its own count only: another probe's
+// answer, a register answer of the same length or a bad CRC are not it.
+TEST(ProbeAnswerTest, OnlyTheProbesOwnAnswerCounts) {
+  auto answer = [](std::uint8_t slave, std::uint8_t function, std::uint8_t bytes) {
+    std::vector<std::uint8_t> frame{slave, function, bytes};
+    frame.resize(3u + bytes, 0x5A);
+    return WithCrc(frame);
+  };
+  const auto own = answer(17, 0x03, 4);
+  EXPECT_TRUE(CModbusMaster::IsProbeAnswer(own.data(), own.size(), 17, 2));
+  EXPECT_FALSE(CModbusMaster::IsProbeAnswer(own.data(), own.size(), 17, 1));
+  EXPECT_FALSE(CModbusMaster::IsProbeAnswer(own.data(), own.size(), 18, 2));
+  auto broken = own;
+  broken.back() ^= 1;
+  EXPECT_FALSE(CModbusMaster::IsProbeAnswer(broken.data(), broken.size(), 17, 2));
+  const auto other = answer(17, 0x47, 4);
+  EXPECT_FALSE(CModbusMaster::IsProbeAnswer(other.data(), other.size(), 17, 2));
+}
+
+// No count of a probe is the count of a register block the program reads.
+TEST(ProbeAnswerTest, ProbeCountsDifferFromEveryBlockRead) {
+  for (const std::uint16_t count : CModbusMaster::kProbeCounts) {
+    for (const std::uint16_t used : {3, 13, 6, 31, 24, 120, 72, 19, 5, 29}) EXPECT_NE(count, used);
+  }
+}
+
+}  // namespace
+}  // namespace tarvik::test
