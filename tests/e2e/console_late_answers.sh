@@ -25,7 +25,7 @@ check_prefixes() {
   done
 }
 
-for late in "2500 1 1" "2500 1 6" "2500 1 12" "1200 3 2" "1200 3 9" "1200 3 13"; do
+for late in "2500 3 11" "1200 3 11" "2500 3 6" "1200 3 3" "2500 1 1" "2500 3 13"; do
   read -r ms count from <<<"$late"
   dest="$work/dest-$ms-$from"
   start_sim --card "$card" --baud 115200 --address 16 --late "$ms" --late-count "$count" --late-from "$from"
