@@ -42,6 +42,7 @@ check "bad type" 2 "Допустимые параметры:" -- -a synch -A man
 check "connection type" 2 "Неверный способ подключения" -- -a synch -m 2 -A 0
 check "baud" 2 "Ошибка задания скорости обмена" -- -a synch -m 1 -b 1000
 check "address" 2 "Неверный адрес устройства. Он должен быть в пределах от 1 до 247" -- -a synch -A 248
+check "negative address" 2 "Допустимые параметры:" -- -a synch -A -4294967280
 touch "$work/blocker"
 check "folder" 1 "Ошибка создания директории: '$work/blocker/sub'" -- -a synch -f "$work/blocker/sub"
 check "filter" 2 "Неверный тип фильтра файлов" -- -a synch -f "$work/new/folder" --filter 3

@@ -92,6 +92,31 @@ void FormatParagraph(std::string& out, std::string par, unsigned indent, unsigne
   }
 }
 
+// The value of an unsigned option. The option library's conversion takes
+// "-4294967280" for 16: a negative number wraps round. Here a value whose
+// first character after white space is a minus sign is refused as a value
+// that is no number, or one too large for the type, already is by the
+// library's own conversion, which does the rest.
+template <typename T>
+class CUnsignedValue : public po::typed_value<T> {
+ public:
+  CUnsignedValue() : po::typed_value<T>(nullptr) {}
+
+  void xparse(boost::any& store, const std::vector<std::string>& tokens) const override {
+    for (const std::string& token : tokens) {
+      const std::size_t first = token.find_first_not_of(" \t\n\v\f\r");
+      if (first != std::string::npos && token[first] == '-') throw po::invalid_option_value(token);
+    }
+    po::typed_value<T>::xparse(store, tokens);
+  }
+};
+
+// As po::value<T>(): the description that it is added to takes ownership.
+template <typename T>
+po::typed_value<T>* UnsignedValue() {
+  return new CUnsignedValue<T>();
+}
+
 std::string FirstColumn(const po::option_description& option) {
   return "  " + option.format_name() + ' ' + option.format_parameter();
 }
@@ -140,20 +165,20 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
       ("silent,s", text(IDS_CONSOLE_SILENT_MODE).c_str())  //
       ("language,l", po::value<std::string>()->default_value(language, language),
        text(IDS_CONSOLE_LANGUAGE).c_str())                                                                     //
-      ("mode,m", po::value<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),               //
+      ("mode,m", UnsignedValue<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),           //
        modeText.c_str())                                                                                       //
       ("port,p", po::value<std::string>()->default_value(s.com_port, s.com_port), text(IDS_COM_PORT).c_str())  //
-      ("baud,b", po::value<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
-       text(IDS_EXCHANGE_SPEED).c_str())                                                                       //
-      ("address,A", po::value<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
+      ("baud,b", UnsignedValue<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
+       text(IDS_EXCHANGE_SPEED).c_str())                                                                           //
+      ("address,A", UnsignedValue<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
       ("action,a", po::value<std::string>()->required(), actionText.c_str());
 
   po::options_description modem(text(IDS_CONSOLE_MODEM_OPTIONS), kLineLength, kMinDescriptionLength);
   modem.add_options()  //
       ("phone", po::value<std::string>()->default_value(s.phone_number, s.phone_number),
-       text(IDS_PHONE_NUMBER).c_str())                                                                      //
-      ("delay,d", po::value<std::uint16_t>()->default_value(s.modem_delay), text(IDS_MODEM_DELAY).c_str())  //
-      ("repeat,r", po::value<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
+       text(IDS_PHONE_NUMBER).c_str())                                                                          //
+      ("delay,d", UnsignedValue<std::uint16_t>()->default_value(s.modem_delay), text(IDS_MODEM_DELAY).c_str())  //
+      ("repeat,r", UnsignedValue<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
        text(IDS_MODEM_REPEAT_COUNT).c_str());
 
   po::options_description sync(text(IDS_CONSOLE_SYNCHRONIZATION_OPTIONS), kLineLength, kMinDescriptionLength);
@@ -162,7 +187,7 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
                  text(IDS_CONSOLE_SYNC_FILTER_CSV), text(IDS_CONSOLE_SYNC_FILTER_ZIP));
   sync.add_options()                                                                                            //
       ("folder,f", po::value<std::string>()->default_value(s.folder, s.folder), text(IDS_SYNC_FOLDER).c_str())  //
-      ("filter", po::value<unsigned>()->default_value(s.files), filterText.c_str());
+      ("filter", UnsignedValue<unsigned>()->default_value(s.files), filterText.c_str());
 
   m_groups.push_back({text(IDS_CONSOLE_ALLOWED_OPTIONS), general});
   m_groups.push_back({text(IDS_CONSOLE_MODEM_OPTIONS), modem});
