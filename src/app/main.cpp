@@ -9,12 +9,17 @@
 #include "shell/AppSettings.h"
 #include "shell/ConsoleApp.h"
 #include "shell/Localization.h"
+#include "shell/StandardStreams.h"
 
 #ifdef TARVIK_WITH_GUI
 #include "shell/WindowApp.h"
 #endif
 
 int main(int argc, char* argv[]) {
+  // First of all: a closed standard output must not be taken over by the
+  // first descriptor the program opens, and a reader that goes away must not
+  // end the run.
+  tarvik::PrepareStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
     std::setlocale(LC_CTYPE, "");

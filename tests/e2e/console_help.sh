@@ -11,11 +11,16 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 settings_dir="$XDG_CONFIG_HOME/RAVLEN/Конфигуратор Tarvik"
 failures=0
 
+# How check starts the program; run_bounded gives it a modest address space.
+run_tarvik() { "$TARVIK" "$@"; }
+run_bounded() { (ulimit -v "$address_space_kb" && exec "$TARVIK" "$@"); }
+launch=run_tarvik
+
 check() {  # check NAME EXPECTED_STATUS PATTERN -- ARGS...
   local name="$1" expected="$2" pattern="$3"
   shift 4
   local out status
-  out="$("$TARVIK" "$@" 2>&1)"
+  out="$("$launch" "$@" 2>&1)"
   status=$?
   if [ "$status" != "$expected" ]; then
     echo "FAIL $name: status $status, expected $expected"; echo "$out" | head -20; failures=$((failures + 1)); return
@@ -37,6 +42,7 @@ check "bad type" 2 "Допустимые параметры:" -- -a synch -A man
 check "connection type" 2 "Неверный способ подключения" -- -a synch -m 2 -A 0
 check "baud" 2 "Ошибка задания скорости обмена" -- -a synch -m 1 -b 1000
 check "address" 2 "Неверный адрес устройства. Он должен быть в пределах от 1 до 247" -- -a synch -A 248
+check "negative address" 2 "Допустимые параметры:" -- -a synch -A -4294967280
 touch "$work/blocker"
 check "folder" 1 "Ошибка создания директории: '$work/blocker/sub'" -- -a synch -f "$work/blocker/sub"
 check "filter" 2 "Неверный тип фильтра файлов" -- -a synch -f "$work/new/folder" --filter 3
@@ -59,5 +65,25 @@ after="$(sha256sum "$settings_dir/settings.cfg")"
 # A broken settings file: defaults, no crash.
 head -c 4096 /dev/urandom >"$settings_dir/settings.cfg"
 check "broken settings" 0 "-p [ --port ] arg (=ttyUSB0)" -- --help
+
+# Settings files are bounded in size. One far over the limit is ignored as a
+# broken one is; one just under it in its costliest shapes (a very long value,
+# a great many elements) is read. Both within an address space a fraction of
+# what the far larger file would take were it read. (Sanitizer builds reserve
+# far more address space than they use: there the bound is not applied.)
+address_space_kb=250000
+ldd "$TARVIK" 2>/dev/null | grep -Eq 'lib(a|t)san' || launch=run_bounded
+limit=$((1024 * 1024))  # the settings and language file size limit
+{ printf '<config><com_port>'; head -c $((60 * 1024 * 1024)) /dev/zero | tr '\0' p; printf '</com_port></config>'; } \
+  >"$settings_dir/settings.cfg"
+check "settings far over the limit" 0 "-p [ --port ] arg (=ttyUSB0)" -- --help
+{ printf '<config><com_port>'; head -c $((limit - 100)) /dev/zero | tr '\0' p; printf '</com_port></config>'; } \
+  >"$settings_dir/settings.cfg"
+check "long value under the limit" 0 "-p [ --port ] arg (=pppppppppp" -- --help
+{ printf '<config><com_port>ttyUSB5</com_port>'; head -c $(((limit - 100) / 4)) /dev/zero | sed 's/\x0/<a\/>/g'
+  printf '</config>'; } >"$settings_dir/settings.cfg"
+[ "$(stat -c %s "$settings_dir/settings.cfg")" -le "$limit" ] || echo "FAIL the file under the limit is not"
+check "many elements under the limit" 0 "-p [ --port ] arg (=ttyUSB5)" -- --help
+launch=run_tarvik
 
 exit $((failures > 0))

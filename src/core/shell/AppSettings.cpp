@@ -116,6 +116,14 @@ void ReadTime(Node parent, std::string_view name, CArchivingScheduleParameters::
   member = {parts[0], parts[1], parts[2]};
 }
 
+// Calls read(node, index) for the first `count` children of `parent` named
+// `name`, in one pass over the children.
+template <typename Read>
+void ReadList(Node parent, std::string_view name, std::size_t count, Read read) {
+  std::size_t i = 0;
+  for (Node node = Child(parent, name); node && i < count; node = CXML::GetNextSibling(node, name)) read(node, i++);
+}
+
 void ReadChannel(Node node, CChanelData& c) {
   ReadInt(node, "archiving_state", c.archiving_state);
   ReadText(node, "name", c.name);
@@ -169,32 +177,19 @@ bool ReadDocument(SAppSettings& s, const CXML& xml) {
   ReadInt(root, "operational_data_read_interval", s.operational_data_read_interval);
   ReadInt(root, "modem_repeat_count", s.modem_repeat_count);
 
-  if (const Node channels = Child(root, "archiving_settings")) {
-    for (std::size_t i = 0; i < s.archiving_channels.size(); ++i) {
-      const Node node = CXML::GetChild(channels, "archiving_channel", i);
-      if (!node) break;
-      ReadChannel(node, s.archiving_channels[i]);
-    }
-  }
-  if (const Node inputs = Child(root, "current_settings")) {
-    for (std::size_t i = 0; i < s.current_channels.size(); ++i) {
-      const Node node = CXML::GetChild(inputs, "current_channel", i);
-      if (!node) break;
-      ReadCurrent(node, s.current_channels[i]);
-    }
-  }
+  // Elements beyond the record's channels and ranges are ignored.
+  ReadList(Child(root, "archiving_settings"), "archiving_channel", s.archiving_channels.size(),
+           [&s](Node node, std::size_t i) { ReadChannel(node, s.archiving_channels[i]); });
+  ReadList(Child(root, "current_settings"), "current_channel", s.current_channels.size(),
+           [&s](Node node, std::size_t i) { ReadCurrent(node, s.current_channels[i]); });
   if (const Node schedule = Child(root, "archiving_schedule")) {
     ReadFlag(schedule, "continious", s.archiving_schedule.continious);
-    if (const Node ranges = Child(schedule, "ranges")) {
-      for (std::size_t i = 0; i < s.archiving_schedule.ranges.size(); ++i) {
-        const Node node = CXML::GetChild(ranges, "range", i);
-        if (!node) break;
-        auto& range = s.archiving_schedule.ranges[i];
-        ReadFlag(node, "enabled", range.enabled);
-        ReadTime(node, "start", range.start);
-        ReadTime(node, "end", range.end);
-      }
-    }
+    ReadList(Child(schedule, "ranges"), "range", s.archiving_schedule.ranges.size(), [&s](Node node, std::size_t i) {
+      auto& range = s.archiving_schedule.ranges[i];
+      ReadFlag(node, "enabled", range.enabled);
+      ReadTime(node, "start", range.start);
+      ReadTime(node, "end", range.end);
+    });
   }
   if (const Node sync = Child(root, "synchronization")) {
     ReadFlag(sync, "on_start", s.on_start);

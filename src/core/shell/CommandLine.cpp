@@ -15,83 +15,70 @@ namespace tarvik {
 
 namespace {
 
-// A UTF-8 text cut into characters; a byte that starts no valid sequence is a
-// character of its own, so nothing is lost on output.
-std::vector<std::string> SplitCharacters(const std::string& text) {
-  std::vector<std::string> chars;
-  chars.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    std::size_t len = 1;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-    }
-    if (len > 1) {
-      if (i + len > text.size()) {
-        len = 1;
-      } else {
-        for (std::size_t k = 1; k < len; ++k) {
-          if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-            len = 1;
-            break;
-          }
-        }
-      }
-    }
-    chars.emplace_back(text, i, len);
-    i += len;
+// The length of the UTF-8 character at `i`; a byte that starts no valid
+// sequence is a character of its own, so nothing is lost on output.
+std::size_t CharacterLength(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  std::size_t len = 1;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
   }
-  return chars;
+  if (len == 1 || i + len > text.size()) return 1;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  }
+  return len;
 }
 
-using Chars = std::vector<std::string>;
-
-void Append(std::string& out, Chars::const_iterator begin, Chars::const_iterator end) {
-  for (; begin != end; ++begin) out += *begin;
+// Where each character of a UTF-8 text starts, followed by the text's size:
+// character k is the bytes [starts[k], starts[k + 1]).
+std::vector<std::size_t> CharacterStarts(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) starts.push_back(i);
+  starts.push_back(text.size());
+  return starts;
 }
 
-bool IsSpace(const std::string& c) { return c == " "; }
-
-// One paragraph, laid out as the option library's format_paragraph does.
-void FormatParagraph(std::string& out, Chars par, unsigned indent, unsigned lineLength) {
+// One paragraph, laid out as the option library's format_paragraph does,
+// counting characters where the library counts bytes.
+void FormatParagraph(std::string& out, std::string par, unsigned indent, unsigned lineLength) {
   lineLength -= indent;
   std::size_t parIndent = 0;
-  const auto tab = std::find(par.begin(), par.end(), std::string("\t"));
-  if (tab != par.end()) {
-    parIndent = static_cast<std::size_t>(tab - par.begin());
-    par.erase(tab);
+  const std::size_t tab = par.find('\t');
+  if (tab != std::string::npos) {
+    parIndent = CharacterStarts(std::string_view(par).substr(0, tab)).size() - 1;
+    par.erase(tab, 1);
     // The library allows one tab per paragraph; further ones are plain blanks.
-    std::replace(par.begin(), par.end(), std::string("\t"), std::string(" "));
+    std::replace(par.begin(), par.end(), '\t', ' ');
     if (parIndent >= lineLength) parIndent = 0;
   }
-  if (par.size() < lineLength) {
-    Append(out, par.begin(), par.end());
+  const std::vector<std::size_t> starts = CharacterStarts(par);
+  const std::size_t parEnd = starts.size() - 1;  // in characters
+  if (parEnd < lineLength) {
+    out += par;
     return;
   }
-  auto lineBegin = par.cbegin();
-  const auto parEnd = par.cend();
+  // A blank is a character of its own: its byte starts no sequence.
+  auto isSpace = [&](std::size_t k) { return par[starts[k]] == ' '; };
+  std::size_t lineBegin = 0;
   bool firstLine = true;
   while (lineBegin < parEnd) {
     if (!firstLine) {
       // A leading blank goes, unless it starts a run of blanks.
-      if (IsSpace(*lineBegin) && lineBegin + 1 < parEnd && !IsSpace(*(lineBegin + 1))) ++lineBegin;
+      if (isSpace(lineBegin) && lineBegin + 1 < parEnd && !isSpace(lineBegin + 1)) ++lineBegin;
     }
-    const auto remaining = static_cast<std::size_t>(parEnd - lineBegin);
-    auto lineEnd = lineBegin + static_cast<std::ptrdiff_t>(std::min<std::size_t>(remaining, lineLength));
+    std::size_t lineEnd = lineBegin + std::min<std::size_t>(parEnd - lineBegin, lineLength);
     // Do not chop a word when a blank lies in the second half of the line.
-    if (!IsSpace(*(lineEnd - 1)) && lineEnd < parEnd && !IsSpace(*lineEnd)) {
-      auto lastSpace = lineEnd;
-      while (lastSpace != lineBegin && !IsSpace(*(lastSpace - 1))) --lastSpace;
-      if (lastSpace != lineBegin && static_cast<std::size_t>(lineEnd - lastSpace) < lineLength / 2) {
-        lineEnd = lastSpace;
-      }
+    if (!isSpace(lineEnd - 1) && lineEnd < parEnd && !isSpace(lineEnd)) {
+      std::size_t lastSpace = lineEnd;
+      while (lastSpace != lineBegin && !isSpace(lastSpace - 1)) --lastSpace;
+      if (lastSpace != lineBegin && lineEnd - lastSpace < lineLength / 2) lineEnd = lastSpace;
     }
-    Append(out, lineBegin, lineEnd);
+    out.append(par, starts[lineBegin], starts[lineEnd] - starts[lineBegin]);
     if (firstLine) {
       indent += static_cast<unsigned>(parIndent);
       lineLength -= static_cast<unsigned>(parIndent);
@@ -105,13 +92,42 @@ void FormatParagraph(std::string& out, Chars par, unsigned indent, unsigned line
   }
 }
 
+// The value of an unsigned option. The option library's conversion takes
+// "-4294967280" for 16: a negative number wraps round. Here a value whose
+// first character after white space is a minus sign is refused as a value
+// that is no number, or one too large for the type, already is by the
+// library's own conversion, which does the rest.
+template <typename T>
+class CUnsignedValue : public po::typed_value<T> {
+ public:
+  CUnsignedValue() : po::typed_value<T>(nullptr) {}
+
+  void xparse(boost::any& store, const std::vector<std::string>& tokens) const override {
+    for (const std::string& token : tokens) {
+      const std::size_t first = token.find_first_not_of(" \t\n\v\f\r");
+      if (first != std::string::npos && token[first] == '-') throw po::invalid_option_value(token);
+    }
+    po::typed_value<T>::xparse(store, tokens);
+  }
+};
+
+// As po::value<T>(): the description that it is added to takes ownership.
+template <typename T>
+po::typed_value<T>* UnsignedValue() {
+  return new CUnsignedValue<T>();
+}
+
 std::string FirstColumn(const po::option_description& option) {
   return "  " + option.format_name() + ' ' + option.format_parameter();
 }
 
 }  // namespace
 
-std::size_t Utf8Length(const std::string& text) { return SplitCharacters(text).size(); }
+std::size_t Utf8Length(const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) ++count;
+  return count;
+}
 
 std::string FormatOptionDescription(const std::string& description, unsigned indent, unsigned lineLength) {
   // The library keeps the last column free.
@@ -127,7 +143,7 @@ std::string FormatOptionDescription(const std::string& description, unsigned ind
       out.append(indent, ' ');
     }
     first = false;
-    FormatParagraph(out, SplitCharacters(description.substr(start, end - start)), indent, lineLength);
+    FormatParagraph(out, description.substr(start, end - start), indent, lineLength);
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -149,20 +165,20 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
       ("silent,s", text(IDS_CONSOLE_SILENT_MODE).c_str())  //
       ("language,l", po::value<std::string>()->default_value(language, language),
        text(IDS_CONSOLE_LANGUAGE).c_str())                                                                     //
-      ("mode,m", po::value<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),               //
+      ("mode,m", UnsignedValue<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),           //
        modeText.c_str())                                                                                       //
       ("port,p", po::value<std::string>()->default_value(s.com_port, s.com_port), text(IDS_COM_PORT).c_str())  //
-      ("baud,b", po::value<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
-       text(IDS_EXCHANGE_SPEED).c_str())                                                                       //
-      ("address,A", po::value<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
+      ("baud,b", UnsignedValue<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
+       text(IDS_EXCHANGE_SPEED).c_str())                                                                           //
+      ("address,A", UnsignedValue<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //
       ("action,a", po::value<std::string>()->required(), actionText.c_str());
 
   po::options_description modem(text(IDS_CONSOLE_MODEM_OPTIONS), kLineLength, kMinDescriptionLength);
   modem.add_options()  //
       ("phone", po::value<std::string>()->default_value(s.phone_number, s.phone_number),
-       text(IDS_PHONE_NUMBER).c_str())                                                                      //
-      ("delay,d", po::value<std::uint16_t>()->default_value(s.modem_delay), text(IDS_MODEM_DELAY).c_str())  //
-      ("repeat,r", po::value<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
+       text(IDS_PHONE_NUMBER).c_str())                                                                          //
+      ("delay,d", UnsignedValue<std::uint16_t>()->default_value(s.modem_delay), text(IDS_MODEM_DELAY).c_str())  //
+      ("repeat,r", UnsignedValue<unsigned>()->default_value(static_cast<unsigned>(s.modem_repeat_count)),
        text(IDS_MODEM_REPEAT_COUNT).c_str());
 
   po::options_description sync(text(IDS_CONSOLE_SYNCHRONIZATION_OPTIONS), kLineLength, kMinDescriptionLength);
@@ -171,7 +187,7 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
                  text(IDS_CONSOLE_SYNC_FILTER_CSV), text(IDS_CONSOLE_SYNC_FILTER_ZIP));
   sync.add_options()                                                                                            //
       ("folder,f", po::value<std::string>()->default_value(s.folder, s.folder), text(IDS_SYNC_FOLDER).c_str())  //
-      ("filter", po::value<unsigned>()->default_value(s.files), filterText.c_str());
+      ("filter", UnsignedValue<unsigned>()->default_value(s.files), filterText.c_str());
 
   m_groups.push_back({text(IDS_CONSOLE_ALLOWED_OPTIONS), general});
   m_groups.push_back({text(IDS_CONSOLE_MODEM_OPTIONS), modem});

@@ -1,6 +1,10 @@
 #include "shell/ConsoleOutput.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "shell/Charset.h"
 #include "shell/XML.h"
@@ -14,7 +18,7 @@ bool NeedsNoConversion(const std::string& charset) {
 }
 }  // namespace
 
-CStdConsoleOutput::CStdConsoleOutput(std::FILE* stream) : m_stream(stream) {
+CStdConsoleOutput::CStdConsoleOutput(int fd) : m_fd(fd) {
   const char* codeset = ::nl_langinfo(CODESET);
   const std::string charset = codeset ? codeset : "";
   if (!NeedsNoConversion(charset)) m_charset = charset;
@@ -27,14 +31,37 @@ std::string CStdConsoleOutput::Convert(std::string_view utf8, const std::string&
 
 void CStdConsoleOutput::Write(std::string_view text) {
   std::lock_guard lock(m_lock);
-  const std::string converted = m_charset.empty() ? std::string(text) : Convert(text, m_charset);
-  std::fwrite(converted.data(), 1, converted.size(), m_stream);
-  std::fflush(m_stream);
+  if (m_failed || text.empty()) return;
+  if (m_charset.empty()) {
+    WriteAll(text);
+  } else {
+    WriteAll(Convert(text, m_charset));
+  }
 }
 
-void CStdConsoleOutput::Flush() {
+bool CStdConsoleOutput::Failed() const {
   std::lock_guard lock(m_lock);
-  std::fflush(m_stream);
+  return m_failed;
+}
+
+void CStdConsoleOutput::WriteAll(std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(m_fd, data.data(), data.size());
+    if (written > 0) {
+      data.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor in non-blocking mode (shared with the shell that
+      // started us): wait until it takes more, as a blocking one would.
+      pollfd pfd{m_fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    // Anything else will not get better by trying again.
+    m_failed = true;
+    return;
+  }
 }
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,19 +20,32 @@ class IConsoleOutput {
 // Standard output. When the locale's character set is neither UTF-8 nor plain
 // ASCII (the C locale, where terminals are UTF-8 in practice), texts are
 // converted to it; characters it lacks become "?".
+//
+// Texts go straight to the descriptor, unbuffered. Output is a courtesy to
+// whoever watches the run: once a write fails (a closed descriptor, a pipe
+// whose reader went away, a full disk) everything printed afterwards is
+// dropped, and the run goes on as if it had been shown. SIGPIPE must be
+// ignored by the process (see PrepareStandardStreams) for a broken pipe to
+// show here as a failed write.
 class CStdConsoleOutput : public IConsoleOutput {
  public:
-  explicit CStdConsoleOutput(std::FILE* stream = stdout);
+  // `fd` stays open and belongs to the caller.
+  explicit CStdConsoleOutput(int fd = STDOUT_FILENO);
   void Write(std::string_view text) override;
-  void Flush() override;
+
+  // True after a write failed: nothing more is written.
+  bool Failed() const;
 
   // The conversion Write applies, for a given character set name.
   static std::string Convert(std::string_view utf8, const std::string& charset);
 
  private:
-  std::FILE* m_stream;
+  void WriteAll(std::string_view data);
+
+  const int m_fd;
   std::string m_charset;  // empty: written as it is
-  std::mutex m_lock;
+  mutable std::mutex m_lock;
+  bool m_failed = false;
 };
 
 // Collects everything printed (tests, and callers that print later).

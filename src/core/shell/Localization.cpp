@@ -99,13 +99,11 @@ CLocalization::CLocalization(const std::filesystem::path& folder) {
 
   CXML xml;
   for (const auto& file : files) {
-    if (!xml.Load(file)) continue;  // not XML: skipped silently
+    if (!xml.Load(file)) continue;  // not XML (or too large): skipped silently
     const std::string name = file.stem().string();
     auto table = std::make_shared<Table>();
-    const CXML::Node root = xml.Root();
-    const std::size_t count = CXML::CountResources(root);
-    for (std::size_t i = 0; i < count; ++i) {
-      const CXML::Node resource = CXML::GetChild(root, "resource", i);
+    for (CXML::Node resource = CXML::GetChild(xml.Root(), "resource"); resource;
+         resource = CXML::GetNextSibling(resource, "resource")) {
       const CXML::Node key = CXML::GetChild(resource, "key");
       const CXML::Node value = CXML::GetChild(resource, "value");
       if (!key || !value) continue;  // incomplete entries replace nothing

@@ -1,6 +1,12 @@
 #include "shell/XML.h"
 
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
 
 #include "shell/AtomicFile.h"
 
@@ -19,21 +25,54 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 namespace {
+
 constexpr unsigned kParseOptions = pugi::parse_default;
+
+// The whole content of a regular file of at most `limit` bytes; nullopt for
+// anything else (missing, not a regular file, larger, unreadable). The limit
+// holds even for a file that grows while it is read.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::uintmax_t limit) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct SCloser {
+    int fd;
+    ~SCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > limit) {
+    return std::nullopt;
+  }
+  // One byte more than the file has, where the end of the file shows.
+  std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t size = 0;
+  while (true) {
+    if (size == text.size()) {
+      // The file has grown since: read on, up to one byte over the limit.
+      if (size > limit) return std::nullopt;
+      text.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(limit + 1, size * 2)));
+    }
+    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    size += static_cast<std::size_t>(n);
+  }
+  if (size > limit) return std::nullopt;
+  text.resize(size);
+  return text;
 }
+
+}  // namespace
 
 bool CXML::Load(const std::filesystem::path& path) {
   m_doc.reset();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileSize) return false;
-  const pugi::xml_parse_result result = m_doc.load_file(path.c_str(), kParseOptions, pugi::encoding_auto);
-  if (!result || !m_doc.document_element()) {
-    m_doc.reset();
-    return false;
-  }
-  return true;
+  const std::optional<std::string> text = ReadSmallFile(path, kMaxFileSize);
+  return text && LoadString(*text);
 }
 
 bool CXML::LoadString(std::string_view text) {
@@ -62,39 +101,43 @@ std::string CXML::ToString() const {
 bool CXML::Save(const std::filesystem::path& path) const { return WriteFileAtomically(path, ToString()); }
 
 std::string CXML::GetText(Node node) {
-  // The text content of a node: every text and CDATA piece below it, in order.
   std::string text;
   if (!node) return text;
   if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      text += child.value();
-    } else if (child.type() == pugi::node_element) {
-      text += GetText(child);
+  // Depth first without recursion, into one string: elements may be nested
+  // as deep as the file's size allows.
+  Node n = node.first_child();
+  while (n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      text += n.value();
+    } else if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
     }
+    while (n != node && !n.next_sibling()) n = n.parent();
+    if (n == node) break;
+    n = n.next_sibling();
   }
   return text;
 }
 
 std::string CXML::GetName(Node node) { return node ? std::string(node.name()) : std::string(); }
 
-CXML::Node CXML::GetChild(Node parent, std::string_view name, std::size_t n) {
-  if (!parent) return Node();
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element || !EqualsNoCase(child.name(), name)) continue;
-    if (n == 0) return child;
-    --n;
+namespace {
+CXML::Node FirstNamedFrom(CXML::Node node, std::string_view name) {
+  for (; node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_element && EqualsNoCase(node.name(), name)) return node;
   }
-  return Node();
+  return CXML::Node();
+}
+}  // namespace
+
+CXML::Node CXML::GetChild(Node parent, std::string_view name) {
+  return parent ? FirstNamedFrom(parent.first_child(), name) : Node();
 }
 
-std::size_t CXML::CountResources(Node parent) {
-  std::size_t count = 0;
-  if (!parent) return 0;
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_element && EqualsNoCase(child.name(), "resource")) ++count;
-  }
-  return count;
+CXML::Node CXML::GetNextSibling(Node node, std::string_view name) {
+  return node ? FirstNamedFrom(node.next_sibling(), name) : Node();
 }
 
 CXML::Node CXML::CreateElement(std::string_view name, Node parent) {

@@ -16,8 +16,13 @@ class CXML {
   using Node = pugi::xml_node;
 
   // Files larger than this are not settings or language files; they are refused
-  // instead of being read into memory.
-  static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
+  // as unreadable ones are, without being read. A settings file with every
+  // channel named is some tens of KB and a complete language file about as
+  // much (twice that in UTF-16); 1 MB leaves room for many times that. It
+  // also bounds what a file costs: the document takes up to about 16 bytes
+  // per byte of markup (an element of 4 bytes, "<a/>", is a node of 64),
+  // so a file at the limit needs some 20 MB while it is read.
+  static constexpr std::uintmax_t kMaxFileSize = 1024 * 1024;
 
   // Loads a file; the previous document is dropped first. True when the file
   // parsed; its document element then becomes the root.
@@ -30,12 +35,15 @@ class CXML {
 
   Node Root() const { return m_doc.document_element(); }
 
+  // The text content of a node: every text and CDATA piece below it, in order.
   static std::string GetText(Node node);
   static std::string GetName(Node node);
-  // The n-th (0-based) child element of `parent` whose name equals `name`
-  // without regard to case; an empty node when there is none.
-  static Node GetChild(Node parent, std::string_view name, std::size_t n = 0);
-  static std::size_t CountResources(Node parent);
+  // The first child element of `parent` whose name equals `name` without
+  // regard to case; an empty node when there is none.
+  static Node GetChild(Node parent, std::string_view name);
+  // The next element after `node` among its siblings with the same name rule.
+  // With GetChild, a loop over all children of one name in a single pass.
+  static Node GetNextSibling(Node node, std::string_view name);
 
   // Appends a new element to `parent`; without a parent it becomes the
   // document element (replacing any previous one).

@@ -145,6 +145,44 @@ TEST(CommandLine, CommandLineStep) {
       {{"-a", "synch", "-d", "70000"}, true, 2},
       {{"-a", "synch", "-b", "fast"}, true, 2},
       {{"-a", "synch", "-A", kInvalidUtf8}, true, 2},
+      // Unsigned options: a minus sign, however the value is given, and a
+      // value too large for the type are unusable; the bounds of the type
+      // are values (whether they are allowed is checked later).
+      {{"-a", "synch", "-A", "-4294967280"}, true, 2},  // would wrap round to 16
+      {{"-a", "synch", "-A-16"}, true, 2},
+      {{"-a", "synch", "--address=-1"}, true, 2},
+      {{"-a", "synch", "-A", " \t-16"}, true, 2},
+      {{"-a", "synch", "-A", "-0"}, true, 2},
+      {{"-a", "synch", "-A", "4294967296"}, true, 2},
+      {{"-a", "synch", "-A", "0"}, false, 0},
+      {{"-a", "synch", "-A", "4294967295"}, false, 0},
+      {{"-a", "synch", "-A", "+16"}, false, 0},
+      {{"-a", "synch", "-b", "-4294957696"}, true, 2},  // 9600
+      {{"-a", "synch", "--baud", "-9600"}, true, 2},
+      {{"-a", "synch", "-b", "18446744073709551616"}, true, 2},
+      {{"-a", "synch", "-b", "4294967295"}, false, 0},
+      {{"-a", "synch", "--filter", "-4294967294"}, true, 2},  // 2
+      {{"-a", "synch", "--filter=-1"}, true, 2},
+      {{"-a", "synch", "--filter", "4294967296"}, true, 2},
+      {{"-a", "synch", "--filter", "0"}, false, 0},
+      {{"-a", "synch", "--filter", "4294967295"}, false, 0},
+      {{"-a", "synch", "-m", "-4294967295"}, true, 2},  // 1
+      {{"-a", "synch", "--mode", "-1"}, true, 2},
+      {{"-a", "synch", "-m", "99999999999999999999"}, true, 2},
+      {{"-a", "synch", "-m", "0"}, false, 0},
+      {{"-a", "synch", "-m", "4294967295"}, false, 0},
+      {{"-a", "synch", "--repeat", "-1"}, true, 2},
+      {{"-a", "synch", "-r", "-4294967295"}, true, 2},
+      {{"-a", "synch", "-r", "4294967296"}, true, 2},
+      {{"-a", "synch", "-r", "0"}, false, 0},
+      {{"-a", "synch", "-r", "4294967295"}, false, 0},
+      {{"-a", "synch", "--delay", "-65520"}, true, 2},  // 16 in 16 bits
+      {{"-a", "synch", "-d", "-1"}, true, 2},
+      {{"-a", "synch", "-d", "-4294967295"}, true, 2},
+      {{"-a", "synch", "-d", "65536"}, true, 2},
+      {{"-a", "synch", "-d", "4294967296"}, true, 2},
+      {{"-a", "synch", "-d", "0"}, false, 0},
+      {{"-a", "synch", "-d", "65535"}, false, 0},
   };
   for (const auto& c : cases) {
     Fixture f;

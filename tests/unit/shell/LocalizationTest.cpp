@@ -79,12 +79,48 @@ TEST(Localization, LanguageFilesInNameOrderWithTheirRules) {
   }
 }
 
-TEST(Localization, OversizedFileIsSkipped) {
+// Language files are read up to the size limit; a larger one is skipped as a
+// broken one is. A file at the limit may hold a great many resources, all
+// of which count, and values nested as deep as the size allows.
+TEST(Localization, SizeLimit) {
   TempDir dir;
-  const auto big = dir.Write("Big.xml", "<root>" + Resource("IDS_FILE", "Big") + "</root>");
-  std::filesystem::resize_file(big, CXML::kMaxFileSize + 1);  // sparse: costs no disk
+  const std::uintmax_t limit = CXML::kMaxFileSize;
+  // A language of exactly `size` bytes: many resources, a deeply nested value,
+  // and a last resource whose value fills the rest.
+  auto language = [](std::uintmax_t size) {
+    std::string xml = "<l>";
+    for (int i = 0; i < 8000; ++i) xml += Resource("IDS_K" + std::to_string(i), std::to_string(i));
+    xml += "<resource><key>IDS_HELP</key><value>";
+    for (int i = 0; i < 20000; ++i) xml += "<i>h";
+    for (int i = 0; i < 20000; ++i) xml += "</i>";
+    xml += "</value></resource>";
+    const std::string last = Resource("IDS_FILE", "");
+    xml += last.substr(0, last.size() - 19);
+    const std::string tail = "</value></resource></l>";
+    xml += std::string(size - xml.size() - tail.size(), 'f') + tail;
+    return xml;
+  };
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    bool listed;
+  } cases[] = {{"Under", limit - 1, true}, {"At", limit, true}, {"Over", limit + 1, false}, {"Far", 16 * limit, false}};
+  for (const auto& c : cases) {
+    const std::string xml = language(c.size);
+    ASSERT_EQ(xml.size(), c.size);
+    dir.Write(std::string(c.name) + ".xml", xml);
+  }
   CLocalization loc(dir.path());
-  EXPECT_TRUE(loc.GetLanguages().empty());
+  EXPECT_EQ(loc.GetLanguages(), (std::vector<std::string>{"At", "Under"}));
+  for (const char* name : {"At", "Under"}) {
+    loc.SetLanguage(name);
+    EXPECT_EQ(loc.GetString("IDS_K0", 0), "0") << name;
+    EXPECT_EQ(loc.GetString("IDS_K7999", 0), "7999") << name;
+    EXPECT_EQ(loc.GetString(IDS_HELP), std::string(20000, 'h')) << name;
+    const std::string file = loc.GetString(IDS_FILE);
+    EXPECT_GT(file.size(), limit / 3) << name;
+    EXPECT_EQ(file, std::string(file.size(), 'f')) << name;
+  }
 }
 
 // The shipped English file translates every key and keeps every directive.

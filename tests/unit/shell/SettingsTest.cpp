@@ -175,6 +175,75 @@ TEST(Settings, UnreadableFilesLeaveTheDefaults) {
   }
 }
 
+// A settings file is read up to the size limit and treated as unreadable
+// beyond it, whatever it holds.
+TEST(Settings, SizeLimit) {
+  TempDir dir;
+  const std::string defaults = Xml(SAppSettings());
+  // A well-formed document of exactly `size` bytes: the port name fills it.
+  const std::string head = "<config><language>English</language><com_port>";
+  const std::string tail = "</com_port></config>";
+  const auto portSize = [&](std::uintmax_t size) { return size - head.size() - tail.size(); };
+  const std::uintmax_t limit = CXML::kMaxFileSize;
+  const struct {
+    std::uintmax_t size;
+    bool read;
+  } cases[] = {{limit - 1, true}, {limit, true}, {limit + 1, false}, {4 * limit, false}};
+  for (const auto& c : cases) {
+    const auto path = dir.Write("settings.cfg", head + std::string(portSize(c.size), 'p') + tail);
+    SAppSettings s;
+    EXPECT_EQ(ReadSettingsFile(s, path), c.read) << c.size;
+    if (c.read) {
+      EXPECT_EQ(s.language, "English") << c.size;
+      EXPECT_TRUE(s.com_port == std::string(portSize(c.size), 'p')) << c.size;
+    } else {
+      EXPECT_EQ(Xml(s), defaults) << c.size;
+    }
+  }
+}
+
+// Documents near the limit in the shapes that cost the most: elements nested
+// as deep as the size allows, and a great many elements side by side.
+TEST(Settings, DeepAndWideDocumentsWithinTheLimit) {
+  TempDir dir;
+  // com_port holds a text piece at every level of a deep nesting, before and
+  // after each inner element; its text is all the pieces in document order.
+  std::string nested;
+  std::string expected;
+  const std::size_t depth = (CXML::kMaxFileSize - 100) / 9;
+  for (std::size_t i = 0; i < depth; ++i) {
+    const char piece = static_cast<char>('a' + i % 26);
+    nested += "<b>";
+    nested += piece;
+    expected += piece;
+  }
+  for (std::size_t i = 0; i < depth; ++i) {
+    const char piece = static_cast<char>('A' + i % 26);
+    nested += "</b>";
+    nested += piece;
+    expected += piece;
+  }
+  std::string wide;
+  for (std::size_t i = 0; i < (CXML::kMaxFileSize - 200) / 4; ++i) wide += "<a/>";
+
+  const struct {
+    const char* name;
+    std::string xml;
+    std::string port;
+  } cases[] = {
+      {"deep", "<config><com_port>" + nested + "</com_port></config>", expected},
+      {"wide", "<config>" + wide + "<COM_PORT>ttyUSB3</COM_PORT>" + wide.substr(0, 40) + "</config>", "ttyUSB3"},
+      {"wide within", "<config><com_port>" + wide + "tty<a>USB</a>" + wide.substr(0, 40) + "4</com_port></config>",
+       "ttyUSB4"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_LE(c.xml.size(), CXML::kMaxFileSize) << c.name;
+    SAppSettings s;
+    ASSERT_TRUE(ReadSettingsFile(s, dir.Write("settings.cfg", c.xml))) << c.name;
+    EXPECT_TRUE(s.com_port == c.port) << c.name << ": " << s.com_port.size() << " bytes";
+  }
+}
+
 TEST(Settings, FailedWriteKeepsThePreviousFile) {
   TempDir dir;
   const auto path = dir / "settings.cfg";
