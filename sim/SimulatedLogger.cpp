@@ -220,6 +220,22 @@ void CSimulatedLogger::UnterminatedNames(bool on) {
   m_unterminated = on;
 }
 
+void CSimulatedLogger::CycleFolders(std::vector<std::string> names) {
+  std::lock_guard guard(m_lock);
+  m_cycleFolders = std::move(names);
+}
+
+bool CSimulatedLogger::ListCycledFolder(const std::filesystem::path& local) {
+  std::error_code ec;
+  if (std::find(m_cycleFolders.begin(), m_cycleFolders.end(), local.filename().string()) == m_cycleFolders.end() ||
+      std::filesystem::exists(local, ec)) {
+    return false;
+  }
+  m_listing = {SSimCardEntry{".", true, 0, {}}, SSimCardEntry{"..", true, 0, {}}};
+  m_haveListing = true;
+  return true;
+}
+
 int CSimulatedLogger::GetFileRequestCount(std::uint8_t subfunction) const {
   std::lock_guard guard(m_lock);
   return subfunction < 7 ? m_fileRequests[subfunction] : 0;
@@ -721,8 +737,8 @@ std::vector<std::uint8_t> CSimulatedLogger::FileService(const std::vector<std::u
       path = path.substr(0, path.find('\0'));
       const auto cut = path.rfind('\\');
       const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
-      if (!CardPath(folder, local) || !std::filesystem::is_directory(local, ec) ||
-          !ListFolder(local, local == m_settings.card)) {
+      if (!CardPath(folder, local) || (!ListCycledFolder(local) && (!std::filesystem::is_directory(local, ec) ||
+                                                                    !ListFolder(local, local == m_settings.card)))) {
         m_haveListing = false;
         exception = kFileError;
         return {};
@@ -739,6 +755,10 @@ std::vector<std::uint8_t> CSimulatedLogger::FileService(const std::vector<std::u
         return {};
       }
       std::size_t item = Word(request, 0);
+      if (item >= m_listing.size() && !m_cycleFolders.empty()) {
+        const std::string& name = m_cycleFolders[(item - m_listing.size()) % m_cycleFolders.size()];
+        return EntryData(SSimCardEntry{name, true, 0, {}}, item);
+      }
       if (item >= m_listing.size()) {
         if (!m_repeatLastEntry || m_listing.empty()) {
           exception = kNoMoreFiles;

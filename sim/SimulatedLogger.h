@@ -105,6 +105,10 @@ class CSimulatedLogger {
   void ReadBeyondSize(std::uint32_t bytes);
   // Entry names are sent without their terminator.
   void UnterminatedNames(bool on);
+  // A listing never ends: past its last entry the logger names these
+  // folders in turn, round and round ("X0", "X1", "X0", ...). Such a folder
+  // lists like an empty one, so they nest without end. Empty: off.
+  void CycleFolders(std::vector<std::string> names);
 
   // The line goes away: the terminal is closed and the link removed, as an
   // unplugged adapter's device goes.
@@ -181,6 +185,9 @@ class CSimulatedLogger {
   bool CardPath(const std::string& wire, std::filesystem::path& local) const;
   bool ListFolder(const std::filesystem::path& folder, bool root);
   std::vector<std::uint8_t> EntryData(const SSimCardEntry& entry, std::size_t index) const;
+  // With folders cycling: lists `local` (not on the card, named like one of
+  // them) as an empty folder; false for any other path.
+  bool ListCycledFolder(const std::filesystem::path& local);
   std::vector<std::uint8_t> ReadChunk(std::uint32_t offset, std::uint8_t& exception) const;
   void LoadDefaults();
   // Takes the modem's input in command mode (m_rx); `gapPassed` when the
@@ -267,6 +274,7 @@ class CSimulatedLogger {
   bool m_repeatLastEntry = false;
   std::uint32_t m_readBeyond = 0;
   bool m_unterminated = false;
+  std::vector<std::string> m_cycleFolders;
   int m_fileRequests[7] = {};
   std::vector<std::string> m_deleted;
 

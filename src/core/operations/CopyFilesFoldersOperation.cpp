@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "devicelink/CodePage.h"
 #include "devicelink/ModBusHelper.h"
 #include "shell/FolderCreation.h"
 
@@ -30,15 +32,6 @@ CFileFolderInfo ItemFromEntry(const SFileInfo& entry) {
   item.findData.size = entry.size;
   item.size = entry.IsDirectory() ? 0 : entry.size;
   return item;
-}
-
-// A card name fit for a console line: control bytes shown as '?'.
-std::string Printable(std::string_view name) {
-  std::string text(name);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
 }
 
 unsigned Percent(std::uint64_t done, std::uint64_t size) {
@@ -107,12 +100,14 @@ int CCopyFilesFoldersOperation::Run(CCancelEvent* event) {
   m_appendAll = m_appendAllOption;
   m_rewriteAll = m_skipAll = m_stop = false;
   m_depth = 0;
+  m_entriesLeft = kMaxGatheredEntries;
+  m_failures = {};
 
-  Prepare();
+  const bool rootListed = Prepare();
 
   m_phase = kGathering;
   bool found = false;
-  if (!Gather(*m_request, found)) {
+  if (!Gather(*m_request, found, !rootListed)) {
     m_phase = kFinished;
     return 0;
   }
@@ -124,15 +119,27 @@ int CCopyFilesFoldersOperation::Run(CCancelEvent* event) {
   return completed ? 1 : 0;
 }
 
-void CCopyFilesFoldersOperation::Prepare() {
-  if (!m_request->selection.empty() || IsCancelled()) return;
+bool CCopyFilesFoldersOperation::Prepare() {
+  if (!m_request->selection.empty() || IsCancelled()) return true;
   m_request->source = "\\";
-  for (const SFileInfo& entry : m_link.GetDirectoryListing(m_address, "\\*.*", m_holdLock, GetCancelEvent())) {
+  bool complete = true;
+  for (const SFileInfo& entry : List(m_request->source, complete)) {
     m_request->selection.push_back(ItemFromEntry(entry));
   }
+  return complete;
 }
 
-bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found) {
+std::vector<SFileInfo> CCopyFilesFoldersOperation::List(const std::string& cardFolder, bool& complete) {
+  SListingOutcome outcome;
+  std::vector<SFileInfo> entries = m_link.GetDirectoryListing(m_address, JoinCardPath(cardFolder, "*.*"), m_holdLock,
+                                                              GetCancelEvent(), &outcome, m_entriesLeft);
+  m_entriesLeft -= std::min(entries.size(), m_entriesLeft);
+  complete = IsCancelled() || (outcome.error == ModbusError::Success && !outcome.cut);
+  if (!complete) ListingIncomplete(cardFolder, outcome.error);
+  return entries;
+}
+
+bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found, bool reported) {
   ++m_depth;
   struct SLower {
     int& depth;
@@ -148,7 +155,7 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
     } else if (item.kind == CFileFolderInfo::kParent) {
       // Likewise.
     } else if (!IsUsableCardName(name)) {
-      Print("\"" + Printable(name) + "\" skipped due to an unusable name\n");
+      Print("\"" + PrintableCardName(name) + "\" skipped due to an unusable name\n");
     } else if (item.kind == CFileFolderInfo::kFolder) {
       folders.push_back(&item);
     } else if (PassesFilter(name, m_filter)) {
@@ -165,21 +172,46 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
     if (IsCancelled()) return false;
   }
 
+  if (!folders.empty() && m_depth > kMaxFolderDepth) {
+    // The sub-folders lie below the deepest level that is listed.
+    if (!reported) ListingIncomplete(request.source, ModbusError::Success);
+    return true;
+  }
   for (const CFileFolderInfo* folder : folders) {
+    // The budget ran out in a listing that has been reported: what is
+    // listed so far is copied.
+    if (m_entriesLeft == 0) break;
     SCopyRequest inner;
-    inner.destination = (fs::path(request.destination) / folder->findData.name).string();
+    inner.destination = (fs::path(request.destination) / LocalNameFromCardName(folder->findData.name)).string();
     inner.source = JoinCardPath(request.source, folder->findData.name);
-    const auto listing =
-        m_link.GetDirectoryListing(m_address, JoinCardPath(inner.source, "*.*"), m_holdLock, GetCancelEvent());
+    bool complete = true;
+    const auto listing = List(inner.source, complete);
     for (const SFileInfo& entry : listing) {
       if (IsCancelled()) return false;
       inner.selection.push_back(ItemFromEntry(entry));
     }
     bool innerFound = false;
-    if (!Gather(inner, innerFound)) return false;
+    if (!Gather(inner, innerFound, !complete)) return false;
     if (innerFound || m_filter == kNoFilter) CreateFolderWithParents(inner.destination);
   }
   return true;
+}
+
+void CCopyFilesFoldersOperation::ListingIncomplete(const std::string& cardFolder, ModbusError error) {
+  if (!m_failures.Any()) {
+    m_failures.firstError = error;
+    if (error == ModbusError::Success) m_failures.firstCutFolder = cardFolder;
+  }
+  m_failures.listingIncomplete = true;
+  Print("\"" + PrintableCardName(cardFolder) + "\" listing cut\n");
+}
+
+void CCopyFilesFoldersOperation::FileNotCopied(ModbusError error, int localErrno) {
+  if (!m_failures.Any()) {
+    m_failures.firstError = error;
+    m_failures.firstErrno = error == ModbusError::Success ? localErrno : 0;
+  }
+  ++m_failures.filesNotCopied;
 }
 
 CCopyFilesFoldersOperation::EDecision CCopyFilesFoldersOperation::Decide(const SCopyItem& item, bool exists) {
@@ -188,9 +220,9 @@ CCopyFilesFoldersOperation::EDecision CCopyFilesFoldersOperation::Decide(const S
   if (!exists) return EDecision::kAppend;
   if (m_skipAll) return EDecision::kSkip;
   // Without anyone to ask, an existing file is left as it is.
-  const int answer = m_existsQuestion
-                         ? m_existsQuestion->AskFileExists(item.info.name, IFileExistsQuestion::kAllButtons)
-                         : IFileExistsQuestion::kSkip;
+  const int answer = m_existsQuestion ? m_existsQuestion->AskFileExists(PrintableCardName(item.info.name),
+                                                                        IFileExistsQuestion::kAllButtons)
+                                      : IFileExistsQuestion::kSkip;
   switch (answer) {
     case IFileExistsQuestion::kAppendAll:
       m_appendAll = true;
@@ -217,8 +249,8 @@ bool CCopyFilesFoldersOperation::Copy() {
   for (const SCopyItem& item : m_copyList) {
     if (IsCancelled()) return false;
     if (m_stop) break;
-    const fs::path local = item.localFolder / item.info.name;
-    SetCurrentFileName(item.info.name);
+    const fs::path local = item.localFolder / LocalNameFromCardName(item.info.name);
+    SetCurrentFileName(PrintableCardName(item.info.name));
     m_fileSize = item.info.size;
     m_fileDone = 0;
 
@@ -235,10 +267,10 @@ bool CCopyFilesFoldersOperation::Copy() {
   return !IsCancelled();
 }
 
-int CCopyFilesFoldersOperation::OpenLocal(const fs::path& path) {
+int CCopyFilesFoldersOperation::OpenLocal(const fs::path& path, int& error) {
   while (true) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : 0;
+    error = fd < 0 ? errno : 0;
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       error = errno;
       ::close(fd);
@@ -277,12 +309,16 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
     if (protectedFile) ::chmod(local.c_str(), originalMode);
   };
 
-  SDescriptor file(OpenLocal(local));
+  // Card names reach the terminal with their control characters shown as "?".
+  const std::string shown = PrintableCardName(item.info.name);
+  int openError = 0;
+  SDescriptor file(OpenLocal(local, openError));
   if (file.fd < 0) {
     restore();
     if (m_stop) return;
     m_overallDone += size;
-    Print(item.info.name + " skipped due to local access error\n");
+    FileNotCopied(ModbusError::Success, openError);
+    Print(shown + " skipped due to local access error\n");
     return;
   }
 
@@ -292,16 +328,17 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
     m_overallDone += size;
     m_fileDone = size;
     restore();
-    Print(item.info.name + " 100%\n");
+    Print(shown + " 100%\n");
     return;
   }
 
   std::uint32_t offset = 0;
   if (rewrite || localSize > size) {
     if (::ftruncate(file.fd, 0) != 0 || ::lseek(file.fd, 0, SEEK_SET) < 0) {
+      FileNotCopied(ModbusError::Success, errno);
       restore();
       m_overallDone += size;
-      Print(item.info.name + " skipped due to local access error\n");
+      Print(shown + " skipped due to local access error\n");
       return;
     }
   } else if (localSize > 0) {
@@ -313,13 +350,15 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
 
   if (m_console) {
     const std::string percent = " " + std::to_string(Percent(m_fileDone.load(), size)) + "%";
-    Print(item.info.name + percent + std::string(percent.size(), '\b'));
+    Print(shown + percent + std::string(percent.size(), '\b'));
     if (m_percentageOn) m_percentageOn();
   }
-  // The outcome is not examined: a transfer that breaks off leaves a shorter
-  // local file, which the next append resumes.
+  // A transfer that breaks off leaves a shorter local file, which the next
+  // append resumes; until then the file counts as not copied.
+  SFileReadOutcome outcome;
   m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd, &m_overallDone,
-                  &m_fileDone, m_holdLock, item.info, GetCancelEvent());
+                  &m_fileDone, m_holdLock, item.info, GetCancelEvent(), nullptr, &outcome);
+  if (!outcome.Complete() && !IsCancelled()) FileNotCopied(outcome.error, outcome.localErrno);
   if (m_console) {
     if (m_percentageOff) m_percentageOff();
     Print(" " + std::to_string(Percent(m_fileDone.load(), size)) + "%\n");

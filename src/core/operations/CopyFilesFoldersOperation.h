@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "devicelink/FileInfo.h"
+#include "operations/CopyFailures.h"
 #include "operations/CopyRequest.h"
 #include "operations/FileAccessQuestion.h"
 #include "operations/FileExistsQuestion.h"
@@ -23,11 +25,28 @@ class CModBusHelper;
 // Copies files and folder trees from the memory card into a local folder:
 // the engine of the file manager's copy and of the card synchronization.
 // Files that exist locally are resumed from their length, rewritten or
-// skipped as the options and the operator's answers say.
+// skipped as the options and the operator's answers say. What could not be
+// copied is kept for the caller (Failures).
 class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
  public:
   enum EPhase : int { kNotStarted = 0, kPreparing = 1, kGathering = 2, kCopying = 3, kFinished = 4 };
   enum EFilter : int { kAllFiles = 0, kCsvOnly = 1, kZipOnly = 2, kNoFilter = 3 };
+
+  // Bounds of the gathering. A logger with a fault may go on naming entries
+  // instead of saying that there are no more, and name folders inside those
+  // folders again. A listing ends at a name it already returned, but nested
+  // folders would still keep a run listing for ever, so the gathering stops
+  // at these bounds and copies what it has listed.
+  //
+  // Folder levels below the copied folder that are listed. The logger writes
+  // its folders two or three levels deep (year, month); eight leave room for
+  // folders made by hand, and keep a tree of made-up folders, two to a level,
+  // to about five hundred listings.
+  static constexpr int kMaxFolderDepth = 8;
+  // Entries listed over the whole run. The logger writes one file a day:
+  // ten years are under four thousand entries. A logger that names new
+  // entries without end is stopped after this many exchanges.
+  static constexpr std::size_t kMaxGatheredEntries = 20000;
 
   using ConsoleOutput = std::function<void(std::string_view)>;
 
@@ -65,7 +84,12 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   std::uint64_t FileDone() const { return m_fileDone.load(); }
   std::uint64_t FileSize() const { return m_fileSize.load(); }
   std::uint64_t OverallDone() const { return m_overallDone.load(); }
+  // The card name of the file being copied, fit to be shown.
   std::string CurrentFileName() const;
+
+  // What the last run did not manage to copy (for the run's owner once Run
+  // has returned; a cancelled run's cancellation is no failure).
+  const SCopyFailures& Failures() const { return m_failures; }
 
   // Whether a name the card sent may become part of a local path: not
   // empty, not "." or "..", no "/" and no NUL byte.
@@ -81,15 +105,25 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   };
   enum class EDecision { kAppend, kRewrite, kSkip };
 
-  void Prepare();
-  // False when cancelled.
-  bool Gather(const SCopyRequest& request, bool& found);
+  // False when the root listing did not end normally (already reported).
+  bool Prepare();
+  // False when cancelled. `reported`: the request's folder has been reported
+  // as listed in part.
+  bool Gather(const SCopyRequest& request, bool& found, bool reported);
+  // Lists a card folder within what is left of the entry budget; `complete`
+  // false (and the folder reported) when the listing did not end normally.
+  std::vector<SFileInfo> List(const std::string& cardFolder, bool& complete);
   bool Copy();
   EDecision Decide(const SCopyItem& item, bool exists);
-  // The open, locked descriptor, or -1 when the file is to be skipped
-  // (m_stop set when the operator chose to stop).
-  int OpenLocal(const std::filesystem::path& path);
+  // The open, locked descriptor, or -1 when the file is to be skipped, with
+  // the reason in `error` (m_stop set when the operator chose to stop).
+  int OpenLocal(const std::filesystem::path& path, int& error);
   void CopyOne(const SCopyItem& item, const std::filesystem::path& local, bool rewrite);
+  // A card folder whose listing ended on `error` or was cut short (Success),
+  // or whose sub-folders were left unlisted.
+  void ListingIncomplete(const std::string& cardFolder, ModbusError error);
+  // A file that is not complete locally: a device code or a local errno.
+  void FileNotCopied(ModbusError error, int localErrno);
   void Print(std::string_view text) const;
   void SetCurrentFileName(const std::string& name);
 
@@ -109,6 +143,8 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
 
   std::atomic<int> m_phase{kNotStarted};
   int m_depth = 0;
+  std::size_t m_entriesLeft = kMaxGatheredEntries;
+  SCopyFailures m_failures;
   std::atomic<std::uint64_t> m_total{0};
   std::atomic<std::uint64_t> m_fileDone{0};
   std::atomic<std::uint64_t> m_fileSize{0};

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include "StringIds.h"
 #include "devicelink/LinkSetup.h"
 #include "devicelink/ModBusHelper.h"
 #include "devicelink/ModemConnectOperation.h"
+#include "operations/CopyFailures.h"
 #include "shell/AppSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/ConsoleOutput.h"
@@ -165,8 +165,8 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   if (!open) {
     // The common first-run failure on Linux is a permission; say why.
     if (link.IsInitialized() && link.GetPort()->GetLastSystemError() != 0) {
-      std::cerr << "tarvik: " << m_settings.com_port << ": " << std::strerror(link.GetPort()->GetLastSystemError())
-                << "\n";
+      m_errors->Write("tarvik: " + m_settings.com_port + ": " + std::strerror(link.GetPort()->GetLastSystemError()) +
+                      "\n");
     }
     const bool modemCallFailed = m_settings.connection_type == 0 && linkStopped;
     PrintLine(text(modemCallFailed ? IDS_CONSOLE_MODEM_CALL_FAILED : IDS_ERROR_PORT_NOT_OPENED));
@@ -262,6 +262,24 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
     Print(FormatText("%s\n%s\n", text(IDS_CONSOLE_COM_PORT_ERROR), text(IDS_CONSOLE_ACTION_FAILED)));
     m_exitStatus = kExitFailed;
   }
+  // The outcome texts stay as they are; a scheduled run still learns from
+  // the status that the folder is not equal to the card.
+  const SCopyFailures& failures = controller.LastRunFailures();
+  if (failures.Any()) {
+    m_out.Flush();  // the outcome first, its reason after it
+    m_errors->Write(FailureLine(failures) + "\n");
+    m_errors->Flush();
+    m_exitStatus = kExitFailed;
+  }
+}
+
+std::string CConsoleRun::FailureLine(const SCopyFailures& failures) {
+  std::string line = "tarvik: " + std::to_string(failures.filesNotCopied) +
+                     (failures.filesNotCopied == 1 ? " file" : " files") + " not copied";
+  if (failures.listingIncomplete) line += ", card listing incomplete";
+  const std::string reason = FirstFailureText(failures);
+  if (!reason.empty()) line += "; first failure: " + reason;
+  return line;
 }
 
 }  // namespace tarvik

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/ConsoleOutput.h"
+
 namespace tarvik {
 
 class CCancelEvent;
 class CLocalization;
 class CModBusHelper;
-class IConsoleOutput;
 struct SAppSettings;
+struct SCopyFailures;
 
 // Exit statuses of the program.
 enum EExitStatus : int {
@@ -40,8 +42,17 @@ class CConsoleRun {
   // settings, runs one background synchronization of the card into the
   // folder (files missing or incomplete there) with its live percentage, and
   // prints the outcome. `cancel` ends the copy (Ctrl+C); the file being
-  // written keeps what it has. Sets the exit status.
+  // written keeps what it has. Sets the exit status: a run that left files
+  // uncopied or the card partly unlisted fails, with a line on the error
+  // output that says how many files and why.
   void RunSynchronization(CModBusHelper& link, CCancelEvent& cancel);
+
+  // Where the reasons of a failure go besides the outcome messages:
+  // standard error unless set.
+  void SetErrorOutput(IConsoleOutput& errors) { m_errors = &errors; }
+  // The error output's line for a run that did not copy everything (no line
+  // feed): how many files were not copied and the first reason.
+  static std::string FailureLine(const SCopyFailures& failures);
 
   const std::string& Folder() const { return m_folder; }
   unsigned Filter() const { return m_filter; }
@@ -64,6 +75,8 @@ class CConsoleRun {
   SAppSettings& m_settings;
   CLocalization& m_localization;
   IConsoleOutput& m_out;
+  CStdConsoleOutput m_stdErrors{stderr};
+  IConsoleOutput* m_errors = &m_stdErrors;
   boost::program_options::variables_map m_options;
   bool m_consoleMode = false;
   bool m_consoleFinished = false;

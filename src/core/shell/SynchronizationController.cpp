@@ -297,6 +297,7 @@ void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
   if (!m_run || m_run->id != runId) return;
   // The thread posted this as its last act: the join is short.
   m_run->thread.join();
+  m_lastFailures = m_run->operation->Failures();
   m_run.reset();
   m_progressTick = false;
   m_consolePercentageOn = false;

@@ -43,7 +43,8 @@ struct SSynchronizationHooks {
   // (bytes done overall >> shift).
   std::function<void(const std::string& status, std::uint32_t position)> progressChanged;
   // A run has ended (1 completed, 0 cancelled): stop the progress tick and
-  // hide the progress area.
+  // hide the progress area. What the run could not copy is in
+  // LastRunFailures by then.
   std::function<void(int result)> runEnded;
   // Console mode: a run ended with success (the console prints its outcome).
   std::function<void()> consoleRunSucceeded;
@@ -133,6 +134,8 @@ class CSynchronizationController {
   int RunPhase() const;
   // The running copy (for the foreground dialog), null without a run.
   const CCopyFilesFoldersOperation* RunningOperation() const;
+  // What the last run that ended could not copy (none before the first).
+  const SCopyFailures& LastRunFailures() const { return m_lastFailures; }
 
  private:
   class CWorkerChannel;
@@ -170,6 +173,7 @@ class CSynchronizationController {
   bool m_resumeWhenEnded = false;
   unsigned m_nextRunId = 0;
   std::unique_ptr<SRun> m_run;
+  SCopyFailures m_lastFailures;
 };
 
 }  // namespace tarvik

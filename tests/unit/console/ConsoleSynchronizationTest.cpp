@@ -1,7 +1,10 @@
 // The console synchronization run against the simulated logger, including a
-// line that goes away in the middle of a file.
+// line that goes away in the middle of a file and runs that could not copy
+// everything.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -10,6 +13,7 @@
 #include "TempDir.h"
 #include "devicelink/ModBusHelper.h"
 #include "operations/CancelEvent.h"
+#include "operations/CopyFailures.h"
 #include "shell/AppSettings.h"
 #include "shell/ConsoleOutput.h"
 #include "shell/ConsoleRun.h"
@@ -24,6 +28,7 @@ struct Fixture {
   CLocalization loc{dir / "no-languages"};
   SAppSettings settings;
   CStringConsoleOutput out;
+  CStringConsoleOutput errors;
   std::unique_ptr<CSimulatedLogger> sim;
   std::string big = RandomBytes(20000, 7);
 
@@ -45,6 +50,7 @@ struct Fixture {
   // The whole run as the console does it; returns the exit status.
   int Run(CModBusHelper& link, CCancelEvent& cancel) {
     CConsoleRun run(settings, loc, out);
+    run.SetErrorOutput(errors);
     if (run.ParseCommandLine({"-a", "synch", "-f", (dir / "dest").string()})) return -1;
     if (!run.CheckOptions()) return -2;
     run.RunSynchronization(link, cancel);
@@ -105,6 +111,8 @@ TEST(ConsoleSynchronization, InterruptKeepsWhatWasWritten) {
   EXPECT_EQ(status, 1);
   const std::string partial = TempDir::Read(f.dir / "dest/Архив/2026_12_14.csv");
   EXPECT_EQ(partial, f.big.substr(0, partial.size()));
+  // An interrupted run is not one that failed to copy.
+  EXPECT_EQ(f.errors.Text(), "");
 }
 
 TEST(ConsoleSynchronization, LivePercentagesOverwriteThemselvesBeforeTheFinalOne) {
@@ -120,4 +128,74 @@ TEST(ConsoleSynchronization, LivePercentagesOverwriteThemselvesBeforeTheFinalOne
   EXPECT_TRUE(std::regex_search(text, transfer)) << text;
   EXPECT_NE(text.find("r.csv 0%\b\b\b"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with(" 100%\nОперация завершена\n")) << text;
+  EXPECT_EQ(f.errors.Text(), "");
+}
+
+TEST(ConsoleSynchronization, RunThatCouldNotCopyEverythingFailsAndSaysWhy) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::function<void(Fixture&)> arrange;
+    const char* consoleLine;  // besides the usual outcome
+    const char* errorLine;
+  } cases[] = {
+      {"mute logger", [](Fixture& f) { f.sim->AnswerNothing(-1); }, "\"\\\" listing cut\n",
+       "tarvik: 0 files not copied, card listing incomplete; first failure: Истек таймаут операции устройства\n"},
+      {"listing without end",
+       [](Fixture& f) {
+         f.sim->CycleFolders({"X0", "X1"});
+       },
+       "\"\\Архив\" listing cut\n",
+       "tarvik: 0 files not copied, card listing incomplete; first failure: \"\\\" listing cut\n"},
+      {"folder that cannot be written", [](Fixture& f) { f.dir.Write("dest/Архив", ""); },
+       "2026_12_14.csv skipped due to local access error\n",
+       "tarvik: 1 file not copied; first failure: Not a directory\n"},
+      {"full disk",
+       [](Fixture& f) {
+         fs::create_directories(f.dir / "dest");
+         fs::create_symlink("/dev/full", f.dir / "dest/r.csv");
+       },
+       "r.csv 0%\b\b\b 0%\n", "tarvik: 1 file not copied; first failure: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.arrange(f);
+    ASSERT_TRUE(f.sim->Start());
+    CModBusHelper link;
+    CCancelEvent cancel;
+    EXPECT_EQ(f.Run(link, cancel), 1);
+    const std::string text = f.out.Text();
+    EXPECT_NE(text.find(c.consoleLine), std::string::npos) << text;
+    // The outcome texts stay as they are; the status and the error output
+    // tell that the folder is not equal to the card.
+    EXPECT_TRUE(text.ends_with("\nОперация завершена\n")) << text;
+    EXPECT_EQ(f.errors.Text(), c.errorLine);
+  }
+}
+
+TEST(ConsoleSynchronization, FailureLineCountsFilesAndGivesTheFirstReason) {
+  auto failures = [](std::uint64_t files, bool listing, ModbusError error, int localErrno, std::string folder) {
+    SCopyFailures f;
+    f.filesNotCopied = files;
+    f.listingIncomplete = listing;
+    f.firstError = error;
+    f.firstErrno = localErrno;
+    f.firstCutFolder = std::move(folder);
+    return f;
+  };
+  const struct {
+    SCopyFailures failures;
+    std::string line;
+  } cases[] = {
+      {failures(1, false, ModbusError::FileReadError, 0, ""),
+       "tarvik: 1 file not copied; first failure: Ошибка чтения файла"},
+      {failures(3, true, ModbusError::Timeout, 0, ""),
+       "tarvik: 3 files not copied, card listing incomplete; first failure: Истек таймаут операции устройства"},
+      {failures(2, false, ModbusError::Success, EACCES, ""),
+       "tarvik: 2 files not copied; first failure: Permission denied"},
+      {failures(0, true, ModbusError::Success, 0, "\\2026\\\x1b[8m"),
+       "tarvik: 0 files not copied, card listing incomplete; first failure: \"\\2026\\?[8m\" listing cut"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CConsoleRun::FailureLine(c.failures), c.line);
 }

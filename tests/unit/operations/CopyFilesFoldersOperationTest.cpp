@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "RandomBytes.h"
@@ -157,7 +159,21 @@ class CopyFilesFolders : public ::testing::Test {
     CCancelEvent event;
     const int result = op->Run(&event);
     EXPECT_EQ(op->Phase(), Op::kFinished);
+    m_failures = op->Failures();
+    m_shownName = op->CurrentFileName();
     return result;
+  }
+
+  // The card folders that the console lines report as listed in part.
+  std::vector<std::string> CutLines() const {
+    std::vector<std::string> folders;
+    std::istringstream lines(m_console);
+    const std::string tail = "\" listing cut";
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with('"') && line.ends_with(tail))
+        folders.push_back(line.substr(1, line.size() - 1 - tail.size()));
+    }
+    return folders;
   }
 
   TempDir m_dir;
@@ -167,6 +183,9 @@ class CopyFilesFolders : public ::testing::Test {
   CModBusHelper m_link;
   SRecordedProgress m_progress;
   std::string m_console;
+  // Of the last Sync.
+  SCopyFailures m_failures;
+  std::string m_shownName;
 };
 
 TEST(CopyCardNames, OnlyPlainNamesBuildLocalPaths) {
@@ -218,6 +237,8 @@ TEST_F(CopyFilesFolders, TreeIsCopiedByteIdenticalAndASecondRunReadsNothing) {
   ASSERT_EQ(Sync(), 1);
   EXPECT_EQ(Tree(m_local), Tree(m_card));
   EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{total});
+  EXPECT_FALSE(m_failures.Any());
+  EXPECT_TRUE(CutLines().empty()) << m_console;
 
   const int reads = FileReads();
   EXPECT_GT(reads, 0);
@@ -539,6 +560,182 @@ TEST_F(CopyFilesFolders, LockedLocalFileIsSkippedSilentlyWithAConsoleLine) {
   EXPECT_EQ(fs::file_size(m_local / "a.csv"), 0u);
   EXPECT_EQ(ReadBytes(m_local / "b.csv"), b);
   EXPECT_NE(m_console.find("a.csv skipped due to local access error\n"), std::string::npos) << m_console;
+}
+
+TEST_F(CopyFilesFolders, ListingThatNeverEndsIsCutAndTheRealFilesAreCopied) {
+  Put("a.csv", 700);
+  Put("2026/12/01.csv", 3 * kChunk);
+  // Past its last entry every listing names X0, X1, X0, ... and each of
+  // these folders lists the same way.
+  m_sim.CycleFolders({"X0", "X1"});
+  ASSERT_EQ(Sync(), 1);
+
+  // Made-up folders hold no files: the local tree is the card's.
+  EXPECT_EQ(Tree(m_local), Tree(m_card));
+  EXPECT_TRUE(m_failures.listingIncomplete);
+  EXPECT_EQ(m_failures.filesNotCopied, 0u);
+  EXPECT_EQ(m_failures.firstCutFolder, "\\");
+  EXPECT_EQ(FirstFailureText(m_failures), "\"\\\" listing cut");
+  const std::vector<std::string> cut = CutLines();
+  ASSERT_FALSE(cut.empty()) << m_console;
+  EXPECT_EQ(cut[0], "\\");
+  for (const char* folder : {"\\2026", "\\2026\\12", "\\X0", "\\X1\\X0"}) {
+    EXPECT_NE(std::find(cut.begin(), cut.end(), folder), cut.end()) << folder;
+  }
+  // The nesting ends at the deepest level listed: with two made-up folders
+  // in each, fewer than 2^(depth + 2) listings.
+  std::size_t deepest = 0;
+  for (const std::string& folder : cut) {
+    deepest = std::max<std::size_t>(deepest, std::count(folder.begin(), folder.end(), '\\'));
+  }
+  EXPECT_EQ(deepest, static_cast<std::size_t>(Op::kMaxFolderDepth));
+  EXPECT_LT(m_sim.GetFileRequestCount(1), 1 << (Op::kMaxFolderDepth + 2));
+}
+
+TEST_F(CopyFilesFolders, FoldersBelowTheDeepestListedLevelAreLeftOut) {
+  // A file at every level of a chain two levels deeper than the bound.
+  std::string folder;
+  std::string deepestListed;
+  for (int level = 1; level <= Op::kMaxFolderDepth + 2; ++level) {
+    folder += "d" + std::to_string(level) + "/";
+    Put(folder + "f.csv", 10 + level);
+    if (level == Op::kMaxFolderDepth) deepestListed = folder;
+  }
+  ASSERT_EQ(Sync(), 1);
+
+  for (int level = 1; level <= Op::kMaxFolderDepth + 2; ++level) {
+    std::string relative;
+    for (int i = 1; i <= level; ++i) relative += "d" + std::to_string(i) + "/";
+    relative += "f.csv";
+    EXPECT_EQ(fs::exists(m_local / relative), level <= Op::kMaxFolderDepth) << relative;
+  }
+  std::string cardFolder = "\\" + deepestListed.substr(0, deepestListed.size() - 1);
+  std::replace(cardFolder.begin(), cardFolder.end(), '/', '\\');
+  EXPECT_EQ(CutLines(), std::vector<std::string>{cardFolder}) << m_console;
+  EXPECT_TRUE(m_failures.listingIncomplete);
+  EXPECT_EQ(m_failures.firstCutFolder, cardFolder);
+  EXPECT_EQ(m_failures.filesNotCopied, 0u);
+}
+
+TEST_F(CopyFilesFolders, EntriesAreCountedOverTheWholeRun) {
+  // The root lists two entries and "a" its way up, so "a" is cut three files
+  // short of its own, and "b" is never listed.
+  const std::size_t files = Op::kMaxGatheredEntries;
+  fs::create_directories(m_card / "a");
+  for (std::size_t i = 0; i < files; ++i) std::ofstream(m_card / "a" / ("f" + std::to_string(100000 + i) + ".csv"));
+  Put("b/x.csv", 10);
+  ASSERT_EQ(Sync(), 1);
+
+  EXPECT_EQ(CutLines(), std::vector<std::string>{"\\a"}) << m_console.substr(0, 200);
+  EXPECT_EQ(m_sim.GetFileRequestCount(1), 2);
+  EXPECT_FALSE(fs::exists(m_local / "b"));
+  std::size_t copied = 0;
+  for (const auto& entry : fs::directory_iterator(m_local / "a")) copied += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(copied, files - 3);
+  EXPECT_TRUE(m_failures.listingIncomplete);
+  EXPECT_EQ(m_failures.firstCutFolder, "\\a");
+}
+
+TEST_F(CopyFilesFolders, CardNamesAreShownWithoutTheirControlCharacters) {
+  // ESC [ 8 m hides what follows on a terminal; 0x98 stands for no
+  // character of the logger's code page (its stand-in U+F798 names the file
+  // in the card folder).
+  const std::string hidden = "A\x1b[8mHIDE.CSV";
+  const std::string undecodable = "BAD\xEF\x9E\x98.CSV";
+  const Bytes hiddenData = Put(hidden, 3 * kChunk + 5);
+  const Bytes undecodableData = Put(undecodable, 2 * kChunk + 7);
+  ASSERT_EQ(Sync(), 1);
+
+  EXPECT_EQ(m_console.find('\x1b'), std::string::npos) << m_console;
+  EXPECT_NE(m_console.find("A?[8mHIDE.CSV 0%\b\b\b 100%\n"), std::string::npos) << m_console;
+  EXPECT_NE(m_console.find("BAD?.CSV 0%\b\b\b 100%\n"), std::string::npos) << m_console;
+  EXPECT_EQ(m_shownName, "BAD?.CSV");
+  EXPECT_EQ(ReadBytes(m_local / hidden), hiddenData);
+  EXPECT_EQ(ReadBytes(m_local / "BAD?.CSV"), undecodableData);
+  EXPECT_EQ(Names(Tree(m_local)), (std::set<std::string>{hidden, "BAD?.CSV"}));
+  EXPECT_FALSE(m_failures.Any());
+
+  // Both are complete: a second run reads nothing.
+  const int reads = FileReads();
+  m_console.clear();
+  ASSERT_EQ(Sync(), 1);
+  EXPECT_EQ(FileReads(), reads);
+  EXPECT_NE(m_console.find("BAD?.CSV 100%\n"), std::string::npos) << m_console;
+
+  // The lines of skipped files and unusable names likewise.
+  fs::remove(m_local / hidden);
+  fs::create_directory(m_local / hidden);  // the local file cannot be written
+  CFileFolderInfo unusable;
+  unusable.findData.name = "x/\x1b[2J";
+  std::vector<CFileFolderInfo> selection = Files(m_card, {hidden});
+  selection.push_back(unusable);
+  m_console.clear();
+  auto op = Make(std::move(selection));
+  op->SetAppendAll(true);
+  op->SetSkipSilently(true);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_EQ(m_console,
+            "\"x/?[2J\" skipped due to an unusable name\n"
+            "A?[8mHIDE.CSV skipped due to local access error\n");
+  EXPECT_EQ(op->CurrentFileName(), "A?[8mHIDE.CSV");
+}
+
+// Each way a file or a listing can fail is counted, with the first reason.
+TEST_F(CopyFilesFolders, FailuresAreCountedWithTheFirstReason) {
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    std::uint64_t filesNotCopied;
+    bool listingIncomplete;
+    ModbusError firstError;
+    int firstErrno;
+  } cases[] = {
+      {"healthy", [] {}, 0, false, ModbusError::Success, 0},
+      {"mute logger", [this] { m_sim.AnswerNothing(-1); }, 0, true, ModbusError::Timeout, 0},
+      {"listing refused", [this] { m_sim.AnswerException(4, -1); }, 0, true, ModbusError::DirectoryListError, 0},
+      {"file in place of a folder", [this] { WriteBytes(m_local / "sub", {}); }, 2, false, ModbusError::Success,
+       ENOTDIR},
+      {"folder in place of a file", [this] { fs::create_directories(m_local / "a.csv"); }, 1, false,
+       ModbusError::Success, EISDIR},
+      {"full disk", [this] { fs::create_symlink("/dev/full", m_local / "a.csv"); }, 1, false, ModbusError::Success,
+       ENOSPC},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(m_card);
+    fs::remove_all(m_local);
+    fs::create_directories(m_local);
+    const Bytes a = Put("a.csv", 2 * kChunk);
+    Put("sub/b.csv", 100);
+    Put("sub/c.csv", 0);
+    c.arrange();
+    m_console.clear();
+    EXPECT_EQ(Sync(), 1) << c.name;
+    EXPECT_EQ(m_failures.filesNotCopied, c.filesNotCopied) << c.name;
+    EXPECT_EQ(m_failures.listingIncomplete, c.listingIncomplete) << c.name;
+    EXPECT_EQ(ToInt(m_failures.firstError), ToInt(c.firstError)) << c.name;
+    EXPECT_EQ(m_failures.firstErrno, c.firstErrno) << c.name;
+    EXPECT_EQ(m_failures.Any(), c.filesNotCopied > 0 || c.listingIncomplete) << c.name;
+    m_sim.AnswerNothing(0);
+    m_sim.AnswerException(0, 0);
+  }
+}
+
+// A file that breaks off before its listed size is not copied; the next one
+// still is.
+TEST_F(CopyFilesFolders, ReadThatBreaksOffCountsTheFileAsNotCopied) {
+  const Bytes a = Put("a.csv", kChunk + 10);
+  const Bytes b = Put("b.csv", 300);
+  std::vector<CFileFolderInfo> selection = Files(m_card, {"a.csv", "b.csv"});
+  selection[0].size = 3 * kChunk;  // the logger listed more than it holds
+  auto op = Make(std::move(selection));
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  EXPECT_EQ(ReadBytes(m_local / "a.csv"), a);
+  EXPECT_EQ(ReadBytes(m_local / "b.csv"), b);
+  EXPECT_EQ(op->Failures().filesNotCopied, 1u);
+  EXPECT_EQ(ToInt(op->Failures().firstError), ToInt(ModbusError::FileReadError));
+  EXPECT_FALSE(op->Failures().listingIncomplete);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -404,6 +405,30 @@ TEST(SynchronizationRun, ConsolePrintsTheLivePercentageWhileAFileTransfers) {
   const std::string text = f.console.Text();
   EXPECT_TRUE(std::regex_match(text, std::regex("big\\.csv 0%\b{3}( [0-9]{1,3}%\b{3,5})+ 100%\n"))) << text;
   EXPECT_EQ(TempDir::Read(f.m_dir / "dest/big.csv"), big);
+}
+
+TEST(SynchronizationRun, WhatARunCouldNotCopyIsKeptUntilTheNextRunEnds) {
+  SyncFixture f(true);
+  EXPECT_FALSE(f.controller->LastRunFailures().Any());
+  // A file where the card has a folder: the folder's file cannot be written.
+  f.m_dir.Write("dest/sub", "");
+  ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+  f.FinishRun();
+  // The run itself ended as a completed one.
+  EXPECT_EQ(f.results, std::vector<int>{1});
+  EXPECT_EQ(f.consoleSuccesses, 1);
+  const SCopyFailures failures = f.controller->LastRunFailures();
+  EXPECT_EQ(failures.filesNotCopied, 1u);
+  EXPECT_FALSE(failures.listingIncomplete);
+  EXPECT_EQ(failures.firstErrno, ENOTDIR);
+  EXPECT_EQ(TempDir::Read(f.m_dir / "dest/a.csv"), TempDir::Read(f.m_dir / "card/a.csv"));
+
+  fs::remove(f.m_dir / "dest/sub");
+  ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+  EXPECT_EQ(f.controller->LastRunFailures().filesNotCopied, 1u);  // until this run ends
+  f.FinishRun();
+  EXPECT_FALSE(f.controller->LastRunFailures().Any());
+  EXPECT_EQ(TempDir::Read(f.m_dir / "dest/sub/b.csv"), TempDir::Read(f.m_dir / "card/sub/b.csv"));
 }
 
 // Waits until the copy stands at the start of big.csv's transfer, holds the

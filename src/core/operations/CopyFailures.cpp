@@ -1,0 +1,17 @@
+#include "operations/CopyFailures.h"
+
+#include <cstring>
+
+#include "devicelink/CodePage.h"
+#include "devicelink/ResultTexts.h"
+
+namespace tarvik {
+
+std::string FirstFailureText(const SCopyFailures& failures) {
+  if (failures.firstError != ModbusError::Success) return ResultCodeText(ToInt(failures.firstError));
+  if (failures.firstErrno != 0) return std::strerror(failures.firstErrno);
+  if (failures.listingIncomplete) return "\"" + PrintableCardName(failures.firstCutFolder) + "\" listing cut";
+  return {};
+}
+
+}  // namespace tarvik

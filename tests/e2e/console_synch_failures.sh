@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A console synchronization that cannot copy everything ends with status 1 and
+# one line on standard error saying how many files were not copied and why;
+# the texts on standard output stay as they are. A scheduled run learns from
+# the status alone.
+source "$(dirname "$0")/simulated_logger.bash"
+
+card="$work/card"
+mkdir -p "$card/2026"
+head -c 3000 /dev/urandom >"$card/2026/a.csv"
+head -c 500 /dev/urandom >"$card/b.csv"
+
+# Runs a synchronization into $work/$1 with the logger's address $2 (16
+# unless given); standard error goes to $work/err.
+run() { "$TARVIK" -a synch -m 1 -p "$work/port" -b 115200 -A "${2:-16}" -f "$work/$1" 2>"$work/err"; }
+
+# Expects status $2 and the standard error line $3 of the run named $1.
+expect() {
+  [ "$status" = "$2" ] || fail "$1: status $status: $out $(cat "$work/err")"
+  [ "$(cat "$work/err")" = "$3" ] || fail "$1: standard error '$(cat "$work/err")'"
+  grep -qF "Синхронизация начата" <<<"$out" || fail "$1: no start: $out"
+}
+
+start_sim --card "$card" --baud 115200 --address 16
+
+out="$(run ok)"; status=$?
+expect "healthy run" 0 ""
+grep -qF "Операция завершена" <<<"$out" || fail "healthy run: $out"
+diff -r "$card" "$work/ok" >/dev/null || fail "healthy run: the copy differs from the card"
+
+# A folder that cannot be written: a file stands where the card has a folder.
+mkdir -p "$work/blocked"
+: >"$work/blocked/2026"
+out="$(run blocked)"; status=$?
+expect "folder that cannot be written" 1 "tarvik: 1 file not copied; first failure: Not a directory"
+grep -qF "a.csv skipped due to local access error" <<<"$out" || fail "blocked: no skipped line: $out"
+grep -qF "Операция завершена" <<<"$out" || fail "blocked: the usual outcome changed: $out"
+cmp -s "$card/b.csv" "$work/blocked/b.csv" || fail "blocked: the file that could be written was not copied"
+
+# A full disk.
+mkdir -p "$work/full"
+ln -s /dev/full "$work/full/b.csv"
+out="$(run full)"; status=$?
+expect "full disk" 1 "tarvik: 1 file not copied; first failure: No space left on device"
+cmp -s "$card/2026/a.csv" "$work/full/2026/a.csv" || fail "full disk: the other file was not copied"
+
+# A logger at another address, and one that answers nothing at all.
+out="$(run other 17)"; status=$?
+expect "wrong address" 1 \
+  "tarvik: 0 files not copied, card listing incomplete; first failure: Истек таймаут операции устройства"
+start_sim --card "$card" --baud 115200 --address 16 --no-answer -1
+out="$(run mute)"; status=$?
+expect "mute logger" 1 \
+  "tarvik: 0 files not copied, card listing incomplete; first failure: Истек таймаут операции устройства"
+grep -qF '"\" listing cut' <<<"$out" || fail "mute logger: no listing line: $out"
+grep -qF "Операция завершена" <<<"$out" || fail "mute logger: the usual outcome changed: $out"
+
+finish
