@@ -167,6 +167,13 @@ bool CModbusMaster::IsProbeAnswer(const std::uint8_t* frame, std::size_t length,
   return frame[length - 2] == (crc & 0xFF) && frame[length - 1] == (crc >> 8);
 }
 
+std::uint8_t CModbusMaster::RegisterReadException(const std::uint8_t* frame, std::uint8_t slave) {
+  if (frame[0] != slave || frame[1] != (kReadHoldingRegisters | kExceptionFlag) || !IsDeviceExceptionCode(frame[2]))
+    return 0;
+  const std::uint16_t crc = ModbusCrc16(frame, 3);
+  return frame[3] == (crc & 0xFF) && frame[4] == (crc >> 8) ? frame[2] : 0;
+}
+
 ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel) {
   const std::size_t expected = 5u + 2u * count;
   // Stale answers of a few requests may come first; a line that keeps
@@ -176,11 +183,15 @@ ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t co
   std::size_t have = 0;
   std::size_t seen = 0;
   std::array<std::uint8_t, kAnswerBufferSize> chunk{};
+  std::uint8_t refusal = 0;
   while (seen <= kMostStaleBytes) {
     const int r = m_port.Read(chunk.data(), static_cast<int>(chunk.size()), cancel);
     if (r == CComPort::kCancelled) return ModbusError::Cancelled;
     if (r < 0) return m_port.IsOpen() ? ModbusError::ReadFailed : ModbusError::PortNotOpened;
-    if (r == 0) return seen ? ModbusError::InvalidAnswerData : ModbusError::Timeout;
+    if (r == 0) {
+      if (refusal) return static_cast<ModbusError>(refusal);
+      return seen ? ModbusError::InvalidAnswerData : ModbusError::Timeout;
+    }
     seen += static_cast<std::size_t>(r);
     // Keep the last `expected` bytes: the probe's answer is the last one.
     for (int i = 0; i < r; ++i) {
@@ -191,6 +202,8 @@ ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t co
       tail[have++] = chunk[static_cast<std::size_t>(i)];
     }
     if (have == expected && IsProbeAnswer(tail.data(), expected, slave, count)) return ModbusError::Success;
+    refusal = have >= 5 ? RegisterReadException(tail.data() + have - 5, slave) : 0;
+    if (refusal && !m_registerReadUnanswered) return ModbusError::Success;
   }
   return ModbusError::InvalidAnswerData;
 }
@@ -216,10 +229,11 @@ ModbusError CModbusMaster::Resync(std::uint8_t slave, const CCancelEvent* cancel
       error = AwaitProbeAnswer(slave, count, cancel);
       if (error == ModbusError::Success) {
         m_outOfStep = false;
+        m_registerReadUnanswered = false;
         return error;
       }
     }
-    if (error != ModbusError::Cancelled) ++m_errors;
+    if (error != ModbusError::Cancelled && !IsDeviceExceptionCode(static_cast<std::uint8_t>(error))) ++m_errors;
     if (error == ModbusError::Cancelled || error == ModbusError::PortNotOpened) break;
   }
   return error;
@@ -235,9 +249,11 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
   if (m_outOfStep) {
     const ModbusError error = Resync(slave, cancel);
     if (error != ModbusError::Success) {
+      // A logger that refuses the probes (busy) said so: its code is the
+      // outcome, which callers that wait out a busy logger repeat.
       m_failed = m_lastFailed = true;
       m_error = m_lastError = error;
-      m_exception = false;
+      m_exception = IsDeviceExceptionCode(static_cast<std::uint8_t>(error));
       m_answerLength = 0;
       return;
     }
@@ -279,7 +295,10 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
     // Its answer (or the rest of it) may still be on the way. The retries
     // send the same request, so a late answer serves them as well; the next
     // request has to wait for the line to be in step.
-    if (!m_exception) m_outOfStep = true;
+    if (!m_exception) {
+      m_outOfStep = true;
+      if (function == kReadHoldingRegisters) m_registerReadUnanswered = true;
+    }
     if (m_error != ModbusError::Cancelled && !m_exception) ++m_errors;
     if (m_error == ModbusError::Cancelled || m_error == ModbusError::PortNotOpened ||
         (m_exception && !m_retryAfterException))

@@ -113,6 +113,9 @@ class CModbusMaster {
   // Whether `frame` (exactly the expected length) is the answer to a probe of
   // `count` registers from `slave`.
   static bool IsProbeAnswer(const std::uint8_t* frame, std::size_t length, std::uint8_t slave, std::uint16_t count);
+  // The device exception code when the 5 bytes at `frame` are an exception
+  // answer to a register read from `slave`, else 0.
+  static std::uint8_t RegisterReadException(const std::uint8_t* frame, std::uint8_t slave);
 
   // Copies the data of a successful answer (0x03 and 0x11) into `out`.
   static void CopyAnswerData(std::uint8_t function, const std::uint8_t* answer, std::size_t answerLength,
@@ -128,6 +131,9 @@ class CModbusMaster {
   // Success when the line is in step again.
   ModbusError Resync(std::uint8_t slave, const CCancelEvent* cancel);
   // Reads what arrives after a probe until its answer ends the stream.
+  // An exception answer (a busy logger) ends it as well when no register
+  // read is among the unanswered requests; otherwise it could be a late
+  // answer to one of them, and the code is returned once the line is quiet.
   ModbusError AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel);
   void Refuse(ModbusError error);
 
@@ -143,6 +149,8 @@ class CModbusMaster {
   bool m_retryAfterException = false;
   int m_retryCount = 2;
   bool m_outOfStep = false;
+  // A register read went unanswered since the line was last in step.
+  bool m_registerReadUnanswered = false;
   std::size_t m_nextProbe = 0;
   // Read by other threads after an operation (the device operations' outcome).
   std::atomic<bool> m_lastFailed{false};

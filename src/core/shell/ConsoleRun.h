@@ -75,7 +75,7 @@ class CConsoleRun {
   SAppSettings& m_settings;
   CLocalization& m_localization;
   IConsoleOutput& m_out;
-  CStdConsoleOutput m_stdErrors{stderr};
+  CStdConsoleOutput m_stdErrors{STDERR_FILENO};
   IConsoleOutput* m_errors = &m_stdErrors;
   boost::program_options::variables_map m_options;
   bool m_consoleMode = false;

@@ -118,6 +118,37 @@ TEST_F(LineInStepTest, AfterAMuteSpellOnlyProbesGoOutUntilOneIsAnswered) {
   EXPECT_EQ(m_sim.GetRequestCount(), 9);
 }
 
+// A logger that refuses the probes (busy) after a mute spell: when no
+// register read went unanswered, the refusal is the probe's answer and the
+// line is in step; otherwise it could be a late answer to that read, so the
+// probes go on until one is answered properly.
+TEST_F(LineInStepTest, ProbesRefusedByABusyLogger) {
+  m_sim.AnswerNothing(-1);
+  EXPECT_EQ(m_link.GetSlaveId(kAddress), nullptr);
+  m_sim.AnswerNothing(0);
+  m_sim.AnswerException(8, 1);
+  EXPECT_NE(m_link.GetSlaveId(kAddress), nullptr);
+  EXPECT_EQ(m_sim.GetRequestCount(), 3 + 1 + 1);
+
+  m_sim.AnswerNothing(-1);
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  m_sim.AnswerNothing(0);
+  m_sim.AnswerException(8, 2);
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(m_sim.GetRequestCount(), 5 + 3 + 3 + 1);
+
+  // Refused for longer than the probes last: the outcome is the logger's
+  // "busy", which the card operations wait out.
+  m_sim.AnswerNothing(-1);
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  m_sim.AnswerNothing(0);
+  m_sim.AnswerException(8, 3);
+  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(LastError(), ModbusError::DeviceBusy);
+  EXPECT_TRUE(Master().IsOutOfStep());
+  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+}
+
 // A device exception is an answer: the line stays in step, no probe follows.
 TEST_F(LineInStepTest, ADeviceExceptionLeavesTheLineInStep) {
   m_sim.AnswerException(2, 1);
