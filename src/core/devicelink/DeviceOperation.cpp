@@ -40,10 +40,10 @@ bool CDeviceOperation::LinkFailed(CModBusHelper& link) {
 }
 
 void CDeviceOperation::StoreOutcome(CModBusHelper& link, SDeviceRequest& request) {
-  CModbusMaster* master = link.IsInitialized() ? link.GetMaster() : nullptr;
-  request.failed = LinkFailed(link);
-  request.resultCode = master ? master->GetLastError() : ModbusError::NotInitialized;
-  request.modemStatus = LinkModemStatus(link);
+  const SDeviceOutcome outcome = link.CallOutcome();
+  request.failed = outcome.failed;
+  request.resultCode = outcome.error;
+  request.modemStatus = outcome.modem;
 }
 
 int CDeviceOperation::Run(CCancelEvent* event) {
@@ -192,7 +192,12 @@ bool CDeviceOperation::Execute(const CCancelEvent* stop) {
         r.modemStatus = LinkModemStatus(link);
         return false;
       }
-      [[fallthrough]];
+      // The command's own outcome.
+      const SDeviceOutcome outcome = link.CallOutcome();
+      r.failed = outcome.failed;
+      r.resultCode = ModbusError::Success;
+      r.modemStatus = outcome.modem;
+      return false;
     }
     case DeviceCommand::ModemConnectOutcome:
       // The outcome only: the last results of the link and its modem.

@@ -22,13 +22,14 @@ class CDeviceOperation : public CLongRunDeviceOperation {
   SDeviceRequest& Request() { return m_request; }
   const SDeviceRequest& Request() const { return m_request; }
 
-  // The outcome of the last exchange of `link` into `request`: the master's
-  // failed flag and code (failed with 34 without a master) and the modem
-  // status (5 on a modem connection, which has no modem channel yet).
+  // The outcome of the calling thread's last device call on `link` into
+  // `request`: the failed flag and code (failed with 34 without a master)
+  // and the modem status (5 on a modem connection without a modem channel).
   static void StoreOutcome(CModBusHelper& link, SDeviceRequest& request);
   static ModemStatus LinkModemStatus(CModBusHelper& link);
-  // The last exchange failed: the master's, or on a modem connection also
-  // the modem's last command (always without a link).
+  // The link's last exchange, whichever thread made it, failed: the
+  // master's, or on a modem connection also the modem's last command (always
+  // without a link). For displays and for an outcome of work done elsewhere.
   static bool LinkFailed(CModBusHelper& link);
 
  private:

@@ -13,6 +13,13 @@ namespace {
 std::mutex g_instanceLock;
 std::unique_ptr<CModBusHelper> g_instance;
 
+// Each thread's outcome of its last device call, with the link it was made on.
+struct SThreadOutcome {
+  const CModBusHelper* link = nullptr;
+  SDeviceOutcome outcome;
+};
+thread_local SThreadOutcome t_outcome;
+
 }  // namespace
 
 CModBusHelper::CModBusHelper() = default;
@@ -188,7 +195,21 @@ bool CModBusHelper::BeginOperation(const CCancelEvent* stop) {
   return LockDevice(stop);
 }
 
-bool CModBusHelper::LockDevice(const CCancelEvent* stop) { return m_deviceLock.Lock(stop); }
+bool CModBusHelper::LockDevice(const CCancelEvent* stop) {
+  if (m_deviceLock.Lock(stop)) return true;
+  RecordCallOutcome({true, ModbusError::Cancelled, ModemStatus::Success});
+  return false;
+}
+
+void CModBusHelper::RecordCallOutcome(const SDeviceOutcome& outcome) const {
+  t_outcome.link = this;
+  t_outcome.outcome = outcome;
+}
+
+SDeviceOutcome CModBusHelper::CallOutcome() const {
+  if (t_outcome.link != this) return {};
+  return t_outcome.outcome;
+}
 
 void CModBusHelper::UnlockDevice() {
   NotifyResult();
@@ -238,6 +259,8 @@ void CModBusHelper::Notify(ModbusError error, ModemStatus status) {
 void CModBusHelper::NotifyResult() {
   const ModbusError error = m_initialized ? m_master->GetLastError() : ModbusError::NotInitialized;
   const ModemStatus status = CurrentModemStatus();
+  const bool modemFailed = m_initialized && m_connectionKind == ConnectionKind::Modem && m_modem->GetLastFailed();
+  RecordCallOutcome({!m_initialized || m_master->GetLastFailed() || modemFailed, error, status});
   if (error == ModbusError::Success && status == ModemStatus::Success) {
     Notify(ModbusError::Success, ModemStatus::Success);
     return;

@@ -20,6 +20,7 @@
 #include "devicelink/ComPort.h"
 #include "devicelink/CurrentChannelArchiveParameters.h"
 #include "devicelink/DeviceLock.h"
+#include "devicelink/DeviceOutcome.h"
 #include "devicelink/FileInfo.h"
 #include "devicelink/FileServiceCodec.h"
 #include "devicelink/GlobalArchiveParameters.h"
@@ -93,6 +94,8 @@ class CModBusHelper {
 
   // --- Lock and notification ---
 
+  // False when the stop event ended the wait; the calling thread's outcome
+  // is then "cancelled".
   bool LockDevice(const CCancelEvent* stop = nullptr);
   // The start of every device operation: without a link it reports "not
   // initialized" and fails; otherwise it takes the device lock (false when
@@ -101,8 +104,14 @@ class CModBusHelper {
   // NotifyResult, ApplyDeferredSettings, then the lock is released.
   void UnlockDevice();
   // Reports the last outcome (the master's last error, 34 without a master,
-  // and the modem status) to both result handlers.
+  // and the modem status) to both result handlers, and keeps it as the
+  // calling thread's outcome.
   void NotifyResult();
+  // The outcome of the calling thread's last device call on this link, taken
+  // when that call ended (under the device lock): whatever other threads do
+  // on the link afterwards does not change it. A thread that made no call on
+  // this link gets a failed outcome with code 34.
+  SDeviceOutcome CallOutcome() const;
   void SetStatusPaneHandler(ResultHandler handler);
   void SetMainWindowHandler(ResultHandler handler);
   void SetLinkLostHandler(LinkLostHandler handler);
@@ -264,9 +273,14 @@ class CModBusHelper {
   void ResetCounters();
 
  private:
+  // Unlocks (with the notification) when the scope ends. Not copyable: a
+  // copy's end would unlock early.
   struct SUnlockOnExit {
-    CModBusHelper& helper;
+    explicit SUnlockOnExit(CModBusHelper& h) : helper(h) {}
     ~SUnlockOnExit() { helper.UnlockDevice(); }
+    SUnlockOnExit(const SUnlockOnExit&) = delete;
+    SUnlockOnExit& operator=(const SUnlockOnExit&) = delete;
+    CModBusHelper& helper;
   };
   // Releases the lock without notification (the port operations).
   struct SReleaseOnExit {
@@ -297,6 +311,7 @@ class CModBusHelper {
                    const CCancelEvent* stop);
 
   ModemStatus CurrentModemStatus();
+  void RecordCallOutcome(const SDeviceOutcome& outcome) const;
   // Tells the port-opened receiver, when the port is open.
   void NotifyPortOpened();
   void Notify(ModbusError error, ModemStatus status);

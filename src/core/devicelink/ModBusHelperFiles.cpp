@@ -106,7 +106,7 @@ std::vector<SFileInfo> CModBusHelper::GetDirectoryListing(std::uint8_t address, 
     return list;
   }
   std::optional<SUnlockOnExit> unlock;
-  if (holdLock) unlock.emplace(SUnlockOnExit{*this});
+  if (holdLock) unlock.emplace(*this);
   CSlowScope slower(*this, holdLock, kDirectorySlowMs);
   const bool slowEach = !holdLock;
 
@@ -216,7 +216,7 @@ int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, s
     return target;
   }
   std::optional<SUnlockOnExit> unlock;
-  if (holdLock) unlock.emplace(SUnlockOnExit{*this});
+  if (holdLock) unlock.emplace(*this);
   CSlowScope slower(*this, holdLock, kFileSlowMs);
   const bool slowEach = !holdLock;
 
@@ -282,12 +282,12 @@ bool CModBusHelper::DeleteItem(std::uint8_t address, const std::string& cardPath
   const bool lockWhole = holdLock || !isFolder;
   if (lockWhole && !LockDevice(stop)) return false;
   std::optional<SUnlockOnExit> unlock;
-  if (lockWhole) unlock.emplace(SUnlockOnExit{*this});
+  if (lockWhole) unlock.emplace(*this);
 
   auto remove = [&](const std::string& path) {
     if (!lockWhole && !LockDevice(stop)) return false;
     std::optional<SUnlockOnExit> inner;
-    if (!lockWhole) inner.emplace(SUnlockOnExit{*this});
+    if (!lockWhole) inner.emplace(*this);
     SReadBuffer answer;
     const auto data = DeleteRequest(ToDevicePath(path));
     RunTransaction(

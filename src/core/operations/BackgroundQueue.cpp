@@ -164,10 +164,12 @@ bool CBackgroundQueue::WaitForOpenPort() {
 }
 
 void CBackgroundQueue::FillOutcome(SBackgroundRequest& request) {
-  CModbusMaster* master = m_link.IsInitialized() ? m_link.GetMaster() : nullptr;
-  request.linkFailed = CDeviceOperation::LinkFailed(m_link);
-  request.errorCode = master ? master->GetLastError() : ModbusError::NotInitialized;
-  request.modemCode = CDeviceOperation::LinkModemStatus(m_link);
+  // The outcome of this worker's own call, whatever other threads did on the
+  // link since.
+  const SDeviceOutcome outcome = m_link.CallOutcome();
+  request.linkFailed = outcome.failed;
+  request.errorCode = outcome.error;
+  request.modemCode = outcome.modem;
 }
 
 void CBackgroundQueue::Serve(SBackgroundRequest request) {
