@@ -351,6 +351,35 @@ void CSimulatedLogger::AnswerLate(std::chrono::milliseconds delay, int requests,
   m_lateFrom = fromRequest;
 }
 
+void CSimulatedLogger::AnswerLateAt(int request, std::chrono::milliseconds delay) {
+  std::lock_guard guard(m_lock);
+  m_lateAt[request] = delay;
+}
+
+void CSimulatedLogger::AnswerExceptionAt(int request, std::uint8_t code) {
+  std::lock_guard guard(m_lock);
+  m_exceptionAt[request] = code;
+}
+
+void CSimulatedLogger::BusyWhileLate(bool on) {
+  std::lock_guard guard(m_lock);
+  m_busyWhileLate = on;
+}
+
+void CSimulatedLogger::SuffixNoise(int bytes, int answers) {
+  std::lock_guard guard(m_lock);
+  m_suffixBytes = bytes;
+  m_suffixAnswers = answers;
+}
+
+void CSimulatedLogger::MoveToNetParameters() {
+  std::lock_guard guard(m_lock);
+  const std::uint16_t code = m_registers[kNetParameters] & 0xFF;
+  const std::uint16_t address = m_registers[kNetParameters + 1];
+  if (code < std::size(kBaudOfCode)) m_settings.baud = kBaudOfCode[code];
+  if (address >= 1 && address <= 247) m_settings.address = static_cast<std::uint8_t>(address);
+}
+
 int CSimulatedLogger::SendDueAnswers() {
   while (!m_queuedAnswers.empty()) {
     const auto left = m_queuedAnswers.front().due - Clock::now();
@@ -358,8 +387,11 @@ int CSimulatedLogger::SendDueAnswers() {
       return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
     const auto bytes = std::move(m_queuedAnswers.front().bytes);
+    const bool move = m_queuedAnswers.front().moveAfter;
     m_queuedAnswers.pop_front();
-    Send(bytes, Clock::now(), ByteTime());
+    const auto byteTime = ByteTime();
+    if (move) MoveToNetParameters();
+    Send(bytes, Clock::now(), byteTime);
   }
   return -1;
 }
@@ -832,6 +864,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   std::vector<std::uint8_t> rawAnswer;
   bool haveRaw = false;
   bool late = false;
+  bool busyNow = false;
   std::chrono::milliseconds lateDelay{0};
   {
     std::lock_guard guard(m_lock);
@@ -862,6 +895,14 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
       if (m_lateRequests > 0) --m_lateRequests;
     }
     lateDelay = m_lateDelay;
+    if (auto it = m_exceptionAt.find(m_requestCount); it != m_exceptionAt.end() && !drop && !silent) {
+      exception = it->second;
+    }
+    if (auto it = m_lateAt.find(m_requestCount); it != m_lateAt.end() && !drop && !silent) {
+      late = true;
+      lateDelay = it->second;
+    }
+    if (m_busyWhileLate && !drop && !silent && !m_queuedAnswers.empty()) busyNow = true;
     if (!drop && !silent && !exception && !m_rawAnswers.empty()) {
       rawAnswer = std::move(m_rawAnswers.front());
       m_rawAnswers.pop_front();
@@ -898,14 +939,23 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
       if (m_noiseAnswers > 0) --m_noiseAnswers;
     }
     delay += m_answerDelay;
+    if (m_suffixAnswers != 0) {
+      answer.insert(answer.end(), static_cast<std::size_t>(m_suffixBytes), 0x00);
+      if (m_suffixAnswers > 0) --m_suffixAnswers;
+    }
+  }
+  if (busyNow) {
+    // Still working on a queued answer: refused at once.
+    Send(Exception(frame[1], 8), Clock::now(), ByteTime());
+    return;
   }
   // A late answer, or any answer behind one, waits in the queue; the
   // requests that come meanwhile are heard and queued behind it.
   if (late || !m_queuedAnswers.empty()) {
     const auto now = Clock::now();
-    auto due = now + (late ? lateDelay : std::chrono::milliseconds(0));
+    auto due = now + delay + (late ? lateDelay : std::chrono::milliseconds(0));
     if (!m_queuedAnswers.empty() && due < m_queuedAnswers.back().due) due = m_queuedAnswers.back().due;
-    m_queuedAnswers.push_back({due, std::move(answer)});
+    m_queuedAnswers.push_back({due, std::move(answer), m_moveAfterAnswer});
     return;
   }
   auto answerStart = pacing ? requestEnd : Clock::now();
@@ -918,13 +968,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   // byte, so the move is made before it is written, and whoever waited for
   // the answer finds the logger already moved.
   const auto byteTime = ByteTime();
-  if (m_moveAfterAnswer) {
-    std::lock_guard guard(m_lock);
-    const std::uint16_t code = m_registers[kNetParameters] & 0xFF;
-    const std::uint16_t address = m_registers[kNetParameters + 1];
-    if (code < std::size(kBaudOfCode)) m_settings.baud = kBaudOfCode[code];
-    if (address >= 1 && address <= 247) m_settings.address = static_cast<std::uint8_t>(address);
-  }
+  if (m_moveAfterAnswer) MoveToNetParameters();
   Send(answer, answerStart, byteTime);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,6 +88,17 @@ class CSimulatedLogger {
   // one). Requests keep being heard meanwhile, and every answer goes out in
   // the order of its request, after the answers queued before it.
   void AnswerLate(std::chrono::milliseconds delay, int requests, int fromRequest = 0);
+  // The `request`-th request (counted from the start) is answered `delay`
+  // late (queued as above) / with the exception `code`.
+  void AnswerLateAt(int request, std::chrono::milliseconds delay);
+  void AnswerExceptionAt(int request, std::uint8_t code);
+  // While an answer waits in the queue (the logger still works on an earlier
+  // request), every new request is refused at once with 8 (busy): answers
+  // then come out of order.
+  void BusyWhileLate(bool on);
+  // `bytes` 0x00 bytes after the next `answers` answers (-1: all), as a line
+  // whose transceiver leaves a glitch after each answer.
+  void SuffixNoise(int bytes, int answers);
   void CorruptCrc(int answers);
   // `bytes` noise bytes before the next `answers` answers.
   void PrefixNoise(int bytes, int answers);
@@ -210,6 +222,8 @@ class CSimulatedLogger {
   // Sends the queued answers that are due; returns the time until the next
   // one is (-1: none is waiting).
   int SendDueAnswers();
+  // The new network parameters take effect (once their write is answered).
+  void MoveToNetParameters();
   void AppendCrc(std::vector<std::uint8_t>& frame) const;
   // Writes an answer whose first byte starts on the line at `start`, paced
   // at `byteTime` per byte when pacing is on.
@@ -231,8 +245,14 @@ class CSimulatedLogger {
   struct SQueuedAnswer {
     Clock::time_point due;
     std::vector<std::uint8_t> bytes;
+    bool moveAfter = false;  // an answer to a write of the network parameters
   };
   std::deque<SQueuedAnswer> m_queuedAnswers;  // the serving thread's own
+  std::map<int, std::chrono::milliseconds> m_lateAt;
+  std::map<int, std::uint8_t> m_exceptionAt;
+  bool m_busyWhileLate = false;
+  int m_suffixBytes = 0;
+  int m_suffixAnswers = 0;
   int m_crcErrors = 0;
   int m_noiseBytes = 0;
   int m_noiseAnswers = 0;

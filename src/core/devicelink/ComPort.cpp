@@ -79,6 +79,7 @@ bool CComPort::OpenDevice() {
     return false;
   }
   m_fd = fd;
+  m_openNow = true;
   // DTR and RTS on; a pseudo-terminal has no modem lines, which is no error.
   const int lines = TIOCM_DTR | TIOCM_RTS;
   (void)::ioctl(fd, TIOCMBIS, &lines);
@@ -98,6 +99,7 @@ void CComPort::CloseDescriptor() {
     (void)::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
+    m_openNow = false;
   }
 }
 
@@ -107,6 +109,7 @@ bool CComPort::Close() {
   (void)::ioctl(m_fd, TIOCNXCL);
   const int fd = m_fd;
   m_fd = -1;
+  m_openNow = false;
   if (::close(fd) != 0 && errno != EINTR) {
     m_lastErrno = errno;
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,9 @@ class CComPort {
   // Close, open the name, apply the line settings and the timeouts.
   bool Reopen(std::string_view name, const SLineSettings& settings, const SCommTimeouts& timeouts);
   bool IsOpen() const { return m_fd >= 0; }
+  // The same look for other threads (the windows' displays): never waits,
+  // and may be a moment behind a reconnection in progress.
+  bool IsOpenNow() const { return m_openNow.load(); }
   const std::string& GetName() const { return m_name; }
   // errno of the last failed system call (for messages).
   int GetLastSystemError() const { return m_lastErrno; }
@@ -116,6 +120,7 @@ class CComPort {
   std::chrono::microseconds WireTime(int bytes) const;
 
   int m_fd = -1;
+  std::atomic<bool> m_openNow{false};
   std::vector<std::uint8_t> m_readBuffer;
   int m_lastRead = 0;
   int m_lastWrite = 0;

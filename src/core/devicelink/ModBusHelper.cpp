@@ -116,6 +116,8 @@ bool CModBusHelper::SetSettings(const SLineSettings& settings, bool recomputeTim
   }
   if (!m_deviceLock.Lock()) return false;
   SReleaseOnExit release{m_deviceLock};
+  // Answers sent at the old speed cannot be read at the new one.
+  if (settings.baud != m_port->StoredLineSettings().baud) m_master->SetInStep();
   bool ok = m_port->SetLineSettings(settings);
   if (recomputeTimeouts) ok = m_port->SetTimeouts(TimeoutsForLine(settings)) && ok;
   m_master->SetPreSendDelay(SilentIntervalMs(settings));

@@ -88,6 +88,9 @@ class CModBusHelper {
   // look, so it waits for an operation of another thread; false at once when
   // `stop` is set.
   bool IsPortOpen(const CCancelEvent* stop = nullptr);
+  // The look for the window's thread, which never waits for the device
+  // lock: whether the port is open as far as the last open or close went.
+  bool IsPortOpenNow() const { return m_initialized && m_port->IsOpenNow(); }
   // Reopen attempts of the port after a hard error (also before the port
   // exists; applied when it is created).
   void SetReconnectAttempts(int attempts);

@@ -35,6 +35,8 @@ std::uint32_t CModBusHelper::ModemConnect(const std::string& phone, const CCance
     m_phoneNumber = phone;
   }
   m_modemConnected = speed != 0;
+  // A new call carries nothing the logger sent during the last one.
+  if (speed != 0) m_master->SetInStep();
   m_modemLinkBroken = false;
   return speed;
 }

@@ -1,5 +1,7 @@
 #include "devicelink/ModbusMaster.h"
 
+#include <algorithm>
+
 #include "devicelink/FileServiceCodec.h"
 #include "devicelink/ModbusCrc.h"
 
@@ -167,6 +169,8 @@ bool CModbusMaster::IsProbeAnswer(const std::uint8_t* frame, std::size_t length,
   return frame[length - 2] == (crc & 0xFF) && frame[length - 1] == (crc >> 8);
 }
 
+void CModbusMaster::SetInStep() { m_outOfStep = false; }
+
 std::uint8_t CModbusMaster::RegisterReadException(const std::uint8_t* frame, std::uint8_t slave) {
   if (frame[0] != slave || frame[1] != (kReadHoldingRegisters | kExceptionFlag) || !IsDeviceExceptionCode(frame[2]))
     return 0;
@@ -179,38 +183,51 @@ ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t co
   // Stale answers of a few requests may come first; a line that keeps
   // talking beyond that is noise, not a logger catching up.
   constexpr std::size_t kMostStaleBytes = 16 * kAnswerBufferSize;
+  // The probe's answer is the last one on the line; one byte more after it
+  // (a line driver's glitch as it lets go) is tolerated.
+  const std::size_t keep = expected + 1;
   std::array<std::uint8_t, kAnswerBufferSize> tail{};
   std::size_t have = 0;
   std::size_t seen = 0;
   std::array<std::uint8_t, kAnswerBufferSize> chunk{};
   std::uint8_t refusal = 0;
   while (seen <= kMostStaleBytes) {
+    // Each read waits as long as for the longest answer: a logger that has
+    // fallen behind is slow by definition, and a probe given up too soon
+    // costs another round.
     const int r = m_port.Read(chunk.data(), static_cast<int>(chunk.size()), cancel);
     if (r == CComPort::kCancelled) return ModbusError::Cancelled;
     if (r < 0) return m_port.IsOpen() ? ModbusError::ReadFailed : ModbusError::PortNotOpened;
     if (r == 0) {
+      // Quiet. A refusal says the logger is busy, but not that the line is
+      // in step: the logger may refuse while it still works on an earlier
+      // request whose answer comes later.
       if (refusal) return static_cast<ModbusError>(refusal);
       return seen ? ModbusError::InvalidAnswerData : ModbusError::Timeout;
     }
     seen += static_cast<std::size_t>(r);
-    // Keep the last `expected` bytes: the probe's answer is the last one.
     for (int i = 0; i < r; ++i) {
-      if (have == expected) {
-        std::memmove(tail.data(), tail.data() + 1, expected - 1);
+      if (have == keep) {
+        std::memmove(tail.data(), tail.data() + 1, keep - 1);
         --have;
       }
       tail[have++] = chunk[static_cast<std::size_t>(i)];
     }
-    if (have == expected && IsProbeAnswer(tail.data(), expected, slave, count)) return ModbusError::Success;
-    refusal = have >= 5 ? RegisterReadException(tail.data() + have - 5, slave) : 0;
-    if (refusal && !m_registerReadUnanswered) return ModbusError::Success;
+    if (have >= expected && IsProbeAnswer(tail.data() + have - expected, expected, slave, count))
+      return ModbusError::Success;
+    if (have == keep && IsProbeAnswer(tail.data(), expected, slave, count)) return ModbusError::Success;
+    if (have >= 5) {
+      if (const std::uint8_t code = RegisterReadException(tail.data() + have - 5, slave)) refusal = code;
+    }
   }
   return ModbusError::InvalidAnswerData;
 }
 
 ModbusError CModbusMaster::Resync(std::uint8_t slave, const CCancelEvent* cancel) {
   ModbusError error = ModbusError::Timeout;
-  for (int probe = 0; probe <= m_retryCount; ++probe) {
+  // Each probe of one round has a count of its own.
+  const int probes = std::min<int>(m_retryCount + 1, static_cast<int>(kProbeCounts.size()));
+  for (int probe = 0; probe < probes; ++probe) {
     const std::uint16_t count = kProbeCounts[m_nextProbe];
     m_nextProbe = (m_nextProbe + 1) % kProbeCounts.size();
     const std::uint8_t data[4] = {static_cast<std::uint8_t>(kProbeStart >> 8), static_cast<std::uint8_t>(kProbeStart),
@@ -229,11 +246,13 @@ ModbusError CModbusMaster::Resync(std::uint8_t slave, const CCancelEvent* cancel
       error = AwaitProbeAnswer(slave, count, cancel);
       if (error == ModbusError::Success) {
         m_outOfStep = false;
-        m_registerReadUnanswered = false;
         return error;
       }
     }
-    if (error != ModbusError::Cancelled && !IsDeviceExceptionCode(static_cast<std::uint8_t>(error))) ++m_errors;
+    // A busy logger says so: that is the outcome, which the callers that
+    // wait out a busy logger repeat (probing again each time).
+    if (IsDeviceExceptionCode(static_cast<std::uint8_t>(error))) break;
+    if (error != ModbusError::Cancelled) ++m_errors;
     if (error == ModbusError::Cancelled || error == ModbusError::PortNotOpened) break;
   }
   return error;
@@ -295,10 +314,8 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
     // Its answer (or the rest of it) may still be on the way. The retries
     // send the same request, so a late answer serves them as well; the next
     // request has to wait for the line to be in step.
-    if (!m_exception) {
-      m_outOfStep = true;
-      if (function == kReadHoldingRegisters) m_registerReadUnanswered = true;
-    }
+    // A request that never left (the port was closed) leaves nothing behind.
+    if (!m_exception && !(m_error == ModbusError::PortNotOpened && written != requestLength)) m_outOfStep = true;
     if (m_error != ModbusError::Cancelled && !m_exception) ++m_errors;
     if (m_error == ModbusError::Cancelled || m_error == ModbusError::PortNotOpened ||
         (m_exception && !m_retryAfterException))

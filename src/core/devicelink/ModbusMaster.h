@@ -62,7 +62,10 @@ class CModbusMaster {
 
   // Whether the line may still carry answers to requests that went
   // unanswered: the next transaction first brings it back into step.
-  bool IsOutOfStep() const { return m_outOfStep; }
+  bool IsOutOfStep() const { return m_outOfStep.load(); }
+  // The line can carry nothing of earlier requests: a new modem call, or a
+  // new line speed (answers at the old one cannot be read at the new one).
+  void SetInStep();
 
   std::uint32_t GetPacketCount() const { return m_packets.load(); }
   std::uint32_t GetErrorCount() const { return m_errors.load(); }
@@ -130,10 +133,9 @@ class CModbusMaster {
   // line, dropping whatever came before it; at most retry count + 1 probes.
   // Success when the line is in step again.
   ModbusError Resync(std::uint8_t slave, const CCancelEvent* cancel);
-  // Reads what arrives after a probe until its answer ends the stream.
-  // An exception answer (a busy logger) ends it as well when no register
-  // read is among the unanswered requests; otherwise it could be a late
-  // answer to one of them, and the code is returned once the line is quiet.
+  // Reads what arrives after a probe until its answer ends the stream. A
+  // refusal (a busy logger) is returned once the line is quiet: it does not
+  // bring the line into step.
   ModbusError AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel);
   void Refuse(ModbusError error);
 
@@ -148,9 +150,7 @@ class CModbusMaster {
   // Device exceptions are never retried.
   bool m_retryAfterException = false;
   int m_retryCount = 2;
-  bool m_outOfStep = false;
-  // A register read went unanswered since the line was last in step.
-  bool m_registerReadUnanswered = false;
+  std::atomic<bool> m_outOfStep{false};
   std::size_t m_nextProbe = 0;
   // Read by other threads after an operation (the device operations' outcome).
   std::atomic<bool> m_lastFailed{false};

@@ -311,7 +311,7 @@ Bytes EntryAnswer(std::uint8_t subfunction, const std::string& name, bool folder
   Bytes data(13, 0);
   data[2] = folder ? SFileInfo::kDirectory : 0;
   data[6] = folder ? 0 : 10;  // size 10 for a file
-  data.insert(data.end(), name.begin(), name.end());
+  for (const char c : name) data.push_back(static_cast<std::uint8_t>(c));
   data.push_back(0);
   data.resize(std::max<std::size_t>(data.size(), 17), 0);  // frames are longer than 20 bytes
   Bytes frame{LinkFixture::kAddress, 0x47, subfunction, static_cast<std::uint8_t>(data.size())};
@@ -343,22 +343,17 @@ TEST_F(FileService, AListingSaysHowItEnded) {
   EXPECT_EQ(m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome, 1).size(), 1u);
   EXPECT_TRUE(outcome.cut);
 
-  // A logger that falls silent in the middle.
-  const int before = m_sim.GetRequestCount();
-  std::thread mute([&] {
-    m_sim.WaitForRequestCount(before + 1, std::chrono::seconds(10));
-    m_sim.AnswerNothing(-1);
-  });
-  const auto broken = m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome);
-  mute.join();
-  EXPECT_LE(broken.size(), 1u);
-  EXPECT_EQ(outcome.error, ModbusError::Timeout);
-  m_sim.AnswerNothing(0);
-
   // An empty folder is no failure.
   fs::create_directories(card / "empty");
   EXPECT_EQ(m_link.GetDirectoryListing(kAddress, "\\empty\\*.*", true, nullptr, &outcome).size(), 1u);  // ".."
   EXPECT_EQ(outcome.error, ModbusError::Success);
+
+  // A logger that falls silent in the middle: its second entry comes too
+  // late for every try.
+  m_sim.AnswerLateAt(m_sim.GetRequestCount() + 2, std::chrono::milliseconds(3000));
+  const auto broken = m_link.GetDirectoryListing(kAddress, "\\*.*", true, nullptr, &outcome);
+  EXPECT_EQ(broken.size(), 1u);
+  EXPECT_EQ(outcome.error, ModbusError::Timeout);
 }
 
 // A read says whether it reached the listed size; a chunk shorter than a

@@ -2,13 +2,16 @@
 // it heard, in order, long after the master gave up on it. No such answer may
 // ever be taken for the answer to another request.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "LinkFixture.h"
+#include "TempDir.h"
 
 namespace tarvik::test {
 namespace {
@@ -118,35 +121,70 @@ TEST_F(LineInStepTest, AfterAMuteSpellOnlyProbesGoOutUntilOneIsAnswered) {
   EXPECT_EQ(m_sim.GetRequestCount(), 9);
 }
 
-// A logger that refuses the probes (busy) after a mute spell: when no
-// register read went unanswered, the refusal is the probe's answer and the
-// line is in step; otherwise it could be a late answer to that read, so the
-// probes go on until one is answered properly.
-TEST_F(LineInStepTest, ProbesRefusedByABusyLogger) {
+// A refusal of a probe (busy) is the outcome, not a sign that the line is in
+// step: the request does not go out, and the next call probes again.
+TEST_F(LineInStepTest, AProbeRefusedAsBusyIsTheOutcomeAndTheLineStaysOutOfStep) {
   m_sim.AnswerNothing(-1);
   EXPECT_EQ(m_link.GetSlaveId(kAddress), nullptr);
   m_sim.AnswerNothing(0);
   m_sim.AnswerException(8, 1);
-  EXPECT_NE(m_link.GetSlaveId(kAddress), nullptr);
-  EXPECT_EQ(m_sim.GetRequestCount(), 3 + 1 + 1);
-
-  m_sim.AnswerNothing(-1);
-  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
-  m_sim.AnswerNothing(0);
-  m_sim.AnswerException(8, 2);
-  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
-  EXPECT_EQ(m_sim.GetRequestCount(), 5 + 3 + 3 + 1);
-
-  // Refused for longer than the probes last: the outcome is the logger's
-  // "busy", which the card operations wait out.
-  m_sim.AnswerNothing(-1);
-  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
-  m_sim.AnswerNothing(0);
-  m_sim.AnswerException(8, 3);
-  EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(m_link.GetSlaveId(kAddress), nullptr);
   EXPECT_EQ(LastError(), ModbusError::DeviceBusy);
   EXPECT_TRUE(Master().IsOutOfStep());
-  EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  EXPECT_EQ(m_sim.GetRequestCount(), 3 + 1);
+  EXPECT_NE(m_link.GetSlaveId(kAddress), nullptr);
+  EXPECT_FALSE(Master().IsOutOfStep());
+  EXPECT_EQ(m_sim.GetRequestCount(), 4 + 2);
+}
+
+// A logger that answers in order but unevenly late: the refusals of two
+// probes come while the line still owes a register read its answer. No
+// refusal lets a stale answer through to the next read.
+TEST_F(LineInStepTest, LateRefusalsOfProbesLetNoStaleAnswerThrough) {
+  for (std::uint16_t i = 0; i < 3; ++i) {
+    m_sim.SetRegister(0x0100 + i, 0xA000 + i);
+    m_sim.SetRegister(0x0140 + i, 0xB000 + i);
+  }
+  auto block = [this](std::uint16_t start) {
+    std::vector<std::uint16_t> v;
+    const auto data = m_link.ReadRegisters(kAddress, start, 3);
+    if (!data) return v;
+    for (std::size_t i = 0; i + 1 < data->size(); i += 2)
+      v.push_back(static_cast<std::uint16_t>((data->data[i] << 8) | data->data[i + 1]));
+    return v;
+  };
+  m_sim.AnswerNothing(3);
+  EXPECT_EQ(m_link.GetSlaveId(kAddress), nullptr);  // requests 1 to 3
+  // 4: a probe refused 500 ms late, 5: one refused 216 ms late, 6: answered
+  // 100 ms late.
+  m_sim.AnswerExceptionAt(4, 8);
+  m_sim.AnswerLateAt(4, 500ms);
+  m_sim.AnswerExceptionAt(5, 8);
+  m_sim.AnswerLateAt(5, 216ms);
+  m_sim.AnswerLateAt(6, 100ms);
+  for (int round = 0; round < 6; ++round) {
+    const auto a = block(0x0100);
+    if (!a.empty()) {
+      EXPECT_EQ(a, (std::vector<std::uint16_t>{0xA000, 0xA001, 0xA002}));
+    }
+    const auto b = block(0x0140);
+    if (!b.empty()) {
+      EXPECT_EQ(b, (std::vector<std::uint16_t>{0xB000, 0xB001, 0xB002}));
+    }
+  }
+  EXPECT_EQ(block(0x0140), (std::vector<std::uint16_t>{0xB000, 0xB001, 0xB002}));
+}
+
+// A line whose every answer ends with a glitch byte: after one lost answer
+// the probe's answer, followed by that byte, still brings it into step.
+TEST_F(LineInStepTest, AGlitchByteAfterEachAnswerDoesNotKeepTheLineOutOfStep) {
+  m_sim.SuffixNoise(1, -1);
+  ASSERT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);
+  m_sim.AnswerNothing(1);
+  ASSERT_NE(m_link.ReadRegisters(kAddress, 0, 3), nullptr);  // the retry is answered
+  EXPECT_TRUE(Master().IsOutOfStep());
+  for (int i = 0; i < 4; ++i) EXPECT_NE(m_link.ReadRegisters(kAddress, 0x40, 13), nullptr) << i;
+  EXPECT_FALSE(Master().IsOutOfStep());
 }
 
 // A device exception is an answer: the line stays in step, no probe follows.
@@ -183,6 +221,68 @@ TEST(ProbeAnswerTest, ProbeCountsDifferFromEveryBlockRead) {
   for (const std::uint16_t count : CModbusMaster::kProbeCounts) {
     for (const std::uint16_t used : {3, 13, 6, 31, 24, 120, 72, 19, 5, 29}) EXPECT_NE(count, used);
   }
+}
+
+// A logger still reading the card for a request the operator gave up on
+// refuses everything else as busy, then sends that answer: answers out of
+// order. The late answer to "read A from 0" must not serve "read B from 0".
+class OutOfOrderCard : public ::testing::Test {
+ protected:
+  static constexpr std::uint8_t kAddress = 17;
+  void SetUp() override {
+    m_dir.Write("card/A.CSV", std::string(600, 'A'));
+    m_dir.Write("card/B.CSV", std::string(600, 'B'));
+    SSimSettings s;
+    s.address = kAddress;
+    s.baud = 115200;
+    s.card = m_dir / "card";
+    m_sim = std::make_unique<CSimulatedLogger>(s);
+    ASSERT_TRUE(m_sim->Start());
+    ASSERT_TRUE(m_link.ChangePort(m_sim->PortPath()));
+    SLineSettings line;
+    line.baud = 115200;
+    ASSERT_TRUE(m_link.SetSettings(line, true));
+  }
+  std::string Read(const std::string& name, CCancelEvent& cancel, SFileReadOutcome& outcome) {
+    const auto local = m_dir / ("local-" + name);
+    const int fd = ::open(local.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    SFileInfo info;
+    info.name = name;
+    info.size = 600;
+    m_link.ReadFile(kAddress, "\\" + name, 0, fd, nullptr, nullptr, true, info, &cancel, nullptr, &outcome);
+    ::close(fd);
+    return TempDir::Read(local);
+  }
+  TempDir m_dir;
+  std::unique_ptr<CSimulatedLogger> m_sim;
+  CModBusHelper m_link;
+};
+
+TEST_F(OutOfOrderCard, ARefusalIsNoProofThatTheLineIsInStep) {
+  m_sim->AnswerLateAt(1, 3000ms);  // "read A from 0": the card is slow
+  m_sim->BusyWhileLate(true);
+  CCancelEvent cancelA;
+  std::thread worker([&] {
+    SFileReadOutcome o;
+    Read("A.CSV", cancelA, o);
+    EXPECT_EQ(o.error, ModbusError::Cancelled);
+  });
+  ASSERT_TRUE(m_sim->WaitForRequestCount(1, 2000ms));
+  std::this_thread::sleep_for(300ms);
+  cancelA.Set();  // the operator gives up on A
+  worker.join();
+  CCancelEvent cancelB;
+  SFileReadOutcome o;
+  const std::string b = Read("B.CSV", cancelB, o);
+  EXPECT_TRUE(o.Complete());
+  EXPECT_EQ(b, std::string(600, 'B'));
+}
+
+// A late answer to a write of the network parameters still moves the logger.
+TEST_F(LineInStepTest, ALateAnswerToTheNetworkWriteStillMovesTheLogger) {
+  m_sim.AnswerLateAt(1, 60ms);  // late, but within the read timeout
+  EXPECT_TRUE(m_link.WriteNetParameters(kAddress, SNetParameters{9, 33, 1}));
+  EXPECT_EQ(m_sim.GetAddress(), 33);
 }
 
 }  // namespace

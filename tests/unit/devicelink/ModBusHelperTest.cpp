@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "LinkFixture.h"
@@ -224,6 +225,31 @@ TEST_F(ModBusHelperTest, ModemNeverDialedEndsAfterThreeRoundsWithoutTraffic) {
   ASSERT_EQ(results.size(), before + 1);  // the end of the operation only
   EXPECT_EQ(results.back(), std::make_pair(ModbusError::Timeout, ModemStatus::Success));
   EXPECT_TRUE(m_sim.GetModemCommands().empty());
+}
+
+// The window's look at the port never waits for the device lock, which
+// another thread may hold for a long exchange.
+TEST_F(ModBusHelperTest, ThePortOpenLookForWindowsNeverWaits) {
+  EXPECT_TRUE(m_link.IsPortOpenNow());
+  std::promise<void> locked;
+  std::promise<void> release;
+  std::thread holder([&] {
+    ASSERT_TRUE(m_link.LockDevice());
+    locked.set_value();
+    release.get_future().wait();
+    m_link.UnlockDevice();
+  });
+  locked.get_future().wait();
+  EXPECT_TRUE(m_link.IsPortOpenNow());
+  CCancelEvent stop;
+  stop.Set();
+  EXPECT_FALSE(m_link.IsPortOpen(&stop));  // the waiting look gives up on its stop event
+  release.set_value();
+  holder.join();
+  ASSERT_TRUE(m_link.CloseConnection());
+  EXPECT_FALSE(m_link.IsPortOpenNow());
+  CModBusHelper unused;
+  EXPECT_FALSE(unused.IsPortOpenNow());
 }
 
 }  // namespace

@@ -227,9 +227,9 @@ TEST_F(ModemTest, BrokenLinkIsRedialedAndTheTransactionRepeated) {
   // The escape finds the modem in command mode already (its "ERROR" counts),
   // then the hang-up and the new call.
   EXPECT_EQ(m_sim.GetModemCommands(), (Strings{"ATD5551234", "+++", "ATH", "ATD5551234"}));
-  // The lost request, then on the new call the probe that finds the line in
-  // step, then the request again.
-  EXPECT_EQ(m_sim.GetRequestCount(), 3);
+  // The lost request, then on the new call (which carries nothing of the
+  // old one) the request again.
+  EXPECT_EQ(m_sim.GetRequestCount(), 2);
 }
 
 TEST_F(ModemTest, ThreeFailedRedialsEndWithLinkLost) {

@@ -718,6 +718,8 @@ TEST_F(CopyFilesFolders, FailuresAreCountedWithTheFirstReason) {
     EXPECT_EQ(m_failures.Any(), c.filesNotCopied > 0 || c.listingIncomplete) << c.name;
     m_sim.AnswerNothing(0);
     m_sim.AnswerException(0, 0);
+    // The next case starts on a line in step, whatever this one left behind.
+    ASSERT_NE(m_link.GetSlaveId(kAddress), nullptr) << c.name;
   }
 }
 

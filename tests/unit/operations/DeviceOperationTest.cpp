@@ -199,9 +199,8 @@ TEST(ProcessArciveChannelsOperation, MissingListFailsAndRunsNothing) {
 }
 
 // The logger answers only at 2400 baud: the scan asks at the nine other
-// speeds first, in its order, and the logger hears only what is sent at the
-// last speed: the probe that finds the line in step after the unanswered
-// requests, and the request.
+// speeds first, in its order, and the logger hears only the last request
+// (an unanswered request at another speed leaves nothing to wait for).
 TEST(ScanForDeviceOperation, FindsTheLoggerAt2400AfterTheNineOtherSpeeds) {
   SSimLink s(2400);
   s.Open(9600);
@@ -215,7 +214,7 @@ TEST(ScanForDeviceOperation, FindsTheLoggerAt2400AfterTheNineOtherSpeeds) {
   std::vector<int> tried;
   for (const auto& [kind, code, index] : progress.Events()) tried.push_back(code);
   EXPECT_EQ(tried, (std::vector<int>{3, 9, 0, 8, 7, 6, 5, 4, 2, 1}));
-  EXPECT_EQ(s.sim.GetRequestCount(), 2);
+  EXPECT_EQ(s.sim.GetRequestCount(), 1);
   SLineSettings line;
   ASSERT_TRUE(s.link.ReadSettings(line));
   EXPECT_EQ(line.baud, 2400u);
