@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LinkFixture.h"
+#include "SimLink.h"
 #include "TempDir.h"
 
 namespace tarvik::test {
@@ -228,20 +229,12 @@ TEST(ProbeAnswerTest, ProbeCountsDifferFromEveryBlockRead) {
 // order. The late answer to "read A from 0" must not serve "read B from 0".
 class OutOfOrderCard : public ::testing::Test {
  protected:
-  static constexpr std::uint8_t kAddress = 17;
+  static constexpr std::uint8_t kAddress = SSimLink::kAddress;
   void SetUp() override {
     m_dir.Write("card/A.CSV", std::string(600, 'A'));
     m_dir.Write("card/B.CSV", std::string(600, 'B'));
-    SSimSettings s;
-    s.address = kAddress;
-    s.baud = 115200;
-    s.card = m_dir / "card";
-    m_sim = std::make_unique<CSimulatedLogger>(s);
-    ASSERT_TRUE(m_sim->Start());
-    ASSERT_TRUE(m_link.ChangePort(m_sim->PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    ASSERT_TRUE(m_link.SetSettings(line, true));
+    m_logger = std::make_unique<SSimLink>(SSimLink::CardSettings(m_dir / "card"));
+    m_logger->Open();
   }
   std::string Read(const std::string& name, CCancelEvent& cancel, SFileReadOutcome& outcome) {
     const auto local = m_dir / ("local-" + name);
@@ -249,25 +242,24 @@ class OutOfOrderCard : public ::testing::Test {
     SFileInfo info;
     info.name = name;
     info.size = 600;
-    m_link.ReadFile(kAddress, "\\" + name, 0, fd, nullptr, nullptr, true, info, &cancel, nullptr, &outcome);
+    m_logger->link.ReadFile(kAddress, "\\" + name, 0, fd, nullptr, nullptr, true, info, &cancel, nullptr, &outcome);
     ::close(fd);
     return TempDir::Read(local);
   }
   TempDir m_dir;
-  std::unique_ptr<CSimulatedLogger> m_sim;
-  CModBusHelper m_link;
+  std::unique_ptr<SSimLink> m_logger;
 };
 
 TEST_F(OutOfOrderCard, ARefusalIsNoProofThatTheLineIsInStep) {
-  m_sim->AnswerLateAt(1, 3000ms);  // "read A from 0": the card is slow
-  m_sim->BusyWhileLate(true);
+  m_logger->sim.AnswerLateAt(1, 3000ms);  // "read A from 0": the card is slow
+  m_logger->sim.BusyWhileLate(true);
   CCancelEvent cancelA;
   std::thread worker([&] {
     SFileReadOutcome o;
     Read("A.CSV", cancelA, o);
     EXPECT_EQ(o.error, ModbusError::Cancelled);
   });
-  ASSERT_TRUE(m_sim->WaitForRequestCount(1, 2000ms));
+  ASSERT_TRUE(m_logger->sim.WaitForRequestCount(1, 2000ms));
   std::this_thread::sleep_for(300ms);
   cancelA.Set();  // the operator gives up on A
   worker.join();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SimulatedLogger.h"
+#include "SimLink.h"
 #include "TempDir.h"
 #include "devicelink/ModBusHelper.h"
 #include "operations/CopyFilesFoldersOperation.h"
@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kAddress = 17;
+constexpr std::uint8_t kAddress = SSimLink::kAddress;
 
 // Files whose beginnings all look alike to the logger's read requests: the
 // answer to "open and read from offset 0" is the same frame for every file
@@ -48,16 +48,8 @@ class LateAnswerCopy : public ::testing::TestWithParam<SLateCopyCase> {
   void SetUp() override {
     for (const auto& [name, content] : kCard) m_dir.Write("card/" + name, content);
     fs::create_directories(m_dir / "local");
-    SSimSettings s;
-    s.address = kAddress;
-    s.baud = 115200;
-    s.card = m_dir / "card";
-    m_sim = std::make_unique<CSimulatedLogger>(s);
-    ASSERT_TRUE(m_sim->Start());
-    ASSERT_TRUE(m_link.ChangePort(m_sim->PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    ASSERT_TRUE(m_link.SetSettings(line, true));
+    m_logger = std::make_unique<SSimLink>(SSimLink::CardSettings(m_dir / "card"));
+    m_logger->Open();
   }
 
   // One synchronization run: the whole card, existing files resumed, other
@@ -66,7 +58,7 @@ class LateAnswerCopy : public ::testing::TestWithParam<SLateCopyCase> {
     auto request = std::make_unique<SCopyRequest>();
     request->destination = (m_dir / "local").string();
     request->source = "\\";
-    CCopyFilesFoldersOperation op(m_link, kAddress, std::move(request));
+    CCopyFilesFoldersOperation op(m_logger->link, kAddress, std::move(request));
     op.SetAppendAll(true);
     op.SetSkipSilently(true);
     op.SetHoldLock(false);
@@ -92,13 +84,12 @@ class LateAnswerCopy : public ::testing::TestWithParam<SLateCopyCase> {
   }
 
   TempDir m_dir;
-  std::unique_ptr<CSimulatedLogger> m_sim;
-  CModBusHelper m_link;
+  std::unique_ptr<SSimLink> m_logger;
 };
 
 TEST_P(LateAnswerCopy, EveryLocalFileIsABeginningOfItsOwnCardFile) {
   const SLateCopyCase c = GetParam();
-  m_sim->AnswerLate(std::chrono::milliseconds(c.delayMs), c.requests, c.request);
+  m_logger->sim.AnswerLate(std::chrono::milliseconds(c.delayMs), c.requests, c.request);
   Synchronize();
   ExpectPrefixes(false);
   Synchronize();
@@ -124,27 +115,18 @@ INSTANTIATE_TEST_SUITE_P(Requests, LateAnswerCopy, ::testing::ValuesIn(Cases()),
 TEST(LateAnswerCopyCard, ACleanRunSendsTheCountedRequests) {
   TempDir dir;
   for (const auto& [name, content] : kCard) dir.Write("card/" + name, content);
-  SSimSettings s;
-  s.address = kAddress;
-  s.baud = 115200;
-  s.card = dir / "card";
-  CSimulatedLogger sim(s);
-  ASSERT_TRUE(sim.Start());
-  CModBusHelper link;
-  ASSERT_TRUE(link.ChangePort(sim.PortPath()));
-  SLineSettings line;
-  line.baud = 115200;
-  ASSERT_TRUE(link.SetSettings(line, true));
+  fs::create_directories(dir / "local");
+  SSimLink logger(SSimLink::CardSettings(dir / "card"));
+  logger.Open();
   auto request = std::make_unique<SCopyRequest>();
   request->destination = (dir / "local").string();
   request->source = "\\";
-  fs::create_directories(dir / "local");
-  CCopyFilesFoldersOperation op(link, kAddress, std::move(request));
+  CCopyFilesFoldersOperation op(logger.link, kAddress, std::move(request));
   op.SetAppendAll(true);
   op.SetHoldLock(false);
   CCancelEvent cancel;
   ASSERT_EQ(op.Run(&cancel), 1);
-  EXPECT_EQ(sim.GetRequestCount(), kRequestsOfARun);
+  EXPECT_EQ(logger.sim.GetRequestCount(), kRequestsOfARun);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 
 #include "SimulatedLogger.h"
 #include "devicelink/CommTimeouts.h"
@@ -19,6 +20,13 @@ struct SSimLink {
     s.address = kAddress;
     s.baud = baud;
     s.onlyOwnSpeed = onlyOwnSpeed;
+    return s;
+  }
+
+  // A logger at 115200 baud serving `card` (which must exist) as its memory card.
+  static SSimSettings CardSettings(const std::filesystem::path& card) {
+    SSimSettings s = Settings(115200);
+    s.card = card;
     return s;
   }
 
