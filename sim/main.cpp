@@ -3,7 +3,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <boost/program_options.hpp>
+#include <string>
+#include <vector>
 #include <iostream>
 
 #include "SimulatedLogger.h"
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
   int busy = 0;
   int exceptionCode = 0;
   int delayMs = 0;
+  std::string cycleFolders;
   int lateMs = 0;
   int lateFrom = 0;
   int lateCount = 1;
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
       ("late-from", po::value<int>(&lateFrom)->default_value(0),
        "the first late request, counted from the start (0: the first one)")  //
       ("late-count", po::value<int>(&lateCount)->default_value(1), "how many requests are late (-1: all)")  //
+      ("cycle-folders", po::value<std::string>(&cycleFolders),
+       "past the end of every listing, name these folders (comma-separated) in turn for ever; each lists "
+       "the same way, so they nest: a card whose listings never end")  //
       ("crc-errors", po::value<int>(&crcErrors)->default_value(0), "corrupt the CRC of the first N answers")         //
       ("noise", po::value<int>(&noise)->default_value(0), "one noise byte before the first N answers")               //
       ("busy", po::value<int>(&busy)->default_value(0), "answer the first N requests with \"device busy\" (8)")      //
@@ -116,6 +123,16 @@ int main(int argc, char** argv) {
   if (noAnswer) logger.AnswerNothing(noAnswer);
   if (delayMs > 0) logger.SetAnswerDelay(std::chrono::milliseconds(delayMs));
   if (lateMs > 0) logger.AnswerLate(std::chrono::milliseconds(lateMs), lateCount, lateFrom);
+  if (!cycleFolders.empty()) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    while (from <= cycleFolders.size()) {
+      const std::size_t comma = std::min(cycleFolders.find(',', from), cycleFolders.size());
+      if (comma > from) names.push_back(cycleFolders.substr(from, comma - from));
+      from = comma + 1;
+    }
+    logger.CycleFolders(std::move(names));
+  }
   if (crcErrors) logger.CorruptCrc(crcErrors);
   if (noise) logger.PrefixNoise(1, noise);
   if (busy) logger.AnswerException(8, busy);
