@@ -230,12 +230,42 @@ TEST(Records, RavlenHash) {
     EXPECT_EQ(RavlenHash(invalid), 0) << invalid;
     EXPECT_FALSE(RavlenNameCodes(invalid)) << invalid;
   }
-  EXPECT_EQ(HashFromText("0x1A2b"), 0x1A2B);
-  EXPECT_EQ(HashFromText("0XFFFF"), 0xFFFF);
-  EXPECT_EQ(HashFromText("0x12"), RavlenHash("0x12"));  // not four digits: a name (invalid here)
-  EXPECT_EQ(HashFromText("T1.2"), RavlenHash("T1.2"));
-  EXPECT_EQ(HashFromText("Ж"), 0);
   EXPECT_EQ(HashText(0x0A0B), "0x0A0B");
+}
+
+// The hash cell: a hexadecimal hash is stored as its value, a malformed one
+// as 0, and everything else is hashed as a parameter name.
+TEST(Records, HashCellText) {
+  struct SCase {
+    const char* text;
+    std::uint16_t hash;
+  };
+  const SCase hexadecimal[] = {
+      {"0xABCD", 0xABCD},
+      {"0x1A2B", 0x1A2B},
+      {"0x0000", 0x0000},
+      {"0xFFFF", 0xFFFF},
+      {"0XABCD", 0xABCD},  // the second character is "X"
+      {"ZX0010", 0x0010},
+      {"0xabcd", 0},  // lower-case digits are not accepted
+      {"0x1A2b", 0},
+      {"0xABC", 0},  // too few digits
+      {"0x12", 0},
+      {"0x1", 0},
+      {"0xABCDE", 0},  // too many
+      {"0x12345678", 0},
+      {"0xG123", 0},
+      {"0x 123", 0},
+      {"0X12", 0},
+  };
+  for (const SCase& c : hexadecimal) EXPECT_EQ(HashFromText(c.text), c.hash) << c.text;
+
+  // Names, with what they hash to when valid (invalid ones give 0).
+  const char* names[] = {"0x", "0X", "AX", "x", "T1.2", "A", "0", "", "ABCDE", "Ж", "a b"};
+  for (const char* name : names) EXPECT_EQ(HashFromText(name), RavlenHash(name)) << name;
+  for (const char* valid : {"0x", "AX", "T1.2"}) EXPECT_NE(HashFromText(valid), 0) << valid;
+  EXPECT_EQ(HashFromText("0x"), HashFromText("0X"));  // names do not tell the case apart
+  for (const char* invalid : {"", "ABCDE", "Ж"}) EXPECT_EQ(HashFromText(invalid), 0) << invalid;
 }
 
 TEST(Records, CodePage) {
