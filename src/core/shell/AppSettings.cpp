@@ -13,7 +13,8 @@
 namespace tarvik {
 
 SAppSettings::SAppSettings() {
-  const std::string pattern = LoadString(IDS_CHANEL_NAME_PATTERN);
+  // The record is made before any language is active: the built-in word.
+  const std::string pattern = CLocalization::BuiltinString(IDS_CHANEL_NAME_PATTERN.number);
   for (std::size_t i = 0; i < archiving_channels.size(); ++i) {
     archiving_channels[i].name = FormatText("%s %d", pattern, static_cast<int>(i + 1));
   }

@@ -183,6 +183,4 @@ void ReleaseLocalization() {
   g_localization.reset();
 }
 
-std::string LoadString(SStringId id) { return GetLocalization().GetString(id); }
-
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 
 #include "LinkFixture.h"
 #include "TempDir.h"
+#include "shell/Localization.h"
 
 namespace tarvik::test {
 namespace {
@@ -197,11 +198,11 @@ TEST_F(ModBusHelperTest, NetworkStatistics) {
   const auto s = m_link.GetNetworkStatistics();
   EXPECT_EQ(s.packets, 3u);
   EXPECT_EQ(s.errors, 1u);
-  EXPECT_EQ(FormatNetworkStatistics(s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
+  EXPECT_EQ(FormatNetworkStatistics(CLocalization(), s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
   m_link.ResetCounters();
   EXPECT_EQ(m_link.GetNetworkStatistics().packets, 0u);
   EXPECT_EQ(m_link.GetNetworkStatistics().errors, 0u);
-  EXPECT_EQ(FormatNetworkStatistics(m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
+  EXPECT_EQ(FormatNetworkStatistics(CLocalization(), m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
 }
 
 TEST_F(ModBusHelperTest, ModemNeverDialedEndsAfterThreeRoundsWithoutTraffic) {

@@ -17,6 +17,7 @@
 #include "devicelink/TarvikState.h"
 #include "shell/ChanelData.h"
 #include "shell/CurrentChannelData.h"
+#include "shell/Localization.h"
 
 using namespace tarvik;
 using Regs = std::vector<std::uint16_t>;
@@ -78,6 +79,7 @@ TEST(Records, ScheduleWireOrderIsSecondMinuteHour) {
 }
 
 TEST(Records, StateTexts) {
+  const CLocalization texts;
   std::array<std::uint16_t, 19> regs{};
   regs[0] = 0x05;
   regs[1] = 12;
@@ -86,18 +88,19 @@ TEST(Records, StateTexts) {
   const STarvikState s = DecodeTarvikState(regs);
   EXPECT_EQ(s.memory_signature, "0x000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F");
   EXPECT_EQ(s.last_net_error, 12u);
-  EXPECT_EQ(StartCauseText(s.start_cause), "Прогр. сброс, Аппар. сброс");
-  EXPECT_EQ(StatusFlagsText(s.status_flags), "Отказ FLASH; Карта памяти отсутствует");
-  EXPECT_EQ(StatusFlagsText(0), "не установлены");
-  EXPECT_EQ(StatusFlagsText(0x0010), "не установлены");
+  EXPECT_EQ(StartCauseText(texts, s.start_cause), "Прогр. сброс, Аппар. сброс");
+  EXPECT_EQ(StatusFlagsText(texts, s.status_flags), "Отказ FLASH; Карта памяти отсутствует");
+  EXPECT_EQ(StatusFlagsText(texts, 0), "не установлены");
+  EXPECT_EQ(StatusFlagsText(texts, 0x0010), "не установлены");
 }
 
 TEST(Records, AdjustmentResult) {
+  const CLocalization texts;
   std::array<std::uint16_t, 5> regs{0x0201, 0x3F80, 0x0000, 0x4120, 0x0000};  // status 1, 1.0, 10.0
   const auto r = DecodeAdjustmentResult(regs);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(AdjustmentResultText(r), "Результат юстировки: Ошибка RMS; RMS=1.000 Value=10.000");
-  EXPECT_EQ(AdjustmentResultText({9, 0.5f, -2.25f}), "Результат юстировки: ; RMS=0.500 Value=-2.250");
+  EXPECT_EQ(AdjustmentResultText(texts, r), "Результат юстировки: Ошибка RMS; RMS=1.000 Value=10.000");
+  EXPECT_EQ(AdjustmentResultText(texts, {9, 0.5f, -2.25f}), "Результат юстировки: ; RMS=0.500 Value=-2.250");
 }
 
 TEST(Records, ChannelBlock) {
@@ -285,6 +288,7 @@ TEST(Records, CodePage) {
 #include "devicelink/ResultTexts.h"
 
 TEST(Records, ResultTexts) {
+  const CLocalization texts;
   const struct {
     int code, modem;
     const char* text;
@@ -301,7 +305,7 @@ TEST(Records, ResultTexts) {
       {41, 7, "Операция отменена"},
       {36, 3, "Ошибка контрольной суммы, ошибка записи в порт для модема"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ResultText(c.code, c.modem), c.text) << c.code << "/" << c.modem;
+  for (const auto& c : cases) EXPECT_EQ(ResultText(texts, c.code, c.modem), c.text) << c.code << "/" << c.modem;
 }
 
 #include "devicelink/CardStatus.h"
