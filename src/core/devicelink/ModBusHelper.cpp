@@ -8,13 +8,6 @@
 
 namespace tarvik {
 
-namespace {
-
-std::mutex g_instanceLock;
-std::unique_ptr<CModBusHelper> g_instance;
-
-}  // namespace
-
 CModBusHelper::CModBusHelper() = default;
 
 CModBusHelper::~CModBusHelper() {
@@ -28,20 +21,6 @@ CModBusHelper::~CModBusHelper() {
     m_portOpenedHandler = nullptr;
   }
   if (m_initialized) CloseConnection();
-}
-
-CModBusHelper& CModBusHelper::GetInstance() {
-  std::lock_guard guard(g_instanceLock);
-  if (!g_instance) g_instance = std::make_unique<CModBusHelper>();
-  return *g_instance;
-}
-
-void CModBusHelper::ReleaseInstance() {
-  std::unique_ptr<CModBusHelper> instance;
-  {
-    std::lock_guard guard(g_instanceLock);
-    instance = std::move(g_instance);
-  }
 }
 
 // --- Port ---

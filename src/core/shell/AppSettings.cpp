@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "StringIds.h"
 #include "shell/Localization.h"
@@ -27,6 +26,8 @@ std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings) {
   clone->link_started_saved = defaults.link_started_saved;
   return clone;
 }
+
+void RestoreSettings(SAppSettings& settings, const SAppSettings& clone) { settings = clone; }
 
 namespace {
 
@@ -321,27 +322,6 @@ std::filesystem::path GetSettingsFilePath(bool withFileName) {
   }
   std::filesystem::path folder = base / "RAVLEN" / "Конфигуратор Tarvik";
   return withFileName ? folder / "settings.cfg" : folder;
-}
-
-namespace {
-std::mutex g_settingsLock;
-std::unique_ptr<SAppSettings> g_settings;
-}  // namespace
-
-SAppSettings& GetAppSettings() {
-  std::lock_guard lock(g_settingsLock);
-  if (!g_settings) g_settings = std::make_unique<SAppSettings>();
-  return *g_settings;
-}
-
-void ReplaceAppSettings(std::unique_ptr<SAppSettings> settings) {
-  std::lock_guard lock(g_settingsLock);
-  g_settings = std::move(settings);
-}
-
-void ReleaseAppSettings() {
-  std::lock_guard lock(g_settingsLock);
-  g_settings.reset();
 }
 
 }  // namespace tarvik

@@ -52,9 +52,6 @@ class CLocalization {
   std::string m_activeName;
 };
 
-// The process-wide instance, created on first use from the default folder.
-CLocalization& GetLocalization();
-void ReleaseLocalization();
 
 // Folder of the running executable (empty when it cannot be found).
 std::filesystem::path ExecutableFolder();

@@ -39,15 +39,6 @@ TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
   EXPECT_EQ(link.GetNetworkStatistics().errors, 0u);
 }
 
-TEST(ModBusHelperInstanceTest, OneInstanceUntilReleased) {
-  CModBusHelper& a = CModBusHelper::GetInstance();
-  EXPECT_EQ(&a, &CModBusHelper::GetInstance());
-  CModBusHelper::ReleaseInstance();
-  CModBusHelper::ReleaseInstance();  // finds nothing
-  CModBusHelper::GetInstance();
-  CModBusHelper::ReleaseInstance();
-}
-
 class ModBusHelperTest : public LinkFixture {};
 
 TEST_F(ModBusHelperTest, FailedOpenStillCreatesTheLinkAndChangePortReopens) {
