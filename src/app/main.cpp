@@ -10,6 +10,7 @@
 #include "shell/ConsoleApp.h"
 #include "shell/Localization.h"
 #include "shell/StandardStreams.h"
+#include "shell/TarvikConfiguratorApp.h"
 
 #ifdef TARVIK_WITH_GUI
 #include "shell/WindowApp.h"
@@ -23,15 +24,22 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
     std::setlocale(LC_CTYPE, "");
-    return tarvik::RunConsoleApp(args);
-  }
+  } else {
 #ifdef TARVIK_WITH_GUI
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-    std::fputs("tarvik: no display to open the window on; \"tarvik --help\" shows the console tool\n", stderr);
-    return 1;
-  }
-  return tarvik::RunWindowApp(argc, argv);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+      std::fputs("tarvik: no display to open the window on; \"tarvik --help\" shows the console tool\n", stderr);
+      return 1;
+    }
 #else
-  return tarvik::RunConsoleApp({"--help"});
+    args = {"--help"};
 #endif
+  }
+  // The shared objects live for the whole run and are released in their
+  // order when `app` goes.
+  tarvik::CTarvikConfiguratorApp app(tarvik::CLocalization::DefaultFolder());
+  app.LoadStartupSettings(tarvik::GetSettingsFilePath());
+#ifdef TARVIK_WITH_GUI
+  if (args.empty()) return tarvik::RunWindowApp(app, argc, argv);
+#endif
+  return tarvik::RunConsoleApp(app, args);
 }

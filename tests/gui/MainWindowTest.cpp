@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "../support/TempDir.h"
+#include "operations/BackgroundQueue.h"
 #include "shell/AppSettings.h"
 #include "shell/Localization.h"
+#include "shell/TarvikConfiguratorApp.h"
 #include "shell/TarvikConfiguratorDlg.h"
 
 using namespace tarvik;
@@ -42,9 +44,8 @@ class MainWindowTest : public QObject {
  private slots:
   void RussianByDefault() {
     TempDir dir;
-    CLocalization loc(dir / "none");
-    SAppSettings settings;
-    CTarvikConfiguratorDlg w(settings, loc, dir / "settings.cfg");
+    CTarvikConfiguratorApp app(dir / "none");
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
     QCOMPARE(w.windowTitle(), QStringLiteral("Конфигуратор Tarvik"));
     QCOMPARE(MenuTitles(w), (QStringList{"Файл", "Прибор", "Язык", "Помощь"}));
     QCOMPARE(Find(w, "actionLoadSettings")->text(), QStringLiteral("Загрузить настройки\tCtrl+O"));
@@ -73,10 +74,11 @@ class MainWindowTest : public QObject {
     TempDir dir;
     WriteLanguage(dir, "English", "File", "Help");
     WriteLanguage(dir, "Deutsch", "Datei", "Hilfe");
-    CLocalization loc(dir / "lang");
-    SAppSettings settings;
+    CTarvikConfiguratorApp app(dir / "lang");
+    SAppSettings& settings = app.Settings();
+    const CLocalization& loc = app.Localization();
     settings.language = "English";
-    CTarvikConfiguratorDlg w(settings, loc, dir / "settings.cfg");
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
 
     const auto items = w.LanguageMenu()->actions();
     QCOMPARE(items.size(), 3);
@@ -104,10 +106,9 @@ class MainWindowTest : public QObject {
   void StoredNameMatchesOnlyWithTheSameCase() {
     TempDir dir;
     WriteLanguage(dir, "English", "File", "Help");
-    CLocalization loc(dir / "lang");
-    SAppSettings settings;
-    settings.language = "english";
-    CTarvikConfiguratorDlg w(settings, loc, dir / "settings.cfg");
+    CTarvikConfiguratorApp app(dir / "lang");
+    app.Settings().language = "english";
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
     QVERIFY(Find(w, "languageDefault")->isChecked());
     QCOMPARE(MenuTitles(w).first(), QStringLiteral("Файл"));
   }
@@ -115,20 +116,18 @@ class MainWindowTest : public QObject {
   void AtMostAHundredLanguages() {
     TempDir dir;
     for (int i = 0; i < 105; ++i) dir.Write("lang/L" + std::to_string(1000 + i) + ".xml", "<l/>");
-    CLocalization loc(dir / "lang");
-    SAppSettings settings;
-    CTarvikConfiguratorDlg w(settings, loc, dir / "settings.cfg");
+    CTarvikConfiguratorApp app(dir / "lang");
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
     QCOMPARE(w.LanguageMenu()->actions().size(), 101);
   }
 
   void ClosingWritesTheSettingsExitDoesNot() {
     TempDir dir;
     WriteLanguage(dir, "English", "File", "Help");
-    CLocalization loc(dir / "lang");
     const auto path = dir / "deep" / "folder" / "settings.cfg";
     {
-      SAppSettings settings;
-      CTarvikConfiguratorDlg w(settings, loc, path);
+      CTarvikConfiguratorApp app(dir / "lang");
+      CTarvikConfiguratorDlg w(app, path);
       w.show();
       w.LanguageMenu()->actions()[1]->trigger();
       Find(w, "actionExit")->trigger();
@@ -136,21 +135,26 @@ class MainWindowTest : public QObject {
       QVERIFY(!std::filesystem::exists(path));
     }
     {
-      SAppSettings settings;
-      CTarvikConfiguratorDlg w(settings, loc, path);
+      CTarvikConfiguratorApp app(dir / "lang");
+      CTarvikConfiguratorDlg w(app, path);
       w.show();
       w.LanguageMenu()->actions()[1]->trigger();
+      // The link has no port: the request waits until the window stops the
+      // application's queue as it closes.
+      QVERIFY(app.Queue().Enqueue(SBackgroundRequest{}));
       QVERIFY(w.close());
+      QCOMPARE(app.Queue().PendingCount(), std::size_t{0});
+      QVERIFY(!app.Settings().polling_allowed);
       SAppSettings back;
       QVERIFY(ReadSettingsFile(back, path));
       QCOMPARE(back.language, std::string("English"));
     }
     {
       // A console run never writes the settings.
-      SAppSettings settings;
-      settings.application_mode = 1;
-      settings.language = "Changed";
-      CTarvikConfiguratorDlg w(settings, loc, path);
+      CTarvikConfiguratorApp app(dir / "lang");
+      app.Settings().application_mode = 1;
+      app.Settings().language = "Changed";
+      CTarvikConfiguratorDlg w(app, path);
       QVERIFY(w.close());
       SAppSettings back;
       QVERIFY(ReadSettingsFile(back, path));

@@ -32,18 +32,18 @@ CCheckDigitalSignOperation::CCheckDigitalSignOperation(std::vector<const CFileFo
                                                        std::optional<TSignatureKey> key)
     : m_files(std::move(files)), m_key(key) {}
 
-std::string CCheckDigitalSignOperation::StatusText(std::int32_t status) {
+std::string CCheckDigitalSignOperation::StatusText(const CLocalization& localization, std::int32_t status) {
   switch (status) {
     case SSignCheckResult::kNoSignature:
-      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_NO_SIGNATURE);
+      return localization.GetString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_NO_SIGNATURE);
     case SSignCheckResult::kNotMatched:
-      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_NOT_MATCHED);
+      return localization.GetString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_NOT_MATCHED);
     case SSignCheckResult::kMatched:
-      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_MATCHED);
+      return localization.GetString(IDS_DIGITAL_SIGNATURE_CHECK_MATCHED);
     case SSignCheckResult::kFileError:
-      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_FILE_ERROR);
+      return localization.GetString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_FILE_ERROR);
     case SSignCheckResult::kOperationError:
-      return LoadString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_OPERATION_ERROR);
+      return localization.GetString(IDS_DIGITAL_SIGNATURE_CHECK_ERROR_OPERATION_ERROR);
     default:
       return {};
   }

@@ -14,6 +14,8 @@
 
 namespace tarvik {
 
+class CLocalization;
+
 // Checks the signature at the end of each selected file with a key: the
 // file's signed message (its bytes without the signature spans) is hashed
 // and its tag compared with the one in the last line. One result per file,
@@ -37,7 +39,7 @@ class CCheckDigitalSignOperation : public CLongRunOperation {
   std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
 
   // The shown text of a status (empty for an unknown one).
-  static std::string StatusText(std::int32_t status);
+  static std::string StatusText(const CLocalization& localization, std::int32_t status);
 
  private:
   // The status of one file; nullopt when cancelling was requested part way.

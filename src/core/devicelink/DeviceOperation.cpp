@@ -16,9 +16,6 @@ void StoreResult(SDeviceRequest& request, std::unique_ptr<T> result) {
 
 }  // namespace
 
-CDeviceOperation::CDeviceOperation(SDeviceRequest request)
-    : CDeviceOperation(CModBusHelper::GetInstance(), std::move(request)) {}
-
 CDeviceOperation::CDeviceOperation(CModBusHelper& link, SDeviceRequest request)
     : m_link(link), m_request(std::move(request)) {}
 

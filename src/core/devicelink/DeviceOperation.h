@@ -12,7 +12,6 @@ class CModBusHelper;
 // the result stored back into the request.
 class CDeviceOperation : public CLongRunDeviceOperation {
  public:
-  explicit CDeviceOperation(SDeviceRequest request);
   CDeviceOperation(CModBusHelper& link, SDeviceRequest request);
 
   // 1 when the stop event is not set at the end (the request then tells

@@ -10,9 +10,6 @@ namespace tarvik {
 
 namespace {
 
-std::mutex g_instanceLock;
-std::unique_ptr<CModBusHelper> g_instance;
-
 // Each thread's outcome of its last device call, with the link it was made on.
 struct SThreadOutcome {
   const CModBusHelper* link = nullptr;
@@ -35,20 +32,6 @@ CModBusHelper::~CModBusHelper() {
     m_portOpenedHandler = nullptr;
   }
   if (m_initialized) CloseConnection();
-}
-
-CModBusHelper& CModBusHelper::GetInstance() {
-  std::lock_guard guard(g_instanceLock);
-  if (!g_instance) g_instance = std::make_unique<CModBusHelper>();
-  return *g_instance;
-}
-
-void CModBusHelper::ReleaseInstance() {
-  std::unique_ptr<CModBusHelper> instance;
-  {
-    std::lock_guard guard(g_instanceLock);
-    instance = std::move(g_instance);
-  }
 }
 
 // --- Port ---

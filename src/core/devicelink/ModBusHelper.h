@@ -59,12 +59,6 @@ class CModBusHelper {
   CModBusHelper(const CModBusHelper&) = delete;
   CModBusHelper& operator=(const CModBusHelper&) = delete;
 
-  // The process-wide instance, created on first use.
-  static CModBusHelper& GetInstance();
-  // Destroys the process-wide instance (closing its connection); a second
-  // call finds nothing.
-  static void ReleaseInstance();
-
   // --- Port ---
 
   // The first call creates port and master and opens the name (a failed open

@@ -4,9 +4,6 @@
 
 namespace tarvik {
 
-CModemConnectOperation::CModemConnectOperation(std::string phone)
-    : CModemConnectOperation(CModBusHelper::GetInstance(), std::move(phone)) {}
-
 CModemConnectOperation::CModemConnectOperation(CModBusHelper& link, std::string phone)
     : m_link(link), m_phone(std::move(phone)) {}
 

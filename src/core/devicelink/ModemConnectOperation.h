@@ -17,7 +17,6 @@ class CModemConnectOperation : public CLongRunDeviceOperation {
  public:
   using DialEndedReceiver = std::function<void()>;
 
-  explicit CModemConnectOperation(std::string phone);
   CModemConnectOperation(CModBusHelper& link, std::string phone);
 
   // 1 unless cancelled; whether the modem connected is IsConnected().

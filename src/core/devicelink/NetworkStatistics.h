@@ -5,6 +5,8 @@
 
 namespace tarvik {
 
+class CLocalization;
+
 // Exchanges with the logger since the counters were last reset: packets sent
 // and the errors among them (link errors of the master and the modem channel,
 // and operations that found no link).
@@ -15,6 +17,6 @@ struct SNetworkStatistics {
 
 // "Пакетов: N\r\nОшибок: M (P%)" with P = errors × 100 / packets, two decimals
 // (0 without packets); the labels in the active language.
-std::string FormatNetworkStatistics(const SNetworkStatistics& statistics);
+std::string FormatNetworkStatistics(const CLocalization& localization, const SNetworkStatistics& statistics);
 
 }  // namespace tarvik

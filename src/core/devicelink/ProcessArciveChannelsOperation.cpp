@@ -7,9 +7,6 @@
 
 namespace tarvik {
 
-CProcessArciveChannelsOperation::CProcessArciveChannelsOperation(SDeviceRequest request)
-    : CProcessArciveChannelsOperation(CModBusHelper::GetInstance(), std::move(request)) {}
-
 CProcessArciveChannelsOperation::CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request)
     : m_link(link), m_request(std::move(request)) {}
 

@@ -18,7 +18,6 @@ class CModBusHelper;
 // and the request keeps what was done.
 class CProcessArciveChannelsOperation : public CLongRunOperation {
  public:
-  explicit CProcessArciveChannelsOperation(SDeviceRequest request);
   CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request);
 
   int Run(CCancelEvent* event) override;

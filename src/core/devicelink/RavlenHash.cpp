@@ -69,23 +69,24 @@ std::uint16_t RavlenHash(std::string_view name) {
 }
 
 std::uint16_t HashFromText(std::string_view text) {
-  auto hexDigit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  if (text.size() == 6 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    int value = 0;
-    bool ok = true;
-    for (std::size_t i = 2; i < 6 && ok; ++i) {
-      const int d = hexDigit(text[i]);
-      ok = d >= 0;
-      value = value * 16 + d;
+  // A hexadecimal hash is "0x" and four upper-case digits; any other text
+  // that looks like one is malformed and stores 0.
+  const bool looksHexadecimal = text.size() > 2 && (text.starts_with("0x") || text[1] == 'X');
+  if (!looksHexadecimal) return RavlenHash(ToDeviceText(text));
+  if (text.size() != 6) return 0;
+  std::uint16_t value = 0;
+  for (const char c : text.substr(2)) {
+    int digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return 0;
     }
-    if (ok) return static_cast<std::uint16_t>(value);
+    value = static_cast<std::uint16_t>(value * 16 + digit);
   }
-  return RavlenHash(ToDeviceText(text));
+  return value;
 }
 
 std::string HashText(std::uint16_t hash) {

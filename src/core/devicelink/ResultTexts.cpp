@@ -7,7 +7,7 @@
 
 namespace tarvik {
 
-std::string ResultCodeText(int code) {
+std::string ResultCodeText(const CLocalization& localization, int code) {
   static const std::pair<int, SStringId> kTexts[] = {
       {1, IDS_MODBUS_ERROR_INVALID_FUNCTION},
       {2, IDS_MODBUS_ERROR_INVALID_DATA_ADDRESS},
@@ -35,29 +35,29 @@ std::string ResultCodeText(int code) {
   };
   if (code == 0) return {};
   for (const auto& [c, id] : kTexts) {
-    if (c == code) return LoadString(id);
+    if (c == code) return localization.GetString(id);
   }
-  return LoadString(IDS_MODBUS_ERROR_UNKNOWN_ERROR);
+  return localization.GetString(IDS_MODBUS_ERROR_UNKNOWN_ERROR);
 }
 
-std::string ModemStatusText(int status) {
+std::string ModemStatusText(const CLocalization& localization, int status) {
   switch (status) {
     case 1:
-      return LoadString(IDS_MODEM_ERROR_TIMEOUT);
+      return localization.GetString(IDS_MODEM_ERROR_TIMEOUT);
     case 2:
-      return LoadString(IDS_MODEM_ERROR_READ_ERROR);
+      return localization.GetString(IDS_MODEM_ERROR_READ_ERROR);
     case 3:
-      return LoadString(IDS_MODEM_ERROR_WRITE_ERROR);
+      return localization.GetString(IDS_MODEM_ERROR_WRITE_ERROR);
     case 4:
-      return LoadString(IDS_MODEM_ERROR_INVALID_ANSWER);
+      return localization.GetString(IDS_MODEM_ERROR_INVALID_ANSWER);
     default:
       return {};
   }
 }
 
-std::string ResultText(int code, int modemStatus) {
-  std::string text = ResultCodeText(code);
-  const std::string modem = ModemStatusText(modemStatus);
+std::string ResultText(const CLocalization& localization, int code, int modemStatus) {
+  std::string text = ResultCodeText(localization, code);
+  const std::string modem = ModemStatusText(localization, modemStatus);
   if (!modem.empty()) {
     if (!text.empty()) text += ", ";
     text += modem;

@@ -4,14 +4,16 @@
 
 namespace tarvik {
 
+class CLocalization;
+
 // The text of a transaction result code (empty for success; "Неопознаная
 // ошибка" for a code without a text of its own).
-std::string ResultCodeText(int code);
+std::string ResultCodeText(const CLocalization& localization, int code);
 // The text of a modem status 1..4 (empty for the others).
-std::string ModemStatusText(int status);
+std::string ModemStatusText(const CLocalization& localization, int status);
 // What the status pane shows after an operation: the code's text followed,
 // for modem statuses 1 to 4, by ", " (when the code has a text) and the
 // modem's text.
-std::string ResultText(int code, int modemStatus);
+std::string ResultText(const CLocalization& localization, int code, int modemStatus);
 
 }  // namespace tarvik

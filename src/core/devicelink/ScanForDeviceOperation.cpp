@@ -5,9 +5,6 @@
 
 namespace tarvik {
 
-CScanForDeviceOperation::CScanForDeviceOperation(std::uint8_t address, std::uint32_t callDelay)
-    : CScanForDeviceOperation(CModBusHelper::GetInstance(), address, callDelay) {}
-
 CScanForDeviceOperation::CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay)
     : m_link(link), m_address(address), m_callDelay(callDelay) {}
 

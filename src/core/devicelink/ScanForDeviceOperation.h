@@ -21,7 +21,6 @@ class CScanForDeviceOperation : public CLongRunDeviceOperation {
   // The order in which speeds are tried: the usual ones first.
   static constexpr std::array<int, 10> kScanOrder{3, 9, 0, 8, 7, 6, 5, 4, 2, 1};
 
-  CScanForDeviceOperation(std::uint8_t address, std::uint32_t callDelay);
   CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay);
 
   int Run(CCancelEvent* event) override;

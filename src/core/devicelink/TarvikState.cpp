@@ -22,18 +22,19 @@ STarvikState DecodeTarvikState(std::span<const std::uint16_t, kTarvikStateCount>
 
 namespace {
 template <typename T, std::size_t N>
-std::string BitsText(T value, const std::pair<T, SStringId> (&names)[N], const char* separator) {
+std::string BitsText(const CLocalization& localization, T value, const std::pair<T, SStringId> (&names)[N],
+                     const char* separator) {
   std::string text;
   for (const auto& [bit, id] : names) {
     if ((value & bit) == 0) continue;
     if (!text.empty()) text += separator;
-    text += LoadString(id);
+    text += localization.GetString(id);
   }
   return text;
 }
 }  // namespace
 
-std::string StatusFlagsText(std::uint16_t flags) {
+std::string StatusFlagsText(const CLocalization& localization, std::uint16_t flags) {
   static const std::pair<std::uint16_t, SStringId> kNames[] = {
       {STarvikState::kDefaultParameters, IDS_DEFAULT_PARAMETERS},
       {STarvikState::kFlashFailure, IDS_FLASH_FAILURE},
@@ -41,11 +42,11 @@ std::string StatusFlagsText(std::uint16_t flags) {
       {STarvikState::kArchivingDataLost, IDS_ARCHIVING_DATA_LOST},
       {STarvikState::kNoMemoryCard, IDS_NO_MEMORY_CARD},
   };
-  const std::string text = BitsText(flags, kNames, "; ");
-  return text.empty() ? LoadString(IDS_STATE_FLAGS_NOT_SET) : text;
+  const std::string text = BitsText(localization, flags, kNames, "; ");
+  return text.empty() ? localization.GetString(IDS_STATE_FLAGS_NOT_SET) : text;
 }
 
-std::string StartCauseText(std::uint32_t cause) {
+std::string StartCauseText(const CLocalization& localization, std::uint32_t cause) {
   // The software reset comes first.
   static const std::pair<std::uint32_t, SStringId> kNames[] = {
       {STarvikState::kSoftReset, IDS_SOFT_RESET},
@@ -55,7 +56,7 @@ std::string StartCauseText(std::uint32_t cause) {
       {STarvikState::kWindowWatchdogReset, IDS_WINDOW_WATCHDOG_TIMER_RESET},
       {STarvikState::kLowPowerReset, IDS_LOW_POWER_RESET},
   };
-  return BitsText(cause, kNames, ", ");
+  return BitsText(localization, cause, kNames, ", ");
 }
 
 }  // namespace tarvik

@@ -6,6 +6,8 @@
 
 namespace tarvik {
 
+class CLocalization;
+
 // The logger's state (read only, registers 0x20C0-0x20D2).
 struct STarvikState {
   // Bits of the cause of the last start.
@@ -36,9 +38,9 @@ STarvikState DecodeTarvikState(std::span<const std::uint16_t, kTarvikStateCount>
 
 // The status flags as text: the names of the bits that are set, separated by
 // "; ", or "не установлены" when none is.
-std::string StatusFlagsText(std::uint16_t flags);
+std::string StatusFlagsText(const CLocalization& localization, std::uint16_t flags);
 // The start cause as text: the names of the set bits, software reset first,
 // separated by ", " (empty when no known bit is set).
-std::string StartCauseText(std::uint32_t cause);
+std::string StartCauseText(const CLocalization& localization, std::uint32_t cause);
 
 }  // namespace tarvik

@@ -14,9 +14,6 @@ namespace tarvik {
 
 namespace {
 
-std::mutex g_instanceLock;
-std::unique_ptr<CBackgroundQueue> g_instance;
-
 // Waits without limit until one of the two events is set.
 void WaitForEither(const CCancelEvent& a, const CCancelEvent& b) {
   pollfd fds[2] = {{a.fd(), POLLIN, 0}, {b.fd(), POLLIN, 0}};
@@ -34,17 +31,6 @@ CBackgroundQueue::~CBackgroundQueue() {
   m_link.SetPortOpenedHandler({});
   Stop();
   WaitForWorker();
-}
-
-CBackgroundQueue& CBackgroundQueue::GetInstance() {
-  std::lock_guard guard(g_instanceLock);
-  if (!g_instance) g_instance = std::make_unique<CBackgroundQueue>(CModBusHelper::GetInstance(), GetAppSettings());
-  return *g_instance;
-}
-
-void CBackgroundQueue::ReleaseInstance() {
-  std::lock_guard guard(g_instanceLock);
-  g_instance.reset();
 }
 
 bool CBackgroundQueue::Enqueue(const SBackgroundRequest& request) {

@@ -49,12 +49,6 @@ class CBackgroundQueue {
   CBackgroundQueue(const CBackgroundQueue&) = delete;
   CBackgroundQueue& operator=(const CBackgroundQueue&) = delete;
 
-  // The process-wide queue on the process-wide link and settings, created on
-  // first use.
-  static CBackgroundQueue& GetInstance();
-  // Stops and destroys the process-wide queue; a second call finds nothing.
-  static void ReleaseInstance();
-
   // Appends a copy of the request and starts the worker when it is not
   // running. False, dropping the request, when kMaxPending are waiting.
   bool Enqueue(const SBackgroundRequest& request);

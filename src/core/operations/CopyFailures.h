@@ -7,6 +7,8 @@
 
 namespace tarvik {
 
+class CLocalization;
+
 // What a copy from the memory card did not manage. A run that copied
 // everything it was given has none; the console run and the window tell the
 // operator from it.
@@ -33,6 +35,6 @@ struct SCopyFailures {
 // The first failure as a text: the result code's text for a device code,
 // the system's text for a local errno, or the card folder whose listing was
 // cut in the style of the copy's console lines. Empty without failures.
-std::string FirstFailureText(const SCopyFailures& failures);
+std::string FirstFailureText(const CLocalization& localization, const SCopyFailures& failures);
 
 }  // namespace tarvik

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "StringIds.h"
 #include "shell/Localization.h"
@@ -13,7 +12,8 @@
 namespace tarvik {
 
 SAppSettings::SAppSettings() {
-  const std::string pattern = LoadString(IDS_CHANEL_NAME_PATTERN);
+  // The record is made before any language is active: the built-in word.
+  const std::string pattern = CLocalization::BuiltinString(IDS_CHANEL_NAME_PATTERN.number);
   for (std::size_t i = 0; i < archiving_channels.size(); ++i) {
     archiving_channels[i].name = FormatText("%s %d", pattern, static_cast<int>(i + 1));
   }
@@ -26,6 +26,8 @@ std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings) {
   clone->link_started_saved = defaults.link_started_saved;
   return clone;
 }
+
+void RestoreSettings(SAppSettings& settings, const SAppSettings& clone) { settings = clone; }
 
 namespace {
 
@@ -320,27 +322,6 @@ std::filesystem::path GetSettingsFilePath(bool withFileName) {
   }
   std::filesystem::path folder = base / "RAVLEN" / "Конфигуратор Tarvik";
   return withFileName ? folder / "settings.cfg" : folder;
-}
-
-namespace {
-std::mutex g_settingsLock;
-std::unique_ptr<SAppSettings> g_settings;
-}  // namespace
-
-SAppSettings& GetAppSettings() {
-  std::lock_guard lock(g_settingsLock);
-  if (!g_settings) g_settings = std::make_unique<SAppSettings>();
-  return *g_settings;
-}
-
-void ReplaceAppSettings(std::unique_ptr<SAppSettings> settings) {
-  std::lock_guard lock(g_settingsLock);
-  g_settings = std::move(settings);
-}
-
-void ReleaseAppSettings() {
-  std::lock_guard lock(g_settingsLock);
-  g_settings.reset();
 }
 
 }  // namespace tarvik

@@ -75,6 +75,11 @@ struct SAppSettings {
 // in-memory flags, the polling flags and the application mode are copied; the
 // link-started flags stay at their defaults.
 std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings);
+// Puts a clone back: its values are copied into `settings` itself, so every
+// reference to the record (the queue's, the synchronization's, the
+// window's) keeps working and sees them. The link-started flags become the
+// clone's (started). Runs on the thread that changes the record.
+void RestoreSettings(SAppSettings& settings, const SAppSettings& clone);
 
 // True when the file existed, parsed as XML and was read; only the members
 // whose elements were found change.
@@ -89,11 +94,5 @@ bool ReadSettingsXml(SAppSettings& settings, std::string_view xml);
 // $XDG_CONFIG_HOME (or ~/.config) / RAVLEN / Конфигуратор Tarvik [/ settings.cfg];
 // empty when neither variable gives an absolute folder.
 std::filesystem::path GetSettingsFilePath(bool withFileName = true);
-
-// The process-wide record, created with the defaults on first use.
-SAppSettings& GetAppSettings();
-// Puts `settings` in place of the shared record.
-void ReplaceAppSettings(std::unique_ptr<SAppSettings> settings);
-void ReleaseAppSettings();
 
 }  // namespace tarvik

@@ -5,15 +5,11 @@
 
 namespace tarvik {
 
-// The whole console run for the arguments after the program name: settings,
-// language, command line, checks. Returns the exit status.
-int RunConsoleApp(const std::vector<std::string>& args);
+class CTarvikConfiguratorApp;
 
-// Reads settings.cfg into the shared record and activates its language, as
-// the start of both the window and the console run does.
-void LoadStartupSettings();
-
-// Releases the shared objects in their order.
-void ReleaseSharedObjects();
+// The whole console run for the arguments after the program name, on the
+// application's shared objects (their settings and language already loaded):
+// command line, checks, synchronization. Returns the exit status.
+int RunConsoleApp(CTarvikConfiguratorApp& app, const std::vector<std::string>& args);
 
 }  // namespace tarvik

@@ -267,17 +267,17 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   const SCopyFailures& failures = controller.LastRunFailures();
   if (failures.Any()) {
     m_out.Flush();  // the outcome first, its reason after it
-    m_errors->Write(FailureLine(failures) + "\n");
+    m_errors->Write(FailureLine(m_localization, failures) + "\n");
     m_errors->Flush();
     m_exitStatus = kExitFailed;
   }
 }
 
-std::string CConsoleRun::FailureLine(const SCopyFailures& failures) {
+std::string CConsoleRun::FailureLine(const CLocalization& localization, const SCopyFailures& failures) {
   std::string line = "tarvik: " + std::to_string(failures.filesNotCopied) +
                      (failures.filesNotCopied == 1 ? " file" : " files") + " not copied";
   if (failures.listingIncomplete) line += ", card listing incomplete";
-  const std::string reason = FirstFailureText(failures);
+  const std::string reason = FirstFailureText(localization, failures);
   if (!reason.empty()) line += "; first failure: " + reason;
   return line;
 }

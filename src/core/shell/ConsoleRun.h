@@ -52,7 +52,7 @@ class CConsoleRun {
   void SetErrorOutput(IConsoleOutput& errors) { m_errors = &errors; }
   // The error output's line for a run that did not copy everything (no line
   // feed): how many files were not copied and the first reason.
-  static std::string FailureLine(const SCopyFailures& failures);
+  static std::string FailureLine(const CLocalization& localization, const SCopyFailures& failures);
 
   const std::string& Folder() const { return m_folder; }
   unsigned Filter() const { return m_filter; }

@@ -167,22 +167,4 @@ std::filesystem::path CLocalization::DefaultFolder() {
   return std::filesystem::path(TARVIK_DATA_DIR) / "Localization";
 }
 
-namespace {
-std::mutex g_localizationLock;
-std::unique_ptr<CLocalization> g_localization;
-}  // namespace
-
-CLocalization& GetLocalization() {
-  std::lock_guard lock(g_localizationLock);
-  if (!g_localization) g_localization = std::make_unique<CLocalization>(CLocalization::DefaultFolder());
-  return *g_localization;
-}
-
-void ReleaseLocalization() {
-  std::lock_guard lock(g_localizationLock);
-  g_localization.reset();
-}
-
-std::string LoadString(SStringId id) { return GetLocalization().GetString(id); }
-
 }  // namespace tarvik

@@ -18,6 +18,8 @@ class CLocalization {
  public:
   using Table = std::map<std::string, std::string>;
 
+  // Only the built-in texts: no languages.
+  CLocalization() = default;
   // Loads every "*.xml" of `folder` in file-name order; a missing folder
   // gives no languages.
   explicit CLocalization(const std::filesystem::path& folder);
@@ -50,12 +52,6 @@ class CLocalization {
   std::string m_activeName;
 };
 
-// The process-wide instance, created on first use from the default folder.
-CLocalization& GetLocalization();
-void ReleaseLocalization();
-
-// Shorthand for GetLocalization().GetString(id).
-std::string LoadString(SStringId id);
 
 // Folder of the running executable (empty when it cannot be found).
 std::filesystem::path ExecutableFolder();

@@ -7,10 +7,12 @@
 #include <QUrl>
 
 #include "StringIds.h"
+#include "operations/BackgroundQueue.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppSettings.h"
 #include "shell/FolderCreation.h"
 #include "shell/Localization.h"
+#include "shell/TarvikConfiguratorApp.h"
 
 namespace tarvik {
 
@@ -18,9 +20,13 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
-CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(SAppSettings& settings, CLocalization& localization,
-                                               std::filesystem::path settingsPath, QWidget* parent)
-    : QMainWindow(parent), m_settings(settings), m_localization(localization), m_settingsPath(std::move(settingsPath)) {
+CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std::filesystem::path settingsPath,
+                                               QWidget* parent)
+    : QMainWindow(parent),
+      m_settings(app.Settings()),
+      m_localization(app.Localization()),
+      m_queue(app.Queue()),
+      m_settingsPath(std::move(settingsPath)) {
   setObjectName("mainWindow");
   setCentralWidget(new QWidget(this));
   BuildMenus();
@@ -167,6 +173,8 @@ void CTarvikConfiguratorDlg::SaveSettings() {
 }
 
 void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
+  // No background request is served once the window is closing.
+  m_queue.Stop();
   if (!m_exitWithoutSaving && m_settings.application_mode == 0) SaveSettings();
   event->accept();
 }

@@ -10,11 +10,14 @@ class QMenu;
 
 namespace tarvik {
 
+class CBackgroundQueue;
 class CLocalization;
+class CTarvikConfiguratorApp;
 struct SAppSettings;
 
 // The configurator's main window: menu bar, language choice, and the settings
-// written when it closes.
+// written when it closes. It works on the application's shared objects,
+// which outlive it.
 class CTarvikConfiguratorDlg : public QMainWindow {
   Q_OBJECT
 
@@ -22,8 +25,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // The Language menu holds at most this many languages.
   static constexpr int kMaxLanguageItems = 100;
 
-  CTarvikConfiguratorDlg(SAppSettings& settings, CLocalization& localization, std::filesystem::path settingsPath,
-                         QWidget* parent = nullptr);
+  CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std::filesystem::path settingsPath, QWidget* parent = nullptr);
 
   // Sets every text of the window from the active language.
   void Relabel();
@@ -48,6 +50,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
 
   SAppSettings& m_settings;
   CLocalization& m_localization;
+  CBackgroundQueue& m_queue;
   std::filesystem::path m_settingsPath;
   bool m_exitWithoutSaving = false;
 

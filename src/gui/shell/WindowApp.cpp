@@ -3,24 +3,18 @@
 #include <QApplication>
 
 #include "shell/AppSettings.h"
-#include "shell/ConsoleApp.h"
-#include "shell/Localization.h"
+#include "shell/TarvikConfiguratorApp.h"
 #include "shell/TarvikConfiguratorDlg.h"
 
 namespace tarvik {
 
-int RunWindowApp(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+int RunWindowApp(CTarvikConfiguratorApp& app, int argc, char* argv[]) {
+  QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tarvik"));
-  LoadStartupSettings();
-  int status = 0;
-  {
-    CTarvikConfiguratorDlg window(GetAppSettings(), GetLocalization(), GetSettingsFilePath());
-    window.show();
-    status = app.exec();
-  }
-  ReleaseSharedObjects();
-  return status;
+  // The window goes before the shared objects it holds references to.
+  CTarvikConfiguratorDlg window(app, GetSettingsFilePath());
+  window.show();
+  return qtApp.exec();
 }
 
 }  // namespace tarvik

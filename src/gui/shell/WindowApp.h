@@ -2,7 +2,10 @@
 
 namespace tarvik {
 
-// The window run: Qt application, settings, main window, its event loop.
-int RunWindowApp(int argc, char* argv[]);
+class CTarvikConfiguratorApp;
+
+// The window run on the application's shared objects (their settings and
+// language already loaded): Qt application, main window, its event loop.
+int RunWindowApp(CTarvikConfiguratorApp& app, int argc, char* argv[]);
 
 }  // namespace tarvik

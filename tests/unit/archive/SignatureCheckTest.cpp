@@ -9,6 +9,7 @@
 #include "archive/CheckDigitalSignOperation.h"
 #include "archive/SignatureTag.h"
 #include "archive/SignedMessageFilter.h"
+#include "shell/Localization.h"
 
 namespace tarvik {
 namespace {
@@ -108,7 +109,7 @@ TEST(CheckDigitalSign, TagMadeByTheOpensslCommandLineMatches) {
   const CheckRun run = Check({path});
   ASSERT_EQ(run.results.size(), 1u);
   EXPECT_EQ(run.results[0].status, SSignCheckResult::kMatched);
-  EXPECT_EQ(CCheckDigitalSignOperation::StatusText(run.results[0].status), "Цифровая подпись совпадает");
+  EXPECT_EQ(CCheckDigitalSignOperation::StatusText(CLocalization(), run.results[0].status), "Цифровая подпись совпадает");
 }
 
 TEST(CheckDigitalSign, StatusesOfChangedAndMalformedFiles) {

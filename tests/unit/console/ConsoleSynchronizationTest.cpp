@@ -197,5 +197,5 @@ TEST(ConsoleSynchronization, FailureLineCountsFilesAndGivesTheFirstReason) {
       {failures(0, true, ModbusError::Success, 0, "\\2026\\\x1b[8m"),
        "tarvik: 0 files not copied, card listing incomplete; first failure: \"\\2026\\?[8m\" listing cut"},
   };
-  for (const auto& c : cases) EXPECT_EQ(CConsoleRun::FailureLine(c.failures), c.line);
+  for (const auto& c : cases) EXPECT_EQ(CConsoleRun::FailureLine(CLocalization(), c.failures), c.line);
 }

@@ -11,6 +11,7 @@
 
 #include "LinkFixture.h"
 #include "TempDir.h"
+#include "shell/Localization.h"
 
 namespace tarvik::test {
 namespace {
@@ -37,15 +38,6 @@ TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
   EXPECT_EQ(link.GetNetworkStatistics().errors, 3u);
   link.ResetCounters();
   EXPECT_EQ(link.GetNetworkStatistics().errors, 0u);
-}
-
-TEST(ModBusHelperInstanceTest, OneInstanceUntilReleased) {
-  CModBusHelper& a = CModBusHelper::GetInstance();
-  EXPECT_EQ(&a, &CModBusHelper::GetInstance());
-  CModBusHelper::ReleaseInstance();
-  CModBusHelper::ReleaseInstance();  // finds nothing
-  CModBusHelper::GetInstance();
-  CModBusHelper::ReleaseInstance();
 }
 
 class ModBusHelperTest : public LinkFixture {};
@@ -198,11 +190,11 @@ TEST_F(ModBusHelperTest, NetworkStatistics) {
   const auto s = m_link.GetNetworkStatistics();
   EXPECT_EQ(s.packets, 3u);
   EXPECT_EQ(s.errors, 1u);
-  EXPECT_EQ(FormatNetworkStatistics(s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
+  EXPECT_EQ(FormatNetworkStatistics(CLocalization(), s), "Пакетов: 3\r\nОшибок: 1 (33.33%)");
   m_link.ResetCounters();
   EXPECT_EQ(m_link.GetNetworkStatistics().packets, 0u);
   EXPECT_EQ(m_link.GetNetworkStatistics().errors, 0u);
-  EXPECT_EQ(FormatNetworkStatistics(m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
+  EXPECT_EQ(FormatNetworkStatistics(CLocalization(), m_link.GetNetworkStatistics()), "Пакетов: 0\r\nОшибок: 0 (0.00%)");
 }
 
 TEST_F(ModBusHelperTest, ModemNeverDialedEndsAfterThreeRoundsWithoutTraffic) {

@@ -191,15 +191,6 @@ TEST(BackgroundQueue, StopDuringAnExchangeReportsNothing) {
   EXPECT_EQ(counts.identification.load(), 1);
 }
 
-TEST(BackgroundQueue, ProcessWideInstanceIsCreatedOnFirstUseAndReleased) {
-  CBackgroundQueue& first = CBackgroundQueue::GetInstance();
-  EXPECT_EQ(&first, &CBackgroundQueue::GetInstance());
-  CBackgroundQueue::ReleaseInstance();
-  CBackgroundQueue::ReleaseInstance();  // finds nothing
-  CModBusHelper::ReleaseInstance();
-  ReleaseAppSettings();
-}
-
 // Stop, Cancel and Enqueue at every moment: before the worker starts, while
 // it waits for the device lock held by an operation, during an exchange and
 // after it ended. No lock may stay held and no thread may stay running.

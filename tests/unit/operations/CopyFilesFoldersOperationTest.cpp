@@ -21,6 +21,7 @@
 #include "devicelink/ModBusHelper.h"
 #include "operations/CancelEvent.h"
 #include "operations/CopyFilesFoldersOperation.h"
+#include "shell/Localization.h"
 
 namespace tarvik::test {
 namespace {
@@ -575,7 +576,7 @@ TEST_F(CopyFilesFolders, ListingThatNeverEndsIsCutAndTheRealFilesAreCopied) {
   EXPECT_TRUE(m_failures.listingIncomplete);
   EXPECT_EQ(m_failures.filesNotCopied, 0u);
   EXPECT_EQ(m_failures.firstCutFolder, "\\");
-  EXPECT_EQ(FirstFailureText(m_failures), "\"\\\" listing cut");
+  EXPECT_EQ(FirstFailureText(CLocalization(), m_failures), "\"\\\" listing cut");
   const std::vector<std::string> cut = CutLines();
   ASSERT_FALSE(cut.empty()) << m_console;
   EXPECT_EQ(cut[0], "\\");

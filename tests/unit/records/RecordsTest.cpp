@@ -17,6 +17,7 @@
 #include "devicelink/TarvikState.h"
 #include "shell/ChanelData.h"
 #include "shell/CurrentChannelData.h"
+#include "shell/Localization.h"
 
 using namespace tarvik;
 using Regs = std::vector<std::uint16_t>;
@@ -78,6 +79,7 @@ TEST(Records, ScheduleWireOrderIsSecondMinuteHour) {
 }
 
 TEST(Records, StateTexts) {
+  const CLocalization texts;
   std::array<std::uint16_t, 19> regs{};
   regs[0] = 0x05;
   regs[1] = 12;
@@ -86,18 +88,19 @@ TEST(Records, StateTexts) {
   const STarvikState s = DecodeTarvikState(regs);
   EXPECT_EQ(s.memory_signature, "0x000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F");
   EXPECT_EQ(s.last_net_error, 12u);
-  EXPECT_EQ(StartCauseText(s.start_cause), "Прогр. сброс, Аппар. сброс");
-  EXPECT_EQ(StatusFlagsText(s.status_flags), "Отказ FLASH; Карта памяти отсутствует");
-  EXPECT_EQ(StatusFlagsText(0), "не установлены");
-  EXPECT_EQ(StatusFlagsText(0x0010), "не установлены");
+  EXPECT_EQ(StartCauseText(texts, s.start_cause), "Прогр. сброс, Аппар. сброс");
+  EXPECT_EQ(StatusFlagsText(texts, s.status_flags), "Отказ FLASH; Карта памяти отсутствует");
+  EXPECT_EQ(StatusFlagsText(texts, 0), "не установлены");
+  EXPECT_EQ(StatusFlagsText(texts, 0x0010), "не установлены");
 }
 
 TEST(Records, AdjustmentResult) {
+  const CLocalization texts;
   std::array<std::uint16_t, 5> regs{0x0201, 0x3F80, 0x0000, 0x4120, 0x0000};  // status 1, 1.0, 10.0
   const auto r = DecodeAdjustmentResult(regs);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(AdjustmentResultText(r), "Результат юстировки: Ошибка RMS; RMS=1.000 Value=10.000");
-  EXPECT_EQ(AdjustmentResultText({9, 0.5f, -2.25f}), "Результат юстировки: ; RMS=0.500 Value=-2.250");
+  EXPECT_EQ(AdjustmentResultText(texts, r), "Результат юстировки: Ошибка RMS; RMS=1.000 Value=10.000");
+  EXPECT_EQ(AdjustmentResultText(texts, {9, 0.5f, -2.25f}), "Результат юстировки: ; RMS=0.500 Value=-2.250");
 }
 
 TEST(Records, ChannelBlock) {
@@ -230,12 +233,42 @@ TEST(Records, RavlenHash) {
     EXPECT_EQ(RavlenHash(invalid), 0) << invalid;
     EXPECT_FALSE(RavlenNameCodes(invalid)) << invalid;
   }
-  EXPECT_EQ(HashFromText("0x1A2b"), 0x1A2B);
-  EXPECT_EQ(HashFromText("0XFFFF"), 0xFFFF);
-  EXPECT_EQ(HashFromText("0x12"), RavlenHash("0x12"));  // not four digits: a name (invalid here)
-  EXPECT_EQ(HashFromText("T1.2"), RavlenHash("T1.2"));
-  EXPECT_EQ(HashFromText("Ж"), 0);
   EXPECT_EQ(HashText(0x0A0B), "0x0A0B");
+}
+
+// The hash cell: a hexadecimal hash is stored as its value, a malformed one
+// as 0, and everything else is hashed as a parameter name.
+TEST(Records, HashCellText) {
+  struct SCase {
+    const char* text;
+    std::uint16_t hash;
+  };
+  const SCase hexadecimal[] = {
+      {"0xABCD", 0xABCD},
+      {"0x1A2B", 0x1A2B},
+      {"0x0000", 0x0000},
+      {"0xFFFF", 0xFFFF},
+      {"0XABCD", 0xABCD},  // the second character is "X"
+      {"ZX0010", 0x0010},
+      {"0xabcd", 0},  // lower-case digits are not accepted
+      {"0x1A2b", 0},
+      {"0xABC", 0},  // too few digits
+      {"0x12", 0},
+      {"0x1", 0},
+      {"0xABCDE", 0},  // too many
+      {"0x12345678", 0},
+      {"0xG123", 0},
+      {"0x 123", 0},
+      {"0X12", 0},
+  };
+  for (const SCase& c : hexadecimal) EXPECT_EQ(HashFromText(c.text), c.hash) << c.text;
+
+  // Names, with what they hash to when valid (invalid ones give 0).
+  const char* names[] = {"0x", "0X", "AX", "x", "T1.2", "A", "0", "", "ABCDE", "Ж", "a b"};
+  for (const char* name : names) EXPECT_EQ(HashFromText(name), RavlenHash(name)) << name;
+  for (const char* valid : {"0x", "AX", "T1.2"}) EXPECT_NE(HashFromText(valid), 0) << valid;
+  EXPECT_EQ(HashFromText("0x"), HashFromText("0X"));  // names do not tell the case apart
+  for (const char* invalid : {"", "ABCDE", "Ж"}) EXPECT_EQ(HashFromText(invalid), 0) << invalid;
 }
 
 TEST(Records, CodePage) {
@@ -255,6 +288,7 @@ TEST(Records, CodePage) {
 #include "devicelink/ResultTexts.h"
 
 TEST(Records, ResultTexts) {
+  const CLocalization texts;
   const struct {
     int code, modem;
     const char* text;
@@ -271,7 +305,7 @@ TEST(Records, ResultTexts) {
       {41, 7, "Операция отменена"},
       {36, 3, "Ошибка контрольной суммы, ошибка записи в порт для модема"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ResultText(c.code, c.modem), c.text) << c.code << "/" << c.modem;
+  for (const auto& c : cases) EXPECT_EQ(ResultText(texts, c.code, c.modem), c.text) << c.code << "/" << c.modem;
 }
 
 #include "devicelink/CardStatus.h"
