@@ -11,8 +11,7 @@ CScanForDeviceOperation::CScanForDeviceOperation(std::uint8_t address, std::uint
 CScanForDeviceOperation::CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay)
     : m_link(link), m_address(address), m_callDelay(callDelay) {}
 
-int CScanForDeviceOperation::Run(CCancelEvent* event) {
-  Initialize(event);
+int CScanForDeviceOperation::Work() {
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
   m_found.reset();
