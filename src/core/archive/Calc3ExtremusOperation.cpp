@@ -7,8 +7,7 @@ namespace tarvik {
 CCalc3ExtremusOperation::CCalc3ExtremusOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels)
     : m_files(std::move(files)), m_channels(std::move(channels)) {}
 
-int CCalc3ExtremusOperation::Run(CCancelEvent* cancelEvent) {
-  Initialize(cancelEvent);
+int CCalc3ExtremusOperation::Work() {
   m_result.reset();
   std::vector<CExtremesTracker> trackers(m_channels.size());
   const bool read = m_scan.Run(

@@ -22,9 +22,6 @@ class CCalc3ExtremusOperation : public CLongRunOperation {
   // entries; they must outlive the operation.
   CCalc3ExtremusOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels);
 
-  // 1 unless cancelled. The result is null when no file held a valid line.
-  int Run(CCancelEvent* cancelEvent) override;
-
   // One entry per chosen channel, in the order of the channel list.
   const std::vector<SChannelExtremes>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SChannelExtremes>> TakeResult() { return std::move(m_result); }
@@ -32,6 +29,10 @@ class CCalc3ExtremusOperation : public CLongRunOperation {
   std::uint64_t LinesDone() const { return m_scan.LinesDone(); }
   std::uint64_t BytesRead() const { return m_scan.BytesRead(); }
   std::size_t FilesDone() const { return m_scan.FilesDone(); }
+
+ protected:
+  // 1 unless cancelled. The result is null when no file held a valid line.
+  int Work() override;
 
  private:
   std::vector<const CFileFolderInfo*> m_files;

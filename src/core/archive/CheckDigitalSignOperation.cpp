@@ -49,8 +49,7 @@ std::string CCheckDigitalSignOperation::StatusText(const CLocalization& localiza
   }
 }
 
-int CCheckDigitalSignOperation::Run(CCancelEvent* cancelEvent) {
-  Initialize(cancelEvent);
+int CCheckDigitalSignOperation::Work() {
   m_result.reset();
   auto results = std::make_unique<std::vector<SSignCheckResult>>();
   results->reserve(m_files.size());

@@ -25,11 +25,6 @@ class CCheckDigitalSignOperation : public CLongRunOperation {
   // The files are the caller's entries; they must outlive the operation.
   CCheckDigitalSignOperation(std::vector<const CFileFolderInfo*> files, std::optional<TSignatureKey> key);
 
-  // Takes the runner's cancel event, or creates one when given none.
-  // 1 when every file was checked and cancelling was not requested; 0 when
-  // cancelled (there is no result then).
-  int Run(CCancelEvent* cancelEvent) override;
-
   // The result list after Run returned 1, else null.
   const std::vector<SSignCheckResult>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SSignCheckResult>> TakeResult() { return std::move(m_result); }
@@ -40,6 +35,11 @@ class CCheckDigitalSignOperation : public CLongRunOperation {
 
   // The shown text of a status (empty for an unknown one).
   static std::string StatusText(const CLocalization& localization, std::int32_t status);
+
+ protected:
+  // 1 when every file was checked and cancelling was not requested; 0 when
+  // cancelled (there is no result then).
+  int Work() override;
 
  private:
   // The status of one file; nullopt when cancelling was requested part way.

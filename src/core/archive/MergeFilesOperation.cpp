@@ -16,8 +16,7 @@ constexpr std::uint64_t kLinesPerCancelCheck = 500;
 CMergeFilesOperation::CMergeFilesOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path target)
     : m_files(std::move(files)), m_target(std::move(target)) {}
 
-int CMergeFilesOperation::Run(CCancelEvent* cancelEvent) {
-  Initialize(cancelEvent);
+int CMergeFilesOperation::Work() {
   m_targetFailed = false;
   if (IsCancelled()) return 0;
   const CFileHandle out = CFileHandle::CreateForWriting(m_target);

@@ -19,11 +19,6 @@ class CMergeFilesOperation : public CLongRunOperation {
   // The files are the caller's entries; they must outlive the operation.
   CMergeFilesOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path target);
 
-  // 1 when all files were merged; 0 when cancelled (the target keeps the
-  // lines written so far) or when the target could not be created or written
-  // (TargetFailed() then tells so).
-  int Run(CCancelEvent* cancelEvent) override;
-
   // Called on the worker at every cancel test (every 500 lines of a file),
   // just before the test, with the number of lines of the file read so far.
   void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
@@ -32,6 +27,12 @@ class CMergeFilesOperation : public CLongRunOperation {
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
   std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+
+ protected:
+  // 1 when all files were merged; 0 when cancelled (the target keeps the
+  // lines written so far) or when the target could not be created or written
+  // (TargetFailed() then tells so).
+  int Work() override;
 
  private:
   std::vector<const CFileFolderInfo*> m_files;

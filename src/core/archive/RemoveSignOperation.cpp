@@ -30,8 +30,7 @@ CRemoveSignOperation::CRemoveSignOperation(std::vector<const CFileFolderInfo*> f
                                            std::filesystem::path outputFolder, IFileExistsQuestion* question)
     : m_files(std::move(files)), m_outputFolder(std::move(outputFolder)), m_question(question) {}
 
-int CRemoveSignOperation::Run(CCancelEvent* cancelEvent) {
-  Initialize(cancelEvent);
+int CRemoveSignOperation::Work() {
   m_overwriteAll = m_skipAll = m_stopped = false;
   m_failedFiles = 0;
   for (const CFileFolderInfo* file : m_files) {

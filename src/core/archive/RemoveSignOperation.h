@@ -24,10 +24,6 @@ class CRemoveSignOperation : public CLongRunOperation {
   CRemoveSignOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path outputFolder,
                        IFileExistsQuestion* question);
 
-  // 1 unless cancelling was requested (Cancel in the question only stops the
-  // remaining files); 0 when cancelled. Lines written before a cancel stay.
-  int Run(CCancelEvent* cancelEvent) override;
-
   // Called on the worker at every cancel test (every 500 lines of a file),
   // just before the test, with the number of lines of the file read so far.
   void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
@@ -41,6 +37,11 @@ class CRemoveSignOperation : public CLongRunOperation {
 
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+
+ protected:
+  // 1 unless cancelling was requested (Cancel in the question only stops the
+  // remaining files); 0 when cancelled. Lines written before a cancel stay.
+  int Work() override;
 
  private:
   enum class ECopyResult { kWritten, kFailed, kCancelled };

@@ -15,8 +15,7 @@ std::int32_t CSelectByRangeOperation::Classify(double v, const SRangeBounds& b) 
   return SRangeHit::kNone;
 }
 
-int CSelectByRangeOperation::Run(CCancelEvent* cancelEvent) {
-  Initialize(cancelEvent);
+int CSelectByRangeOperation::Work() {
   m_outOfMemory = false;
   try {
     return Select();

@@ -22,10 +22,6 @@ class CSelectByRangeOperation : public CLongRunOperation {
   // entries; they must outlive the operation.
   CSelectByRangeOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels, SRangeBounds bounds);
 
-  // 1 unless cancelled or out of memory (OutOfMemory() then tells so). The
-  // result is null when no file held a valid line.
-  int Run(CCancelEvent* cancelEvent) override;
-
   // One entry per chosen channel, in the order of the channel list.
   const std::vector<SRangeChannelResult>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SRangeChannelResult>> TakeResult() { return std::move(m_result); }
@@ -39,6 +35,11 @@ class CSelectByRangeOperation : public CLongRunOperation {
   std::uint64_t LinesDone() const { return m_scan.LinesDone(); }
   std::uint64_t BytesRead() const { return m_scan.BytesRead(); }
   std::size_t FilesDone() const { return m_scan.FilesDone(); }
+
+ protected:
+  // 1 unless cancelled or out of memory (OutOfMemory() then tells so). The
+  // result is null when no file held a valid line.
+  int Work() override;
 
  private:
   int Select();

@@ -43,8 +43,7 @@ void CDeviceOperation::StoreOutcome(CModBusHelper& link, SDeviceRequest& request
   request.modemStatus = outcome.modem;
 }
 
-int CDeviceOperation::Run(CCancelEvent* event) {
-  Initialize(event);
+int CDeviceOperation::Work() {
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
   m_request.failed = false;

@@ -14,10 +14,6 @@ class CDeviceOperation : public CLongRunDeviceOperation {
  public:
   CDeviceOperation(CModBusHelper& link, SDeviceRequest request);
 
-  // 1 when the stop event is not set at the end (the request then tells
-  // whether the command succeeded), 0 when it was cancelled.
-  int Run(CCancelEvent* event) override;
-
   SDeviceRequest& Request() { return m_request; }
   const SDeviceRequest& Request() const { return m_request; }
 
@@ -30,6 +26,11 @@ class CDeviceOperation : public CLongRunDeviceOperation {
   // master's, or on a modem connection also the modem's last command (always
   // without a link). For displays and for an outcome of work done elsewhere.
   static bool LinkFailed(CModBusHelper& link);
+
+ protected:
+  // 1 when the stop event is not set at the end (the request then tells
+  // whether the command succeeded), 0 when it was cancelled.
+  int Work() override;
 
  private:
   // Runs the command; false when it failed by itself (missing input, a

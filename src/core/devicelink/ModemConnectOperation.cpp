@@ -7,10 +7,9 @@ namespace tarvik {
 CModemConnectOperation::CModemConnectOperation(CModBusHelper& link, std::string phone)
     : m_link(link), m_phone(std::move(phone)) {}
 
-int CModemConnectOperation::Run(CCancelEvent* event) {
+int CModemConnectOperation::Work() {
   m_connected = false;
   m_speed = 0;
-  Initialize(event);
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
   // Hang-up and dial as one: no other exchange may slip in between and find

@@ -19,14 +19,15 @@ class CModemConnectOperation : public CLongRunDeviceOperation {
 
   CModemConnectOperation(CModBusHelper& link, std::string phone);
 
-  // 1 unless cancelled; whether the modem connected is IsConnected().
-  int Run(CCancelEvent* event) override;
-
   bool IsConnected() const { return m_connected; }
   std::uint32_t GetConnectSpeed() const { return m_speed; }
   const std::string& GetPhoneNumber() const { return m_phone; }
   // Called on the worker thread; must not block.
   void SetDialEndedReceiver(DialEndedReceiver receiver) { m_dialEnded = std::move(receiver); }
+
+ protected:
+  // 1 unless cancelled; whether the modem connected is IsConnected().
+  int Work() override;
 
  private:
   CModBusHelper& m_link;

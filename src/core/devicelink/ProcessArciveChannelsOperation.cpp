@@ -10,8 +10,7 @@ namespace tarvik {
 CProcessArciveChannelsOperation::CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request)
     : m_link(link), m_request(std::move(request)) {}
 
-int CProcessArciveChannelsOperation::Run(CCancelEvent* event) {
-  Initialize(event);
+int CProcessArciveChannelsOperation::Work() {
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
   m_request.failed = false;

@@ -20,11 +20,14 @@ class CProcessArciveChannelsOperation : public CLongRunOperation {
  public:
   CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request);
 
-  int Run(CCancelEvent* event) override;
-
   SDeviceRequest& Request() { return m_request; }
   const SDeviceRequest& Request() const { return m_request; }
   bool IsWrite() const { return m_request.command == DeviceCommand::WriteChannelList; }
+
+ protected:
+  // 1 when the stop event is not set at the end (a missing list fails the
+  // request, not the run), 0 when it was cancelled.
+  int Work() override;
 
  private:
   int Write(const CCancelEvent* stop);

@@ -8,8 +8,7 @@ namespace tarvik {
 CScanForDeviceOperation::CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay)
     : m_link(link), m_address(address), m_callDelay(callDelay) {}
 
-int CScanForDeviceOperation::Run(CCancelEvent* event) {
-  Initialize(event);
+int CScanForDeviceOperation::Work() {
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
   m_found.reset();

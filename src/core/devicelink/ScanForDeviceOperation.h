@@ -23,11 +23,13 @@ class CScanForDeviceOperation : public CLongRunDeviceOperation {
 
   CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay);
 
-  int Run(CCancelEvent* event) override;
-
   bool IsFound() const { return m_found.has_value(); }
   // The speed code at which the logger answered.
   std::optional<int> FoundSpeedCode() const { return m_found; }
+
+ protected:
+  // 1 unless cancelled, whether the logger was found or not.
+  int Work() override;
 
  private:
   CModBusHelper& m_link;

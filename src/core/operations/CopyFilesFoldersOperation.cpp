@@ -88,8 +88,7 @@ void CCopyFilesFoldersOperation::Print(std::string_view text) const {
   if (m_console) m_console(text);
 }
 
-int CCopyFilesFoldersOperation::Run(CCancelEvent* event) {
-  Initialize(event);
+int CCopyFilesFoldersOperation::Work() {
   m_phase = kPreparing;
   m_copyList.clear();
   m_total = 0;

@@ -52,10 +52,6 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
 
   CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address, std::unique_ptr<SCopyRequest> request);
 
-  // 1 when the run was not cancelled (a copy stopped by the operator counts
-  // as not cancelled), 0 when it was.
-  int Run(CCancelEvent* event) override;
-
   // --- Options, set before Run ---
   void SetFileFilter(int filter) { m_filter = filter; }
   // A local file that cannot be opened is skipped without asking.
@@ -96,6 +92,11 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   static bool IsUsableCardName(std::string_view name);
   // Whether `name` passes `filter`.
   static bool PassesFilter(std::string_view name, int filter);
+
+ protected:
+  // 1 when the run was not cancelled (a copy stopped by the operator counts
+  // as not cancelled), 0 when it was.
+  int Work() override;
 
  private:
   struct SCopyItem {

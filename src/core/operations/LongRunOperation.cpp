@@ -2,6 +2,14 @@
 
 namespace tarvik {
 
+int CLongRunOperation::Run(CCancelEvent* event) {
+  m_completed.store(false);
+  Initialize(event);
+  const int result = Work();
+  m_completed.store(result == 1);
+  return result;
+}
+
 void CLongRunOperation::Initialize(CCancelEvent* event) {
   if (event) {
     m_cancelEvent.store(event);

@@ -31,15 +31,20 @@ class CLongRunOperation {
   // Makes `event` the cancel event (owned by the caller), or creates one of
   // the operation's own when it is null.
   virtual void Initialize(CCancelEvent* event);
-  // The work: 1 when it ended normally and was not cancelled, 0 when it was
-  // cancelled or failed. Implementations call Initialize(event) first.
-  virtual int Run(CCancelEvent* event) = 0;
+  // Runs the work on the calling thread: clears the completed flag, takes
+  // `event` as the cancel event (Initialize), then does the work. 1 when it
+  // ended normally and was not cancelled, 0 when it was cancelled or failed.
+  // What the operation produced is read only after a 1.
+  int Run(CCancelEvent* event);
   virtual void Reserved() {}
   // Asks the work to stop: sets the cancel event if there is one. Any thread.
   virtual void Cancel();
 
   bool IsCancelled() const;
   CCancelEvent* GetCancelEvent() const { return m_cancelEvent.load(); }
+  // The last run returned 1: false from the moment a run starts until it
+  // returns, and after a run that returned 0. Any thread.
+  bool Completed() const { return m_completed.load(); }
 
   // Where progress goes; none by default.
   void SetProgress(IOperationProgress* progress) { m_progress.store(progress); }
@@ -48,10 +53,14 @@ class CLongRunOperation {
  protected:
   CLongRunOperation() = default;
 
+  // The work itself, with the cancel event in place; what Run returns.
+  virtual int Work() = 0;
+
  private:
   std::atomic<CCancelEvent*> m_cancelEvent{nullptr};
   std::unique_ptr<CCancelEvent> m_ownEvent;
   std::atomic<IOperationProgress*> m_progress{nullptr};
+  std::atomic<bool> m_completed{false};
 };
 
 // An operation that talks to the logger. Every device call gets the

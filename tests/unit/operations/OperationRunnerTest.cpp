@@ -13,13 +13,14 @@ namespace {
 class CWaitingOperation : public CLongRunOperation {
  public:
   explicit CWaitingOperation(int waitMs) : m_waitMs(waitMs) {}
-  int Run(CCancelEvent* event) override {
-    Initialize(event);
+  std::promise<void> started;
+
+ protected:
+  int Work() override {
     started.set_value();
     const bool cancelled = GetCancelEvent()->Wait(m_waitMs);
     return cancelled || IsCancelled() ? 0 : 1;
   }
-  std::promise<void> started;
 
  private:
   int m_waitMs;
