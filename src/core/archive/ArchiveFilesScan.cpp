@@ -3,29 +3,47 @@
 namespace tarvik {
 
 bool CArchiveFilesScan::Run(const std::vector<const CFileFolderInfo*>& files, const std::function<bool()>& stopped,
-                            const LineHandler& onLine) {
+                            const LineHandler& onLine, CProgressReport* report) {
   m_linesDone.store(0, std::memory_order_relaxed);
   m_bytesRead.store(0, std::memory_order_relaxed);
   m_filesDone.store(0, std::memory_order_relaxed);
+  SMeasuredFiles measured;
+  if (report) {
+    measured = MeasureFiles(files);
+    report->Start(EProgressUnit::kBytes, measured.total);
+  }
+  // The bytes read that the report has been told of.
+  std::uint64_t told = 0;
+  auto tell = [&] {
+    if (!report) return;
+    const std::uint64_t read = m_bytesRead.load(std::memory_order_relaxed);
+    report->AdvanceItem(read - told);
+    told = read;
+  };
   std::uint64_t lines = 0;
   bool stop = false;
-  for (const CFileFolderInfo* file : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const CFileFolderInfo* file = files[i];
     if (stopped()) {
       stop = true;
       break;
     }
+    if (report) report->BeginItem(file->findData.name, measured.sizes[i]);
     ReadArchiveFile(
         file->path,
         [&](const TArchiveLineRecords& records) {
           onLine(records);
           if (++lines % kLinesPerStopCheck == 0) {
             m_linesDone.store(lines, std::memory_order_relaxed);
+            tell();
             stop = stopped();
           }
           return !stop;
         },
         &m_bytesRead);
     if (stop) break;
+    tell();
+    if (report) report->EndItem();
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
   m_linesDone.store(lines, std::memory_order_relaxed);

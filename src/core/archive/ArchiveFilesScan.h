@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveFile.h"
 #include "archive/FileFolderInfo.h"
+#include "operations/LongRunOperation.h"
 
 namespace tarvik {
 
@@ -21,9 +22,12 @@ class CArchiveFilesScan {
   using LineHandler = std::function<void(const TArchiveLineRecords&)>;
 
   // Restarts the counters and reads the files. False when `stopped` ended
-  // the scan.
+  // the scan. With a report, the run's progress counts the bytes of all
+  // files (their sizes at the start), the item being the file at hand:
+  // it advances at each stop test, and a file that is over counts as its
+  // measured size (read whole, skipped or grown meanwhile).
   bool Run(const std::vector<const CFileFolderInfo*>& files, const std::function<bool()>& stopped,
-           const LineHandler& onLine);
+           const LineHandler& onLine, CProgressReport* report = nullptr);
 
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }

@@ -19,7 +19,8 @@ int CCalc3ExtremusOperation::Work() {
           if (channel >= 0 && channel < kArchiveChannelCount)
             trackers[i].Add(records[static_cast<std::size_t>(channel)]);
         }
-      });
+      },
+      &Report());
   if (!read || IsCancelled()) return 0;
   if (m_scan.LinesDone() == 0) return 1;
   auto result = std::make_unique<std::vector<SChannelExtremes>>();

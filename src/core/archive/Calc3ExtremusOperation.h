@@ -16,13 +16,16 @@ namespace tarvik {
 // the earliest record; undefined values are never chosen while the channel
 // has a number. The files are streamed: memory depends on the number of
 // channels, not on the size of the input.
+// Its progress counts the bytes of the files (their sizes at the start), the
+// item being the file at hand; a file that is over counts as its size.
 class CCalc3ExtremusOperation : public CLongRunOperation {
  public:
   // `channels`: ascending channel indexes 0 to 63. The files are the caller's
   // entries; they must outlive the operation.
   CCalc3ExtremusOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels);
 
-  // One entry per chosen channel, in the order of the channel list.
+  // One entry per chosen channel, in the order of the channel list. Read
+  // only after Run returned 1 (Completed()).
   const std::vector<SChannelExtremes>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SChannelExtremes>> TakeResult() { return std::move(m_result); }
 

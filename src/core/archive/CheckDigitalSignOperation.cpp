@@ -51,13 +51,19 @@ std::string CCheckDigitalSignOperation::StatusText(const CLocalization& localiza
 
 int CCheckDigitalSignOperation::Work() {
   m_result.reset();
+  const SMeasuredFiles measured = MeasureFiles(m_files);
+  Report().Start(EProgressUnit::kBytes, measured.total);
   auto results = std::make_unique<std::vector<SSignCheckResult>>();
   results->reserve(m_files.size());
   m_buffer.resize(kReadSize);
-  for (const CFileFolderInfo* file : m_files) {
+  for (std::size_t i = 0; i < m_files.size(); ++i) {
+    const CFileFolderInfo* file = m_files[i];
     if (IsCancelled()) return 0;
+    Report().BeginItem(file->findData.name, measured.sizes[i]);
     const std::optional<std::int32_t> status = CheckFile(file->path);
     if (!status) return 0;
+    // A file without a signature is not read, yet it is done with.
+    Report().EndItem();
     results->push_back({*status, file->path});
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
@@ -91,6 +97,7 @@ std::optional<std::int32_t> CCheckDigitalSignOperation::CheckFile(const std::str
     remaining -= static_cast<std::uint64_t>(r);
     filter.Feed(m_buffer.data(), static_cast<std::size_t>(r));
     m_bytesRead.fetch_add(static_cast<std::uint64_t>(r), std::memory_order_relaxed);
+    Report().AdvanceItem(static_cast<std::uint64_t>(r));
     sinceCheck += static_cast<std::uint64_t>(r);
     if (sinceCheck > kCancelCheckBytes) {
       sinceCheck = 0;

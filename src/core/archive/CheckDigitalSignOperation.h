@@ -20,12 +20,16 @@ class CLocalization;
 // file's signed message (its bytes without the signature spans) is hashed
 // and its tag compared with the one in the last line. One result per file,
 // in list order. The files are streamed and never held in memory.
+// Its progress counts the bytes of the files (their sizes at the start), the
+// item being the file at hand; a file that is over counts as its size (one
+// without a signature is not read).
 class CCheckDigitalSignOperation : public CLongRunOperation {
  public:
   // The files are the caller's entries; they must outlive the operation.
   CCheckDigitalSignOperation(std::vector<const CFileFolderInfo*> files, std::optional<TSignatureKey> key);
 
-  // The result list after Run returned 1, else null.
+  // The result list: read only after Run returned 1 (Completed()); null
+  // otherwise.
   const std::vector<SSignCheckResult>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SSignCheckResult>> TakeResult() { return std::move(m_result); }
 

@@ -37,4 +37,17 @@ bool CFileFolderInfo::IsArchiveFile() const {
   return ext[0] == '.' && lower(ext[1]) == 'c' && lower(ext[2]) == 's' && lower(ext[3]) == 'v';
 }
 
+SMeasuredFiles MeasureFiles(const std::vector<const CFileFolderInfo*>& files) {
+  SMeasuredFiles measured;
+  measured.sizes.reserve(files.size());
+  for (const CFileFolderInfo* file : files) {
+    struct stat st {};
+    const bool regular = ::stat(file->path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::uint64_t size = regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+    measured.sizes.push_back(size);
+    measured.total += size;
+  }
+  return measured;
+}
+
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/FindData.h"
 
@@ -27,5 +28,14 @@ class CFileFolderInfo {
   // A file whose name ends in ".csv" in any letter case.
   bool IsArchiveFile() const;
 };
+
+// The sizes of files at their paths as they are now, in list order (0 for one
+// that cannot be measured), and their sum: what a run that reads the files
+// counts its progress in.
+struct SMeasuredFiles {
+  std::vector<std::uint64_t> sizes;
+  std::uint64_t total = 0;
+};
+SMeasuredFiles MeasureFiles(const std::vector<const CFileFolderInfo*>& files);
 
 }  // namespace tarvik

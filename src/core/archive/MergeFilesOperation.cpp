@@ -25,26 +25,37 @@ int CMergeFilesOperation::Work() {
     return 0;
   }
   CLineWriter writer(out);
+  // Measured with the target already emptied: as an input it counts nothing.
+  const SMeasuredFiles measured = MeasureFiles(m_files);
+  Report().Start(EProgressUnit::kBytes, measured.total);
   std::string cut;
   std::string_view line;
-  for (const CFileFolderInfo* file : m_files) {
+  for (std::size_t i = 0; i < m_files.size(); ++i) {
+    const CFileFolderInfo* file = m_files[i];
     if (IsCancelled()) return 0;
+    Report().BeginItem(file->findData.name, measured.sizes[i]);
     const CFileHandle in = CFileHandle::OpenForReading(file->path);
     // A file that cannot be opened is skipped; so is the target itself, which
     // would otherwise be read while it grows.
     if (!in.IsValid() || in.IsSameFile(out)) {
+      Report().EndItem();
       m_filesDone.fetch_add(1, std::memory_order_relaxed);
       continue;
     }
     CLineReader reader(in);
     std::uint64_t lines = 0;
     std::uint64_t reported = 0;
+    auto tell = [&] {
+      const std::uint64_t read = reader.BytesRead() - reported;
+      m_bytesRead.fetch_add(read, std::memory_order_relaxed);
+      Report().AdvanceItem(read);
+      reported = reader.BytesRead();
+    };
     while (reader.Next(line)) {
       if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
       if (++lines % kLinesPerCancelCheck == 0) {
         m_linesDone.fetch_add(kLinesPerCancelCheck, std::memory_order_relaxed);
-        m_bytesRead.fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
-        reported = reader.BytesRead();
+        tell();
         if (m_lineObserver) m_lineObserver(lines);
         if (IsCancelled()) {
           writer.Flush();
@@ -53,7 +64,8 @@ int CMergeFilesOperation::Work() {
       }
     }
     m_linesDone.fetch_add(lines % kLinesPerCancelCheck, std::memory_order_relaxed);
-    m_bytesRead.fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
+    tell();
+    Report().EndItem();
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
   if (!writer.Flush()) {

@@ -14,6 +14,8 @@ namespace tarvik {
 // Merges archive files into one: the lines of all files in list order, each
 // without its signature, empty lines dropped, every line ending in CR LF and
 // keeping its bytes. Streams line by line.
+// Its progress counts the bytes of the files (their sizes at the start), the
+// item being the file at hand; a file that is over counts as its size.
 class CMergeFilesOperation : public CLongRunOperation {
  public:
   // The files are the caller's entries; they must outlive the operation.

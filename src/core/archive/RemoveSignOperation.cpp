@@ -33,8 +33,12 @@ CRemoveSignOperation::CRemoveSignOperation(std::vector<const CFileFolderInfo*> f
 int CRemoveSignOperation::Work() {
   m_overwriteAll = m_skipAll = m_stopped = false;
   m_failedFiles = 0;
-  for (const CFileFolderInfo* file : m_files) {
+  const SMeasuredFiles measured = MeasureFiles(m_files);
+  Report().Start(EProgressUnit::kBytes, measured.total);
+  for (std::size_t i = 0; i < m_files.size(); ++i) {
+    const CFileFolderInfo* file = m_files[i];
     if (IsCancelled()) return 0;
+    Report().BeginItem(file->findData.name, measured.sizes[i]);
     const std::filesystem::path target = m_outputFolder / file->findData.name;
     bool write = false;
     std::error_code ec;
@@ -67,6 +71,8 @@ int CRemoveSignOperation::Work() {
       if (result == ECopyResult::kCancelled) return 0;
       if (result == ECopyResult::kFailed) ++m_failedFiles;
     }
+    // Written, skipped or failed, the file is done with.
+    Report().EndItem();
     m_filesDone.fetch_add(1, std::memory_order_relaxed);
   }
   return IsCancelled() ? 0 : 1;
@@ -107,10 +113,16 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
   std::string cut;
   std::string_view line;
   std::uint64_t lines = 0;
+  std::uint64_t reported = 0;  // bytes read that the progress has been told of
+  auto tell = [&] {
+    Report().AdvanceItem(reader.BytesRead() - reported);
+    reported = reader.BytesRead();
+  };
   while (reader.Next(line)) {
     if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
     m_linesDone.fetch_add(1, std::memory_order_relaxed);
     if (++lines % kLinesPerCancelCheck == 0) {
+      tell();
       if (m_lineObserver) m_lineObserver(lines);
       if (IsCancelled()) {
         writer.Flush();
@@ -119,6 +131,7 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
       }
     }
   }
+  tell();
   const bool ok = writer.Flush() && !reader.Failed();
   if (inPlace) {
     if (!ok || ::rename(writePath.c_str(), target.c_str()) != 0) {

@@ -16,6 +16,9 @@ namespace tarvik {
 // signature cut off every line and empty lines dropped; each written line
 // ends in CR LF and keeps its bytes. A target that exists already is written
 // only as the operator answers (no Append answers are offered).
+// Its progress counts the bytes of the files (their sizes at the start), the
+// item being the file at hand; a file that is over (written, skipped or
+// failed) counts as its size.
 class CRemoveSignOperation : public CLongRunOperation {
  public:
   // The files are the caller's entries and `question` the caller's object;

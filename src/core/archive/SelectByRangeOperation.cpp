@@ -57,7 +57,8 @@ int CSelectByRangeOperation::Select() {
         }
         if (inRange)
           for (std::size_t i = 0; i < m_channels.size(); ++i) (*result)[i].hits.push_back(lineHits[i]);
-      });
+      },
+      &Report());
   if (!read || IsCancelled()) return 0;
   if (m_scan.LinesDone() == 0) return 1;
   m_result = std::move(result);

@@ -16,13 +16,16 @@ namespace tarvik {
 // (tested first), warning range, or neither. The files are streamed: a line is
 // kept, as the hits of all chosen channels, only when one of them lies in a
 // range, so memory grows with the lines the result shows, not with the input.
+// Its progress counts the bytes of the files (their sizes at the start), the
+// item being the file at hand; a file that is over counts as its size.
 class CSelectByRangeOperation : public CLongRunOperation {
  public:
   // `channels`: ascending channel indexes 0 to 63. The files are the caller's
   // entries; they must outlive the operation.
   CSelectByRangeOperation(std::vector<const CFileFolderInfo*> files, std::vector<int> channels, SRangeBounds bounds);
 
-  // One entry per chosen channel, in the order of the channel list.
+  // One entry per chosen channel, in the order of the channel list. Read
+  // only after Run returned 1 (Completed()).
   const std::vector<SRangeChannelResult>* GetResult() const { return m_result.get(); }
   std::unique_ptr<std::vector<SRangeChannelResult>> TakeResult() { return std::move(m_result); }
 

@@ -9,11 +9,13 @@ class CModBusHelper;
 
 // One device command run on a worker thread: the request's command with its
 // address and input, the outcome (failed flag, result code, modem status) and
-// the result stored back into the request.
+// the result stored back into the request. Its progress counts nothing.
 class CDeviceOperation : public CLongRunDeviceOperation {
  public:
   CDeviceOperation(CModBusHelper& link, SDeviceRequest request);
 
+  // The request, with the outcome and the result stored back into it: read
+  // them only after Run returned 1 (Completed()).
   SDeviceRequest& Request() { return m_request; }
   const SDeviceRequest& Request() const { return m_request; }
 

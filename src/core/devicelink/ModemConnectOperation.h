@@ -12,13 +12,15 @@ class CModBusHelper;
 
 // Dials the logger's modem: a connected modem is hung up first, then the
 // number is dialed once. After a connection the master waits 50 ms before
-// each request. The dial-ended receiver hears of the end either way.
+// each request. The dial-ended receiver hears of the end either way. Its
+// progress counts nothing.
 class CModemConnectOperation : public CLongRunDeviceOperation {
  public:
   using DialEndedReceiver = std::function<void()>;
 
   CModemConnectOperation(CModBusHelper& link, std::string phone);
 
+  // What the dial gave: read only after Run returned 1 (Completed()).
   bool IsConnected() const { return m_connected; }
   std::uint32_t GetConnectSpeed() const { return m_speed; }
   const std::string& GetPhoneNumber() const { return m_phone; }

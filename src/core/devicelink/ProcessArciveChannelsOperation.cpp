@@ -1,11 +1,19 @@
 #include "devicelink/ProcessArciveChannelsOperation.h"
 
+#include <string>
 #include <utility>
 
 #include "devicelink/DeviceOperation.h"
 #include "devicelink/ModBusHelper.h"
 
 namespace tarvik {
+
+namespace {
+
+// The channel as the operator knows it: numbered from 1.
+std::string ShownChannel(int channel) { return std::to_string(channel + 1); }
+
+}  // namespace
 
 CProcessArciveChannelsOperation::CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request)
     : m_link(link), m_request(std::move(request)) {}
@@ -25,6 +33,7 @@ int CProcessArciveChannelsOperation::Write(const CCancelEvent* stop) {
   }
   auto outcomes = std::make_unique<ChannelWriteOutcomes>();
   outcomes->reserve(records->size());
+  Report().Start(EProgressUnit::kChannels, records->size());
   int index = 0;
   for (const auto& record : *records) {
     if (stop->IsSet()) {
@@ -33,8 +42,10 @@ int CProcessArciveChannelsOperation::Write(const CCancelEvent* stop) {
     }
     IOperationProgress* progress = Progress();
     if (progress) progress->OnItemStarting(record.channel, index);
+    Report().BeginItem(ShownChannel(record.channel));
     const bool ok = m_link.WriteIndividualArchiveParameters(m_request.address, record, stop);
     outcomes->emplace_back(ok, record.channel);
+    Report().AddDone(1);
     if (progress) progress->OnItemFinished(record.channel, index);
     ++index;
   }
@@ -52,6 +63,7 @@ int CProcessArciveChannelsOperation::Read(const CCancelEvent* stop) {
   }
   // One entry per requested number; the unread ones keep channel number -1.
   auto records = std::make_unique<std::vector<SIndividualArchiveParameters>>(numbers->size());
+  Report().Start(EProgressUnit::kChannels, numbers->size());
   for (std::size_t i = 0; i < numbers->size(); ++i) {
     if (stop->IsSet()) {
       m_request.result = std::move(records);
@@ -61,9 +73,11 @@ int CProcessArciveChannelsOperation::Read(const CCancelEvent* stop) {
     const int index = static_cast<int>(i);
     IOperationProgress* progress = Progress();
     if (progress) progress->OnItemStarting(channel, index);
+    Report().BeginItem(ShownChannel(channel));
     if (auto record = m_link.ReadIndividualArchiveParameters(m_request.address, channel, stop)) {
       (*records)[i] = *record;
     }
+    Report().AddDone(1);
     if (progress) progress->OnItemFinished(channel, index);
   }
   m_request.result = std::move(records);

@@ -15,11 +15,15 @@ class CModBusHelper;
 //    per number in the same order, a default record with channel number -1
 //    where the read failed.
 // Cancelling only sets the stop event; the list ends before its next item,
-// and the request keeps what was done.
+// and the request keeps what was done. Its progress counts the channels of
+// the list done, the item being the channel at hand as the operator numbers
+// it (from 1).
 class CProcessArciveChannelsOperation : public CLongRunOperation {
  public:
   CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request);
 
+  // The request with the outcome and the result: read them only after Run
+  // returned 1 (Completed()); a cancelled run leaves a part in them.
   SDeviceRequest& Request() { return m_request; }
   const SDeviceRequest& Request() const { return m_request; }
   bool IsWrite() const { return m_request.command == DeviceCommand::WriteChannelList; }

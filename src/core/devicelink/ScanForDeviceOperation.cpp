@@ -1,5 +1,7 @@
 #include "devicelink/ScanForDeviceOperation.h"
 
+#include <string>
+
 #include "devicelink/ModBusHelper.h"
 #include "shell/SpeedTable.h"
 
@@ -12,6 +14,7 @@ int CScanForDeviceOperation::Work() {
   const CCancelEvent* stop = GetCancelEvent();
   if (stop->IsSet()) return 0;
   m_found.reset();
+  Report().Start(EProgressUnit::kSpeeds, kScanOrder.size());
   SLineSettings line;
   m_link.ReadSettings(line);
   int index = 0;
@@ -19,13 +22,16 @@ int CScanForDeviceOperation::Work() {
     if (IOperationProgress* progress = Progress()) progress->OnItemStarting(code, index);
     ++index;
     line.baud = BaudFromSpeedIndex(code);
+    Report().BeginItem(std::to_string(line.baud));
     m_link.SetSettings(line, true);
     SCommTimeouts timeouts;
     if (m_link.ReadTimeouts(timeouts)) {
       timeouts.ReadTotalTimeoutConstant += 2 * m_callDelay;
       m_link.SetTimeouts(timeouts);
     }
-    if (m_link.GetSlaveId(m_address, stop)) {
+    const bool answered = m_link.GetSlaveId(m_address, stop) != nullptr;
+    Report().AddDone(1);
+    if (answered) {
       m_found = code;
       break;
     }

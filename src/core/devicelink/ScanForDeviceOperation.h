@@ -15,7 +15,9 @@ class CModBusHelper;
 // answer delay) and the identification is asked. The first answer ends the
 // scan with that code. The line is left at the last speed tried; restoring
 // the configured one is the caller's business. The progress receiver hears
-// OnItemStarting(speed code, attempt index) before each attempt.
+// OnItemStarting(speed code, attempt index) before each attempt. The run's
+// progress counts the speeds tried of the ten, the item being the speed in
+// baud; a find ends the count early.
 class CScanForDeviceOperation : public CLongRunDeviceOperation {
  public:
   // The order in which speeds are tried: the usual ones first.
@@ -23,8 +25,9 @@ class CScanForDeviceOperation : public CLongRunDeviceOperation {
 
   CScanForDeviceOperation(CModBusHelper& link, std::uint8_t address, std::uint32_t callDelay);
 
+  // Whether and at which speed code the logger answered: read only after
+  // Run returned 1 (Completed()).
   bool IsFound() const { return m_found.has_value(); }
-  // The speed code at which the logger answered.
   std::optional<int> FoundSpeedCode() const { return m_found; }
 
  protected:

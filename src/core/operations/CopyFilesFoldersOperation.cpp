@@ -74,16 +74,6 @@ bool CCopyFilesFoldersOperation::PassesFilter(std::string_view name, int filter)
   return name.substr(name.size() - ending.size()) == ending;
 }
 
-std::string CCopyFilesFoldersOperation::CurrentFileName() const {
-  std::lock_guard guard(m_nameLock);
-  return m_currentName;
-}
-
-void CCopyFilesFoldersOperation::SetCurrentFileName(const std::string& name) {
-  std::lock_guard guard(m_nameLock);
-  m_currentName = name;
-}
-
 void CCopyFilesFoldersOperation::Print(std::string_view text) const {
   if (m_console) m_console(text);
 }
@@ -91,11 +81,6 @@ void CCopyFilesFoldersOperation::Print(std::string_view text) const {
 int CCopyFilesFoldersOperation::Work() {
   m_phase = kPreparing;
   m_copyList.clear();
-  m_total = 0;
-  m_fileDone = 0;
-  m_fileSize = 0;
-  m_overallDone = 0;
-  SetCurrentFileName({});
   m_appendAll = m_appendAllOption;
   m_rewriteAll = m_skipAll = m_stop = false;
   m_depth = 0;
@@ -110,7 +95,8 @@ int CCopyFilesFoldersOperation::Work() {
     m_phase = kFinished;
     return 0;
   }
-  if (IOperationProgress* progress = Progress()) progress->OnTotalSizeKnown(m_total.load());
+  Report().SetUnit(EProgressUnit::kBytes);
+  if (IOperationProgress* progress = Progress()) progress->OnTotalSizeKnown(ProgressTotal());
 
   m_phase = kCopying;
   const bool completed = Copy();
@@ -166,7 +152,7 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
       copy.localFolder = request.destination;
       copy.cardFolder = request.source;
       m_copyList.push_back(std::move(copy));
-      m_total += item.size;
+      Report().AddTotal(item.size);
     }
     if (IsCancelled()) return false;
   }
@@ -249,16 +235,14 @@ bool CCopyFilesFoldersOperation::Copy() {
     if (IsCancelled()) return false;
     if (m_stop) break;
     const fs::path local = item.localFolder / LocalNameFromCardName(item.info.name);
-    SetCurrentFileName(PrintableCardName(item.info.name));
-    m_fileSize = item.info.size;
-    m_fileDone = 0;
+    Report().BeginItem(PrintableCardName(item.info.name), item.info.size);
 
     struct stat st {};
     const bool exists = ::stat(local.c_str(), &st) == 0;
     const EDecision decision = Decide(item, exists);
     if (m_stop) break;
     if (decision == EDecision::kSkip) {
-      m_overallDone += item.info.size;
+      Report().AddDone(item.info.size);
       continue;
     }
     CopyOne(item, local, decision == EDecision::kRewrite);
@@ -315,7 +299,7 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
   if (file.fd < 0) {
     restore();
     if (m_stop) return;
-    m_overallDone += size;
+    Report().AddDone(size);
     FileNotCopied(ModbusError::Success, openError);
     Print(shown + " skipped due to local access error\n");
     return;
@@ -324,8 +308,8 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
   struct stat opened {};
   const std::uint64_t localSize = ::fstat(file.fd, &opened) == 0 ? static_cast<std::uint64_t>(opened.st_size) : 0;
   if (!rewrite && localSize == size) {
-    m_overallDone += size;
-    m_fileDone = size;
+    Report().AddDone(size);
+    Report().SetItemDone(size);
     restore();
     Print(shown + " 100%\n");
     return;
@@ -336,31 +320,31 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
     if (::ftruncate(file.fd, 0) != 0 || ::lseek(file.fd, 0, SEEK_SET) < 0) {
       FileNotCopied(ModbusError::Success, errno);
       restore();
-      m_overallDone += size;
+      Report().AddDone(size);
       Print(shown + " skipped due to local access error\n");
       return;
     }
   } else if (localSize > 0) {
     ::lseek(file.fd, 0, SEEK_END);
     offset = static_cast<std::uint32_t>(localSize);
-    m_overallDone += localSize;
-    m_fileDone = localSize;
+    Report().AddDone(localSize);
+    Report().SetItemDone(localSize);
   }
 
   if (m_console) {
-    const std::string percent = " " + std::to_string(Percent(m_fileDone.load(), size)) + "%";
+    const std::string percent = " " + std::to_string(Percent(CurrentItemDone(), size)) + "%";
     Print(shown + percent + std::string(percent.size(), '\b'));
     if (m_percentageOn) m_percentageOn();
   }
   // A transfer that breaks off leaves a shorter local file, which the next
   // append resumes; until then the file counts as not copied.
   SFileReadOutcome outcome;
-  m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd, &m_overallDone,
-                  &m_fileDone, m_holdLock, item.info, GetCancelEvent(), nullptr, &outcome);
+  m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd, &Report().DoneCounter(),
+                  &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(), nullptr, &outcome);
   if (!outcome.Complete() && !IsCancelled()) FileNotCopied(outcome.error, outcome.localErrno);
   if (m_console) {
     if (m_percentageOff) m_percentageOff();
-    Print(" " + std::to_string(Percent(m_fileDone.load(), size)) + "%\n");
+    Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");
   }
   if (protectedFile) ::fchmod(file.fd, originalMode);
 }

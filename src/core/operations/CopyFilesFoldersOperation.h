@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,13 +74,16 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   }
 
   // --- Progress, readable from any thread ---
+  // The run's progress counts bytes of the whole copy once the files are
+  // gathered (nothing before: the total is still growing); the item is the
+  // file being copied, with its bytes. These read the same counts.
   int Phase() const { return m_phase.load(); }
-  std::uint64_t TotalBytes() const { return m_total.load(); }
-  std::uint64_t FileDone() const { return m_fileDone.load(); }
-  std::uint64_t FileSize() const { return m_fileSize.load(); }
-  std::uint64_t OverallDone() const { return m_overallDone.load(); }
+  std::uint64_t TotalBytes() const { return ProgressTotal(); }
+  std::uint64_t FileDone() const { return CurrentItemDone(); }
+  std::uint64_t FileSize() const { return CurrentItemSize(); }
+  std::uint64_t OverallDone() const { return ProgressDone(); }
   // The card name of the file being copied, fit to be shown.
-  std::string CurrentFileName() const;
+  std::string CurrentFileName() const { return CurrentItemName(); }
 
   // What the last run did not manage to copy (for the run's owner once Run
   // has returned; a cancelled run's cancellation is no failure).
@@ -126,7 +128,6 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   // A file that is not complete locally: a device code or a local errno.
   void FileNotCopied(ModbusError error, int localErrno);
   void Print(std::string_view text) const;
-  void SetCurrentFileName(const std::string& name);
 
   CModBusHelper& m_link;
   std::uint8_t m_address;
@@ -146,12 +147,6 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   int m_depth = 0;
   std::size_t m_entriesLeft = kMaxGatheredEntries;
   SCopyFailures m_failures;
-  std::atomic<std::uint64_t> m_total{0};
-  std::atomic<std::uint64_t> m_fileDone{0};
-  std::atomic<std::uint64_t> m_fileSize{0};
-  std::atomic<std::uint64_t> m_overallDone{0};
-  mutable std::mutex m_nameLock;
-  std::string m_currentName;
 
   std::vector<SCopyItem> m_copyList;
   bool m_rewriteAll = false;
