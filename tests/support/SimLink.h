@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "SimulatedLogger.h"
 #include "devicelink/CommTimeouts.h"
+#include "devicelink/DeviceRequest.h"
 #include "devicelink/ModBusHelper.h"
 
 namespace tarvik::test {
@@ -28,6 +30,15 @@ struct SSimLink {
     SSimSettings s = Settings(115200);
     s.card = card;
     return s;
+  }
+
+  // A device command for the logger's address.
+  static SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
+    SDeviceRequest r;
+    r.command = command;
+    r.address = kAddress;
+    r.input = std::move(input);
+    return r;
   }
 
   explicit SSimLink(std::uint32_t baud = 115200, bool onlyOwnSpeed = true) : sim(Settings(baud, onlyOwnSpeed)) {}

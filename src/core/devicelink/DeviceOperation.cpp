@@ -188,11 +188,9 @@ bool CDeviceOperation::Execute(const CCancelEvent* stop) {
         r.modemStatus = LinkModemStatus(link);
         return false;
       }
-      // The command's own outcome.
-      const SDeviceOutcome outcome = link.CallOutcome();
-      r.failed = outcome.failed;
+      // The command's own outcome; the code says nothing of a modem command.
+      StoreOutcome(link, r);
       r.resultCode = ModbusError::Success;
-      r.modemStatus = outcome.modem;
       return false;
     }
     case DeviceCommand::ModemConnectOutcome:

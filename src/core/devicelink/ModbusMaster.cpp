@@ -11,6 +11,12 @@ namespace {
 
 std::uint16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
+// Whether the two bytes after the first `length` of `frame` are their CRC.
+bool CrcFollows(const std::uint8_t* frame, std::size_t length) {
+  const std::uint16_t crc = ModbusCrc16(frame, length);
+  return frame[length] == (crc & 0xFF) && frame[length + 1] == (crc >> 8);
+}
+
 }  // namespace
 
 CModbusMaster::CModbusMaster(CComPort& port) : m_port(port) { ModbusCrcTable(); }
@@ -45,8 +51,7 @@ ModbusError CModbusMaster::CheckAnswer(const std::uint8_t* request, const std::u
                                                  : std::size_t{answer[2]} + 3;
   }
   if (length >= received - 1) return ModbusError::InvalidAnswerData;
-  const std::uint16_t crc = ModbusCrc16(answer, length);
-  if (answer[length] != (crc & 0xFF) || answer[length + 1] != (crc >> 8)) return ModbusError::CrcError;
+  if (!CrcFollows(answer, length)) return ModbusError::CrcError;
   answerLength = length + 2;
 
   if (answer[1] == function) {
@@ -122,6 +127,12 @@ void CModbusMaster::CopyAnswerData(std::uint8_t function, const std::uint8_t* an
   }
 }
 
+ModbusError CModbusMaster::WriteError(int written) const {
+  return !m_port.IsOpen()                  ? ModbusError::PortNotOpened
+         : written == CComPort::kCancelled ? ModbusError::Cancelled
+                                           : ModbusError::WriteFailed;
+}
+
 void CModbusMaster::Refuse(ModbusError error) {
   m_failed = m_lastFailed = true;
   m_error = m_lastError = error;
@@ -163,19 +174,16 @@ void CModbusMaster::ReportSlaveId(std::uint8_t slave, SReadBuffer& answer, const
 
 bool CModbusMaster::IsProbeAnswer(const std::uint8_t* frame, std::size_t length, std::uint8_t slave,
                                   std::uint16_t count) {
-  if (length != 5u + 2u * count || frame[0] != slave || frame[1] != kReadHoldingRegisters || frame[2] != 2 * count)
-    return false;
-  const std::uint16_t crc = ModbusCrc16(frame, length - 2);
-  return frame[length - 2] == (crc & 0xFF) && frame[length - 1] == (crc >> 8);
+  return length == 5u + 2u * count && frame[0] == slave && frame[1] == kReadHoldingRegisters &&
+         frame[2] == 2 * count && CrcFollows(frame, length - 2);
 }
 
 void CModbusMaster::SetInStep() { m_outOfStep = false; }
 
 std::uint8_t CModbusMaster::RegisterReadException(const std::uint8_t* frame, std::uint8_t slave) {
-  if (frame[0] != slave || frame[1] != (kReadHoldingRegisters | kExceptionFlag) || !IsDeviceExceptionCode(frame[2]))
-    return 0;
-  const std::uint16_t crc = ModbusCrc16(frame, 3);
-  return frame[3] == (crc & 0xFF) && frame[4] == (crc >> 8) ? frame[2] : 0;
+  const bool refusal = frame[0] == slave && frame[1] == (kReadHoldingRegisters | kExceptionFlag) &&
+                       IsDeviceExceptionCode(frame[2]) && CrcFollows(frame, 3);
+  return refusal ? frame[2] : 0;
 }
 
 ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel) {
@@ -205,14 +213,15 @@ ModbusError CModbusMaster::AwaitProbeAnswer(std::uint8_t slave, std::uint16_t co
       if (refusal) return static_cast<ModbusError>(refusal);
       return seen ? ModbusError::InvalidAnswerData : ModbusError::Timeout;
     }
-    seen += static_cast<std::size_t>(r);
-    for (int i = 0; i < r; ++i) {
-      if (have == keep) {
-        std::memmove(tail.data(), tail.data() + 1, keep - 1);
-        --have;
-      }
-      tail[have++] = chunk[static_cast<std::size_t>(i)];
-    }
+    const auto got = static_cast<std::size_t>(r);
+    seen += got;
+    // Only the last `keep` bytes of the stream matter.
+    const std::size_t take = std::min(got, keep);
+    const std::size_t drop = have + take > keep ? have + take - keep : 0;
+    std::memmove(tail.data(), tail.data() + drop, have - drop);
+    have -= drop;
+    std::memcpy(tail.data() + have, chunk.data() + got - take, take);
+    have += take;
     if (have >= expected && IsProbeAnswer(tail.data() + have - expected, expected, slave, count))
       return ModbusError::Success;
     if (have == keep && IsProbeAnswer(tail.data(), expected, slave, count)) return ModbusError::Success;
@@ -239,9 +248,7 @@ ModbusError CModbusMaster::Resync(std::uint8_t slave, const CCancelEvent* cancel
     // The write purges what has arrived so far.
     const int written = m_port.Write(request.data(), static_cast<int>(length), cancel);
     if (written != static_cast<int>(length)) {
-      error = !m_port.IsOpen()                  ? ModbusError::PortNotOpened
-              : written == CComPort::kCancelled ? ModbusError::Cancelled
-                                                : ModbusError::WriteFailed;
+      error = WriteError(written);
     } else {
       error = AwaitProbeAnswer(slave, count, cancel);
       if (error == ModbusError::Success) {
@@ -270,10 +277,8 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
     if (error != ModbusError::Success) {
       // A logger that refuses the probes (busy) said so: its code is the
       // outcome, which callers that wait out a busy logger repeat.
-      m_failed = m_lastFailed = true;
-      m_error = m_lastError = error;
+      Refuse(error);
       m_exception = IsDeviceExceptionCode(static_cast<std::uint8_t>(error));
-      m_answerLength = 0;
       return;
     }
   }
@@ -287,9 +292,7 @@ void CModbusMaster::Transact(const CCancelEvent* cancel) {
 
     const int written = m_port.Write(m_request.data(), requestLength, cancel);
     if (written != requestLength) {
-      m_error = !m_port.IsOpen()                  ? ModbusError::PortNotOpened
-                : written == CComPort::kCancelled ? ModbusError::Cancelled
-                                                  : ModbusError::WriteFailed;
+      m_error = WriteError(written);
     } else {
       const auto rx = ReceiveFrame([this, cancel](std::uint8_t* p, int n) { return m_port.Read(p, n, cancel); }, slave,
                                    function, m_answer.data());

@@ -137,7 +137,10 @@ class CModbusMaster {
   // refusal (a busy logger) is returned once the line is quiet: it does not
   // bring the line into step.
   ModbusError AwaitProbeAnswer(std::uint8_t slave, std::uint16_t count, const CCancelEvent* cancel);
+  // Ends the transaction as failed without an answer.
   void Refuse(ModbusError error);
+  // The code of a request write that did not send all its bytes.
+  ModbusError WriteError(int written) const;
 
   std::array<std::uint8_t, kRequestBufferSize> m_request{};
   std::array<std::uint8_t, kAnswerBufferSize> m_answer{};

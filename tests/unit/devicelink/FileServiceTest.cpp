@@ -14,6 +14,7 @@
 
 #include "LinkFixture.h"
 #include "RandomBytes.h"
+#include "SimLink.h"
 #include "devicelink/CodePage.h"
 #include "operations/CancelEvent.h"
 
@@ -60,13 +61,7 @@ struct SCardFolder {
 
 class FileService : public SCardFolder, public LinkFixture {
  public:
-  FileService() : LinkFixture(CardSettings(card)) {}
-
-  static SSimSettings CardSettings(const fs::path& card) {
-    SSimSettings s = MakeSettings(115200);
-    s.card = card;
-    return s;
-  }
+  FileService() : LinkFixture(SSimLink::CardSettings(card)) {}
 
  protected:
   // A card file with this content (the folders on its way are made).

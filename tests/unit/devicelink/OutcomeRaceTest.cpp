@@ -16,6 +16,7 @@
 
 #include "LinkFixture.h"
 #include "RandomBytes.h"
+#include "SimLink.h"
 #include "TempDir.h"
 #include "devicelink/DeviceOperation.h"
 #include "operations/BackgroundQueue.h"
@@ -35,13 +36,7 @@ struct SCard {
 
 class OutcomeRace : public SCard, public LinkFixture {
  public:
-  OutcomeRace() : LinkFixture(Settings(card)) {}
-
-  static SSimSettings Settings(const fs::path& card) {
-    SSimSettings s = MakeSettings(115200);
-    s.card = card;
-    return s;
-  }
+  OutcomeRace() : LinkFixture(SSimLink::CardSettings(card)) {}
 
  protected:
   // Another thread keeps the link busy until the test's own work is done:

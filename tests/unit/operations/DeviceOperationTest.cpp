@@ -18,11 +18,7 @@ using tarvik::test::SSimLink;
 namespace {
 
 SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
-  SDeviceRequest r;
-  r.command = command;
-  r.address = SSimLink::kAddress;
-  r.input = std::move(input);
-  return r;
+  return SSimLink::Request(command, std::move(input));
 }
 
 // Records the progress of a list operation and runs an action before an item.

@@ -346,11 +346,7 @@ TEST(OperationProgress, CardCopyCountsTheBytesOfTheWholeRun) {
 }
 
 SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
-  SDeviceRequest r;
-  r.command = command;
-  r.address = SSimLink::kAddress;
-  r.input = std::move(input);
-  return r;
+  return SSimLink::Request(command, std::move(input));
 }
 
 std::vector<SIndividualArchiveParameters> Records(const std::vector<int>& channels) {
