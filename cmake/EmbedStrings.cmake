@@ -21,6 +21,6 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 file(WRITE "${OUTDIR}/StringIds.h.tmp"
-"// Generated from strings.tsv; do not edit.\n#pragma once\n#include \"shell/StringId.h\"\n\nnamespace tarvik {\n${ids}}\n")
+"// Generated from strings.tsv; do not edit.\n#pragma once\n#include \"core/base/StringId.h\"\n\nnamespace tarvik {\n${ids}}\n")
 file(COPY_FILE "${OUTDIR}/StringTableData.cpp.tmp" "${OUTDIR}/StringTableData.cpp" ONLY_IF_DIFFERENT)
 file(COPY_FILE "${OUTDIR}/StringIds.h.tmp" "${OUTDIR}/StringIds.h" ONLY_IF_DIFFERENT)

@@ -16,9 +16,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "devicelink/CodePage.h"
-#include "devicelink/ModbusCrc.h"
-#include "devicelink/TermiosLine.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ModbusCrc.h"
+#include "core/devicelink/TermiosLine.h"
 
 namespace tarvik {
 

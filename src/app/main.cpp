@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/AppSettings.h"
-#include "shell/ConsoleApp.h"
-#include "shell/Localization.h"
-#include "shell/StandardStreams.h"
-#include "shell/TarvikConfiguratorApp.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/ConsoleApp.h"
+#include "core/base/Localization.h"
+#include "core/shell/StandardStreams.h"
+#include "core/shell/TarvikConfiguratorApp.h"
 
 #ifdef TARVIK_WITH_GUI
-#include "shell/WindowApp.h"
+#include "gui/shell/WindowApp.h"
 #endif
 
 int main(int argc, char* argv[]) {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "ArchiveGenerator.h"
-#include "archive/Calc3ExtremusOperation.h"
-#include "archive/CheckDigitalSignOperation.h"
-#include "archive/MergeFilesOperation.h"
-#include "archive/SelectByRangeOperation.h"
-#include "archive/SignatureKey.h"
+#include "core/archive/Calc3ExtremusOperation.h"
+#include "core/archive/CheckDigitalSignOperation.h"
+#include "core/archive/MergeFilesOperation.h"
+#include "core/archive/SelectByRangeOperation.h"
+#include "core/archive/SignatureKey.h"
 
 using namespace tarvik;
 

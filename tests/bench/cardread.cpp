@@ -19,8 +19,8 @@
 #include <string>
 
 #include "SimulatedLogger.h"
-#include "devicelink/CodePage.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace {
 

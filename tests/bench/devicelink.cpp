@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "SimulatedLogger.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 
 #include "RandomBytes.h"
 #include "SimulatedLogger.h"
-#include "devicelink/ModBusHelper.h"
-#include "operations/CopyFilesFoldersOperation.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "archive/ArchiveFile.h"
-#include "archive/ArchiveLine.h"
-#include "archive/SignatureKey.h"
-#include "archive/SignedMessageFilter.h"
+#include "core/archive/ArchiveFile.h"
+#include "core/archive/ArchiveLine.h"
+#include "core/archive/SignatureKey.h"
+#include "core/archive/SignedMessageFilter.h"
 
 using namespace tarvik;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "devicelink/ModbusMaster.h"
+#include "core/devicelink/ModbusMaster.h"
 
 using tarvik::CModbusMaster;
 

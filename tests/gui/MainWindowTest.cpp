@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "../support/TempDir.h"
-#include "operations/BackgroundQueue.h"
-#include "shell/AppSettings.h"
-#include "shell/Localization.h"
-#include "shell/TarvikConfiguratorApp.h"
-#include "shell/TarvikConfiguratorDlg.h"
+#include "core/operations/BackgroundQueue.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
 
 using namespace tarvik;
 

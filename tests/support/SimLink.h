@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "SimulatedLogger.h"
-#include "devicelink/CommTimeouts.h"
-#include "devicelink/DeviceRequest.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/CommTimeouts.h"
+#include "core/devicelink/DeviceRequest.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik::test {
 

@@ -1,10 +1,10 @@
-#include "archive/ArchiveFile.h"
+#include "core/archive/ArchiveFile.h"
 
 #include <string>
 
-#include "archive/ArchiveLine.h"
-#include "archive/FileHandle.h"
-#include "archive/LineReader.h"
+#include "core/archive/ArchiveLine.h"
+#include "core/archive/FileHandle.h"
+#include "core/archive/LineReader.h"
 
 namespace tarvik {
 

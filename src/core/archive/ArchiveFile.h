@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "archive/ArchiveDate.h"
-#include "archive/ArchiveRecord.h"
+#include "core/archive/ArchiveDate.h"
+#include "core/archive/ArchiveRecord.h"
 
 namespace tarvik {
 

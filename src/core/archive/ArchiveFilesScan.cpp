@@ -1,4 +1,4 @@
-#include "archive/ArchiveFilesScan.h"
+#include "core/archive/ArchiveFilesScan.h"
 
 namespace tarvik {
 

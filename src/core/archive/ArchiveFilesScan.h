@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "archive/ArchiveFile.h"
-#include "archive/FileFolderInfo.h"
-#include "operations/LongRunOperation.h"
+#include "core/archive/ArchiveFile.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

@@ -1,10 +1,10 @@
-#include "archive/ArchiveLine.h"
+#include "core/archive/ArchiveLine.h"
 
 #include <charconv>
 #include <cstring>
 #include <limits>
 
-#include "archive/ArchiveRecord.h"
+#include "core/archive/ArchiveRecord.h"
 
 namespace tarvik {
 

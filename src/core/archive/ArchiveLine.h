@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/ArchiveDate.h"
+#include "core/archive/ArchiveDate.h"
 
 namespace tarvik {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "archive/ArchiveTime.h"
+#include "core/archive/ArchiveTime.h"
 
 namespace tarvik {
 

@@ -1,6 +1,6 @@
-#include "archive/Calc3ExtremusOperation.h"
+#include "core/archive/Calc3ExtremusOperation.h"
 
-#include "archive/ExtremesTracker.h"
+#include "core/archive/ExtremesTracker.h"
 
 namespace tarvik {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "archive/ArchiveFilesScan.h"
-#include "archive/ChannelExtremes.h"
-#include "archive/FileFolderInfo.h"
-#include "operations/LongRunOperation.h"
+#include "core/archive/ArchiveFilesScan.h"
+#include "core/archive/ChannelExtremes.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "archive/ExtremumPair.h"
+#include "core/archive/ExtremumPair.h"
 
 namespace tarvik {
 

@@ -1,13 +1,13 @@
-#include "archive/CheckDigitalSignOperation.h"
+#include "core/archive/CheckDigitalSignOperation.h"
 
 #include <algorithm>
 
 #include "StringIds.h"
-#include "archive/FileHandle.h"
-#include "archive/SignatureHasher.h"
-#include "archive/SignatureTag.h"
-#include "archive/SignedMessageFilter.h"
-#include "shell/Localization.h"
+#include "core/archive/FileHandle.h"
+#include "core/archive/SignatureHasher.h"
+#include "core/archive/SignatureTag.h"
+#include "core/archive/SignedMessageFilter.h"
+#include "core/base/Localization.h"
 
 namespace tarvik {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "operations/LongRunOperation.h"
-#include "archive/FileFolderInfo.h"
-#include "archive/SignCheckResult.h"
-#include "archive/SignatureKey.h"
+#include "core/base/LongRunOperation.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/archive/SignCheckResult.h"
+#include "core/archive/SignatureKey.h"
 
 namespace tarvik {
 

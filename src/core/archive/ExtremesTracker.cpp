@@ -1,4 +1,4 @@
-#include "archive/ExtremesTracker.h"
+#include "core/archive/ExtremesTracker.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/ArchiveRecord.h"
-#include "archive/ChannelExtremes.h"
+#include "core/archive/ArchiveRecord.h"
+#include "core/archive/ChannelExtremes.h"
 
 namespace tarvik {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/ArchiveRecord.h"
+#include "core/archive/ArchiveRecord.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "archive/FileHandle.h"
+#include "core/archive/FileHandle.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "shell/AtomicFile.h"
+#include "core/base/AtomicFile.h"
 
 namespace tarvik {
 

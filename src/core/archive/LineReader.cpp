@@ -1,4 +1,4 @@
-#include "archive/LineReader.h"
+#include "core/archive/LineReader.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/FileHandle.h"
+#include "core/archive/FileHandle.h"
 
 namespace tarvik {
 

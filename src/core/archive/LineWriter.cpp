@@ -1,4 +1,4 @@
-#include "archive/LineWriter.h"
+#include "core/archive/LineWriter.h"
 
 namespace tarvik {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/FileHandle.h"
+#include "core/archive/FileHandle.h"
 
 namespace tarvik {
 

@@ -1,11 +1,11 @@
-#include "archive/MergeFilesOperation.h"
+#include "core/archive/MergeFilesOperation.h"
 
 #include <string>
 
-#include "archive/ArchiveLine.h"
-#include "archive/FileHandle.h"
-#include "archive/LineReader.h"
-#include "archive/LineWriter.h"
+#include "core/archive/ArchiveLine.h"
+#include "core/archive/FileHandle.h"
+#include "core/archive/LineReader.h"
+#include "core/archive/LineWriter.h"
 
 namespace tarvik {
 

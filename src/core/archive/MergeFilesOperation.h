@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "operations/LongRunOperation.h"
-#include "archive/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
+#include "core/base/FileFolderInfo.h"
 
 namespace tarvik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "archive/RangeHit.h"
+#include "core/archive/RangeHit.h"
 
 namespace tarvik {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "archive/ArchiveRecord.h"
+#include "core/archive/ArchiveRecord.h"
 
 namespace tarvik {
 

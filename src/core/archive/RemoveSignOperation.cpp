@@ -1,4 +1,4 @@
-#include "archive/RemoveSignOperation.h"
+#include "core/archive/RemoveSignOperation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "archive/ArchiveLine.h"
-#include "archive/FileHandle.h"
-#include "archive/LineReader.h"
-#include "archive/LineWriter.h"
+#include "core/archive/ArchiveLine.h"
+#include "core/archive/FileHandle.h"
+#include "core/archive/LineReader.h"
+#include "core/archive/LineWriter.h"
 
 namespace tarvik {
 

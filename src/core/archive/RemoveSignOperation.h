@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "operations/LongRunOperation.h"
-#include "archive/FileFolderInfo.h"
-#include "operations/FileExistsQuestion.h"
+#include "core/base/LongRunOperation.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/base/FileExistsQuestion.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "archive/SelectByRangeOperation.h"
+#include "core/archive/SelectByRangeOperation.h"
 
 #include <cstdint>
 #include <new>

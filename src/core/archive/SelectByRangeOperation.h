@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "archive/ArchiveFilesScan.h"
-#include "archive/FileFolderInfo.h"
-#include "archive/RangeBounds.h"
-#include "archive/RangeChannelResult.h"
-#include "operations/LongRunOperation.h"
+#include "core/archive/ArchiveFilesScan.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/archive/RangeBounds.h"
+#include "core/archive/RangeChannelResult.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "archive/SignatureHasher.h"
+#include "core/archive/SignatureHasher.h"
 
 #include <openssl/evp.h>
 

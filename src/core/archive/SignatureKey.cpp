@@ -1,4 +1,4 @@
-#include "archive/SignatureKey.h"
+#include "core/archive/SignatureKey.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "archive/FileHandle.h"
+#include "core/archive/FileHandle.h"
 
 #ifndef TARVIK_KEY_CONSTANT
 #error "TARVIK_KEY_CONSTANT (32 hexadecimal digits) must be defined by the build"

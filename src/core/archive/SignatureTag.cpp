@@ -1,4 +1,4 @@
-#include "archive/SignatureTag.h"
+#include "core/archive/SignatureTag.h"
 
 #include <openssl/evp.h>
 

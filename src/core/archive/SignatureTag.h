@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "archive/SignatureHasher.h"
-#include "archive/SignatureKey.h"
+#include "core/archive/SignatureHasher.h"
+#include "core/archive/SignatureKey.h"
 
 namespace tarvik {
 

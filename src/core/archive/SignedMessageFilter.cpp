@@ -1,4 +1,4 @@
-#include "archive/SignedMessageFilter.h"
+#include "core/archive/SignedMessageFilter.h"
 
 #include <algorithm>
 #include <cstring>

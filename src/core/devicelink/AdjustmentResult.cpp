@@ -1,9 +1,9 @@
-#include "devicelink/AdjustmentResult.h"
+#include "core/devicelink/AdjustmentResult.h"
 
 #include "StringIds.h"
-#include "devicelink/RegisterWords.h"
-#include "shell/Localization.h"
-#include "shell/TextFormat.h"
+#include "core/devicelink/RegisterWords.h"
+#include "core/base/Localization.h"
+#include "core/base/TextFormat.h"
 
 namespace tarvik {
 

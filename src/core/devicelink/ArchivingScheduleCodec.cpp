@@ -1,6 +1,6 @@
-#include "devicelink/ArchivingScheduleCodec.h"
+#include "core/devicelink/ArchivingScheduleCodec.h"
 
-#include "devicelink/RegisterWords.h"
+#include "core/devicelink/RegisterWords.h"
 
 namespace tarvik {
 

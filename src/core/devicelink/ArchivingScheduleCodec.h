@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "devicelink/ArchivingScheduleParameters.h"
+#include "core/base/ArchivingScheduleParameters.h"
 
 namespace tarvik {
 

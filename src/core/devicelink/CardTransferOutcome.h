@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "devicelink/ModbusError.h"
+#include "core/devicelink/ModbusError.h"
 
 namespace tarvik {
 

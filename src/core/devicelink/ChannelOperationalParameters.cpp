@@ -1,4 +1,4 @@
-#include "devicelink/ChannelOperationalParameters.h"
+#include "core/devicelink/ChannelOperationalParameters.h"
 
 namespace tarvik {
 

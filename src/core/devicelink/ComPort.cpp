@@ -1,4 +1,4 @@
-#include "devicelink/ComPort.h"
+#include "core/devicelink/ComPort.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "devicelink/TermiosLine.h"
+#include "core/devicelink/TermiosLine.h"
 
 namespace tarvik {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "devicelink/CommTimeouts.h"
-#include "devicelink/LineSettings.h"
-#include "operations/CancelEvent.h"
+#include "core/devicelink/CommTimeouts.h"
+#include "core/devicelink/LineSettings.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "devicelink/ComPortList.h"
+#include "core/devicelink/ComPortList.h"
 
 #include <algorithm>
 #include <fstream>

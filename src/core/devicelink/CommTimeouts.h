@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "devicelink/LineSettings.h"
+#include "core/devicelink/LineSettings.h"
 
 namespace tarvik {
 

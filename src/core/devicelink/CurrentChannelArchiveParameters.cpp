@@ -1,7 +1,7 @@
-#include "devicelink/CurrentChannelArchiveParameters.h"
+#include "core/devicelink/CurrentChannelArchiveParameters.h"
 
-#include "devicelink/RegisterWords.h"
-#include "shell/CurrentChannelData.h"
+#include "core/devicelink/RegisterWords.h"
+#include "core/base/CurrentChannelData.h"
 
 namespace tarvik {
 

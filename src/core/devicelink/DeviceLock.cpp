@@ -1,4 +1,4 @@
-#include "devicelink/DeviceLock.h"
+#include "core/devicelink/DeviceLock.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

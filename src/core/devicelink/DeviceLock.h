@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "operations/CancelEvent.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

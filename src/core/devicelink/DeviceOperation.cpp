@@ -1,9 +1,9 @@
-#include "devicelink/DeviceOperation.h"
+#include "core/devicelink/DeviceOperation.h"
 
 #include <string>
 #include <utility>
 
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicelink/ModbusError.h"
-#include "devicelink/ModemStatus.h"
+#include "core/devicelink/ModbusError.h"
+#include "core/devicelink/ModemStatus.h"
 
 namespace tarvik {
 

@@ -8,20 +8,20 @@
 #include <variant>
 #include <vector>
 
-#include "devicelink/AdjustmentResult.h"
-#include "devicelink/ArchivingScheduleParameters.h"
-#include "devicelink/CardStatus.h"
-#include "devicelink/ChannelOperationalParameters.h"
-#include "devicelink/CurrentChannelArchiveParameters.h"
-#include "devicelink/DeviceCommand.h"
-#include "devicelink/FileInfo.h"
-#include "devicelink/GlobalArchiveParameters.h"
-#include "devicelink/IndividualArchiveParameters.h"
-#include "devicelink/ModbusError.h"
-#include "devicelink/ModemStatus.h"
-#include "devicelink/NetParameters.h"
-#include "devicelink/TarvikDateTime.h"
-#include "devicelink/TarvikState.h"
+#include "core/devicelink/AdjustmentResult.h"
+#include "core/base/ArchivingScheduleParameters.h"
+#include "core/devicelink/CardStatus.h"
+#include "core/devicelink/ChannelOperationalParameters.h"
+#include "core/devicelink/CurrentChannelArchiveParameters.h"
+#include "core/devicelink/DeviceCommand.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/devicelink/GlobalArchiveParameters.h"
+#include "core/devicelink/IndividualArchiveParameters.h"
+#include "core/devicelink/ModbusError.h"
+#include "core/devicelink/ModemStatus.h"
+#include "core/devicelink/NetParameters.h"
+#include "core/devicelink/TarvikDateTime.h"
+#include "core/devicelink/TarvikState.h"
 
 namespace tarvik {
 

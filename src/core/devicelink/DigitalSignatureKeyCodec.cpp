@@ -1,4 +1,4 @@
-#include "devicelink/DigitalSignatureKeyCodec.h"
+#include "core/devicelink/DigitalSignatureKeyCodec.h"
 
 namespace tarvik {
 

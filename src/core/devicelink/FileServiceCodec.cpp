@@ -1,8 +1,8 @@
-#include "devicelink/FileServiceCodec.h"
+#include "core/devicelink/FileServiceCodec.h"
 
-#include "devicelink/CardStatus.h"
-#include "devicelink/CodePage.h"
-#include "devicelink/FileInfo.h"
+#include "core/devicelink/CardStatus.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/FileInfo.h"
 
 namespace tarvik {
 

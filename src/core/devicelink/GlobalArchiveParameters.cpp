@@ -1,6 +1,6 @@
-#include "devicelink/GlobalArchiveParameters.h"
+#include "core/devicelink/GlobalArchiveParameters.h"
 
-#include "devicelink/RegisterWords.h"
+#include "core/devicelink/RegisterWords.h"
 
 namespace tarvik {
 

@@ -1,8 +1,8 @@
-#include "devicelink/IndividualArchiveParameters.h"
+#include "core/devicelink/IndividualArchiveParameters.h"
 
-#include "devicelink/CodePage.h"
-#include "devicelink/RegisterWords.h"
-#include "shell/ChanelData.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/RegisterWords.h"
+#include "core/base/ChanelData.h"
 
 namespace tarvik {
 

@@ -1,11 +1,11 @@
-#include "devicelink/LinkSetup.h"
+#include "core/devicelink/LinkSetup.h"
 
-#include "devicelink/CommTimeouts.h"
-#include "devicelink/ModBusHelper.h"
-#include "devicelink/ModemDialer.h"
-#include "operations/CancelEvent.h"
-#include "shell/AppSettings.h"
-#include "shell/SpeedTable.h"
+#include "core/devicelink/CommTimeouts.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/devicelink/ModemDialer.h"
+#include "core/base/CancelEvent.h"
+#include "core/base/AppSettings.h"
+#include "core/base/SpeedTable.h"
 
 namespace tarvik {
 

@@ -1,10 +1,10 @@
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/ModBusHelper.h"
 
 #include <cstring>
 #include <vector>
 
-#include "devicelink/CodePage.h"
-#include "devicelink/CommTimeouts.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/CommTimeouts.h"
 
 namespace tarvik {
 

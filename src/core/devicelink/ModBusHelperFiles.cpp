@@ -7,9 +7,9 @@
 #include <optional>
 #include <unordered_set>
 
-#include "devicelink/CodePage.h"
-#include "devicelink/ModBusHelper.h"
-#include "shell/AtomicFile.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/AtomicFile.h"
 
 namespace tarvik {
 

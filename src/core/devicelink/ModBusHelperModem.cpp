@@ -1,8 +1,8 @@
 // The modem operations of the device link.
 #include <string>
 
-#include "devicelink/CodePage.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik {
 

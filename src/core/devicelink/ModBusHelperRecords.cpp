@@ -1,8 +1,8 @@
 // The register-map operations of the device link: each takes the device lock,
 // runs its transactions, decodes the registers and reports its outcome.
-#include "devicelink/ArchivingScheduleCodec.h"
-#include "devicelink/DigitalSignatureKeyCodec.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/ArchivingScheduleCodec.h"
+#include "core/devicelink/DigitalSignatureKeyCodec.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "devicelink/ModbusCrc.h"
+#include "core/devicelink/ModbusCrc.h"
 
 namespace tarvik {
 

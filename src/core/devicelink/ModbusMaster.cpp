@@ -1,9 +1,9 @@
-#include "devicelink/ModbusMaster.h"
+#include "core/devicelink/ModbusMaster.h"
 
 #include <algorithm>
 
-#include "devicelink/FileServiceCodec.h"
-#include "devicelink/ModbusCrc.h"
+#include "core/devicelink/FileServiceCodec.h"
+#include "core/devicelink/ModbusCrc.h"
 
 namespace tarvik {
 

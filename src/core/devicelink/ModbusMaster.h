@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "devicelink/ComPort.h"
-#include "devicelink/ModbusError.h"
-#include "devicelink/ReadBuffer.h"
-#include "operations/CancelEvent.h"
+#include "core/devicelink/ComPort.h"
+#include "core/devicelink/ModbusError.h"
+#include "core/devicelink/ReadBuffer.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

@@ -1,6 +1,6 @@
-#include "devicelink/ModemConnectOperation.h"
+#include "core/devicelink/ModemConnectOperation.h"
 
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik {
 

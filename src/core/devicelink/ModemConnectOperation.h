@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "devicelink/ModemDialer.h"
-#include "operations/LongRunOperation.h"
+#include "core/devicelink/ModemDialer.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "devicelink/ModemLink.h"
+#include "core/devicelink/ModemLink.h"
 
 #include <algorithm>
 #include <cstring>

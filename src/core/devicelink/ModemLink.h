@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "devicelink/ComPort.h"
-#include "devicelink/ModemStatus.h"
-#include "operations/CancelEvent.h"
+#include "core/devicelink/ComPort.h"
+#include "core/devicelink/ModemStatus.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

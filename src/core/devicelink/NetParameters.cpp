@@ -1,6 +1,6 @@
-#include "devicelink/NetParameters.h"
+#include "core/devicelink/NetParameters.h"
 
-#include "devicelink/RegisterWords.h"
+#include "core/devicelink/RegisterWords.h"
 
 namespace tarvik {
 

@@ -1,8 +1,8 @@
-#include "devicelink/NetworkStatistics.h"
+#include "core/devicelink/NetworkStatistics.h"
 
 #include "StringIds.h"
-#include "shell/Localization.h"
-#include "shell/TextFormat.h"
+#include "core/base/Localization.h"
+#include "core/base/TextFormat.h"
 
 namespace tarvik {
 

@@ -1,10 +1,10 @@
-#include "devicelink/ProcessArciveChannelsOperation.h"
+#include "core/devicelink/ProcessArciveChannelsOperation.h"
 
 #include <string>
 #include <utility>
 
-#include "devicelink/DeviceOperation.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicelink/DeviceRequest.h"
-#include "operations/LongRunOperation.h"
+#include "core/devicelink/DeviceRequest.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

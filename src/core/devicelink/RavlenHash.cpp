@@ -1,6 +1,6 @@
-#include "devicelink/RavlenHash.h"
+#include "core/devicelink/RavlenHash.h"
 
-#include "devicelink/CodePage.h"
+#include "core/base/CodePage.h"
 
 namespace tarvik {
 

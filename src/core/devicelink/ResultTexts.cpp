@@ -1,9 +1,9 @@
-#include "devicelink/ResultTexts.h"
+#include "core/devicelink/ResultTexts.h"
 
 #include <utility>
 
 #include "StringIds.h"
-#include "shell/Localization.h"
+#include "core/base/Localization.h"
 
 namespace tarvik {
 

@@ -1,9 +1,9 @@
-#include "devicelink/ScanForDeviceOperation.h"
+#include "core/devicelink/ScanForDeviceOperation.h"
 
 #include <string>
 
-#include "devicelink/ModBusHelper.h"
-#include "shell/SpeedTable.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/SpeedTable.h"
 
 namespace tarvik {
 

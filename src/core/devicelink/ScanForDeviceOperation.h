@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "operations/LongRunOperation.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

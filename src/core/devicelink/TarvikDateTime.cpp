@@ -1,6 +1,6 @@
-#include "devicelink/TarvikDateTime.h"
+#include "core/devicelink/TarvikDateTime.h"
 
-#include "devicelink/RegisterWords.h"
+#include "core/devicelink/RegisterWords.h"
 
 namespace tarvik {
 

@@ -1,9 +1,9 @@
-#include "devicelink/TarvikState.h"
+#include "core/devicelink/TarvikState.h"
 
 #include <utility>
 
 #include "StringIds.h"
-#include "shell/Localization.h"
+#include "core/base/Localization.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "devicelink/TermiosLine.h"
+#include "core/devicelink/TermiosLine.h"
 
 // The kernel's own termios2 definitions; they clash with <termios.h>, which is
 // why this file includes nothing else of the terminal interface.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "devicelink/LineSettings.h"
+#include "core/devicelink/LineSettings.h"
 
 namespace tarvik {
 

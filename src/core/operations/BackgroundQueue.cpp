@@ -1,4 +1,4 @@
-#include "operations/BackgroundQueue.h"
+#include "core/operations/BackgroundQueue.h"
 
 #include <poll.h>
 
@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "devicelink/DeviceOperation.h"
-#include "devicelink/ModBusHelper.h"
-#include "shell/AppSettings.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/AppSettings.h"
 
 namespace tarvik {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "devicelink/ChannelOperationalParameters.h"
-#include "devicelink/ModbusError.h"
-#include "devicelink/ModemStatus.h"
-#include "devicelink/TarvikDateTime.h"
-#include "devicelink/TarvikState.h"
-#include "operations/BackgroundRequest.h"
-#include "operations/CancelEvent.h"
+#include "core/devicelink/ChannelOperationalParameters.h"
+#include "core/devicelink/ModbusError.h"
+#include "core/devicelink/ModemStatus.h"
+#include "core/devicelink/TarvikDateTime.h"
+#include "core/devicelink/TarvikState.h"
+#include "core/operations/BackgroundRequest.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "devicelink/DeviceCommand.h"
-#include "devicelink/ModbusError.h"
-#include "devicelink/ModemStatus.h"
+#include "core/devicelink/DeviceCommand.h"
+#include "core/devicelink/ModbusError.h"
+#include "core/devicelink/ModemStatus.h"
 
 namespace tarvik {
 

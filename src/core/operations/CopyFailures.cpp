@@ -1,9 +1,9 @@
-#include "operations/CopyFailures.h"
+#include "core/operations/CopyFailures.h"
 
 #include <cstring>
 
-#include "devicelink/CodePage.h"
-#include "devicelink/ResultTexts.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ResultTexts.h"
 
 namespace tarvik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devicelink/ModbusError.h"
+#include "core/devicelink/ModbusError.h"
 
 namespace tarvik {
 

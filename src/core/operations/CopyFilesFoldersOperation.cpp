@@ -1,4 +1,4 @@
-#include "operations/CopyFilesFoldersOperation.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "devicelink/CodePage.h"
-#include "devicelink/ModBusHelper.h"
-#include "shell/FolderCreation.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/FolderCreation.h"
 
 namespace tarvik {
 

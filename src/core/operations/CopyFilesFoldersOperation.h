@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "devicelink/FileInfo.h"
-#include "operations/CopyFailures.h"
-#include "operations/CopyRequest.h"
-#include "operations/FileAccessQuestion.h"
-#include "operations/FileExistsQuestion.h"
-#include "operations/LongRunOperation.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/operations/CopyFailures.h"
+#include "core/operations/CopyRequest.h"
+#include "core/base/FileAccessQuestion.h"
+#include "core/base/FileExistsQuestion.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

@@ -1,13 +1,13 @@
-#include "shell/CommandLine.h"
+#include "core/shell/CommandLine.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "StringIds.h"
-#include "shell/AppSettings.h"
-#include "shell/Localization.h"
-#include "shell/SpeedTable.h"
-#include "shell/TextFormat.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/base/SpeedTable.h"
+#include "core/base/TextFormat.h"
 
 namespace po = boost::program_options;
 

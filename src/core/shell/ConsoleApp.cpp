@@ -1,12 +1,12 @@
-#include "shell/ConsoleApp.h"
+#include "core/shell/ConsoleApp.h"
 
 #include <csignal>
 #include <memory>
 
-#include "operations/CancelEvent.h"
-#include "shell/ConsoleOutput.h"
-#include "shell/ConsoleRun.h"
-#include "shell/TarvikConfiguratorApp.h"
+#include "core/base/CancelEvent.h"
+#include "core/shell/ConsoleOutput.h"
+#include "core/shell/ConsoleRun.h"
+#include "core/shell/TarvikConfiguratorApp.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "shell/ConsoleOutput.h"
+#include "core/shell/ConsoleOutput.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "shell/Charset.h"
-#include "shell/XML.h"
+#include "core/base/Charset.h"
+#include "core/base/XML.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "shell/ConsoleRun.h"
+#include "core/shell/ConsoleRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,19 +7,19 @@
 #include <system_error>
 
 #include "StringIds.h"
-#include "devicelink/LinkSetup.h"
-#include "devicelink/ModBusHelper.h"
-#include "devicelink/ModemConnectOperation.h"
-#include "operations/CopyFailures.h"
-#include "shell/AppSettings.h"
-#include "shell/CommandLine.h"
-#include "shell/ConsoleOutput.h"
-#include "shell/FolderCreation.h"
-#include "shell/Localization.h"
-#include "shell/PostedCallQueue.h"
-#include "shell/SpeedTable.h"
-#include "shell/SynchronizationController.h"
-#include "shell/TextFormat.h"
+#include "core/devicelink/LinkSetup.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/devicelink/ModemConnectOperation.h"
+#include "core/operations/CopyFailures.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/CommandLine.h"
+#include "core/shell/ConsoleOutput.h"
+#include "core/base/FolderCreation.h"
+#include "core/base/Localization.h"
+#include "core/shell/PostedCallQueue.h"
+#include "core/base/SpeedTable.h"
+#include "core/shell/SynchronizationController.h"
+#include "core/base/TextFormat.h"
 
 namespace po = boost::program_options;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ConsoleOutput.h"
+#include "core/shell/ConsoleOutput.h"
 
 namespace tarvik {
 

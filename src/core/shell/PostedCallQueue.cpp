@@ -1,4 +1,4 @@
-#include "shell/PostedCallQueue.h"
+#include "core/shell/PostedCallQueue.h"
 
 #include <poll.h>
 

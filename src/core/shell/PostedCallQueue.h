@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "operations/CancelEvent.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "shell/StandardStreams.h"
+#include "core/shell/StandardStreams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/SynchronizationController.h"
+#include "core/shell/SynchronizationController.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "StringIds.h"
-#include "devicelink/ModBusHelper.h"
-#include "operations/CopyRequest.h"
-#include "shell/AppSettings.h"
-#include "shell/FolderCreation.h"
-#include "shell/Localization.h"
-#include "shell/TextFormat.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/operations/CopyRequest.h"
+#include "core/base/AppSettings.h"
+#include "core/base/FolderCreation.h"
+#include "core/base/Localization.h"
+#include "core/base/TextFormat.h"
 
 namespace tarvik {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <thread>
 
-#include "operations/CancelEvent.h"
-#include "operations/CopyFilesFoldersOperation.h"
-#include "shell/StringId.h"
+#include "core/base/CancelEvent.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
+#include "core/base/StringId.h"
 
 namespace tarvik {
 

@@ -1,9 +1,9 @@
-#include "shell/TarvikConfiguratorApp.h"
+#include "core/shell/TarvikConfiguratorApp.h"
 
-#include "devicelink/ModBusHelper.h"
-#include "operations/BackgroundQueue.h"
-#include "shell/AppSettings.h"
-#include "shell/Localization.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/operations/BackgroundQueue.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
 
 namespace tarvik {
 

@@ -1,11 +1,11 @@
-#include "shell/AboutDlg.h"
+#include "gui/shell/AboutDlg.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "StringIds.h"
-#include "shell/Localization.h"
+#include "core/base/Localization.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "shell/TarvikConfiguratorDlg.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -7,12 +7,12 @@
 #include <QUrl>
 
 #include "StringIds.h"
-#include "operations/BackgroundQueue.h"
-#include "shell/AboutDlg.h"
-#include "shell/AppSettings.h"
-#include "shell/FolderCreation.h"
-#include "shell/Localization.h"
-#include "shell/TarvikConfiguratorApp.h"
+#include "core/operations/BackgroundQueue.h"
+#include "gui/shell/AboutDlg.h"
+#include "core/base/AppSettings.h"
+#include "core/base/FolderCreation.h"
+#include "core/base/Localization.h"
+#include "core/shell/TarvikConfiguratorApp.h"
 
 namespace tarvik {
 

@@ -1,10 +1,10 @@
-#include "shell/WindowApp.h"
+#include "gui/shell/WindowApp.h"
 
 #include <QApplication>
 
-#include "shell/AppSettings.h"
-#include "shell/TarvikConfiguratorApp.h"
-#include "shell/TarvikConfiguratorDlg.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
 
 namespace tarvik {
 

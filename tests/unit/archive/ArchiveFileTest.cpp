@@ -8,7 +8,7 @@
 #include "ArchiveGenerator.h"
 #include "ArchiveTestLines.h"
 #include "TempDir.h"
-#include "archive/ArchiveFile.h"
+#include "core/archive/ArchiveFile.h"
 
 namespace tarvik {
 namespace {

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "ArchiveTestLines.h"
-#include "archive/ArchiveLine.h"
-#include "archive/ArchiveRecord.h"
+#include "core/archive/ArchiveLine.h"
+#include "core/archive/ArchiveRecord.h"
 
 namespace tarvik {
 namespace {

@@ -8,8 +8,8 @@
 #include "TempDir.h"
 #include "TestFiles.h"
 #include "WrittenAlgorithm.h"
-#include "archive/Calc3ExtremusOperation.h"
-#include "archive/SelectByRangeOperation.h"
+#include "core/archive/Calc3ExtremusOperation.h"
+#include "core/archive/SelectByRangeOperation.h"
 
 namespace tarvik {
 namespace {

@@ -3,8 +3,8 @@
 #include "ArchiveTestLines.h"
 #include "TempDir.h"
 #include "TestFiles.h"
-#include "archive/MergeFilesOperation.h"
-#include "archive/RemoveSignOperation.h"
+#include "core/archive/MergeFilesOperation.h"
+#include "core/archive/RemoveSignOperation.h"
 
 namespace tarvik {
 namespace {

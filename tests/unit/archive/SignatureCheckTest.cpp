@@ -6,10 +6,10 @@
 #include "ArchiveGenerator.h"
 #include "ArchiveTestLines.h"
 #include "TempDir.h"
-#include "archive/CheckDigitalSignOperation.h"
-#include "archive/SignatureTag.h"
-#include "archive/SignedMessageFilter.h"
-#include "shell/Localization.h"
+#include "core/archive/CheckDigitalSignOperation.h"
+#include "core/archive/SignatureTag.h"
+#include "core/archive/SignedMessageFilter.h"
+#include "core/base/Localization.h"
 
 namespace tarvik {
 namespace {

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "TempDir.h"
-#include "archive/SignatureKey.h"
+#include "core/archive/SignatureKey.h"
 
 namespace tarvik {
 namespace {

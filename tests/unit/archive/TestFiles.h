@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/FileFolderInfo.h"
+#include "core/base/FileFolderInfo.h"
 
 namespace tarvik::testing {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "archive/ArchiveFile.h"
-#include "archive/ChannelExtremes.h"
-#include "archive/FileFolderInfo.h"
-#include "archive/RangeBounds.h"
-#include "archive/RangeChannelResult.h"
+#include "core/archive/ArchiveFile.h"
+#include "core/archive/ChannelExtremes.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/archive/RangeBounds.h"
+#include "core/archive/RangeChannelResult.h"
 
 namespace tarvik::testing {
 

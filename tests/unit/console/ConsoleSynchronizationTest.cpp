@@ -11,13 +11,13 @@
 #include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
-#include "devicelink/ModBusHelper.h"
-#include "operations/CancelEvent.h"
-#include "operations/CopyFailures.h"
-#include "shell/AppSettings.h"
-#include "shell/ConsoleOutput.h"
-#include "shell/ConsoleRun.h"
-#include "shell/Localization.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/CancelEvent.h"
+#include "core/operations/CopyFailures.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/ConsoleOutput.h"
+#include "core/shell/ConsoleRun.h"
+#include "core/base/Localization.h"
 
 using namespace tarvik;
 

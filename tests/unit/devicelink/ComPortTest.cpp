@@ -12,8 +12,8 @@
 
 #include "LinkFixture.h"
 #include "TempDir.h"
-#include "devicelink/ComPort.h"
-#include "devicelink/ComPortList.h"
+#include "core/devicelink/ComPort.h"
+#include "core/devicelink/ComPortList.h"
 
 namespace tarvik::test {
 namespace {

@@ -15,8 +15,8 @@
 #include "LinkFixture.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
-#include "devicelink/CodePage.h"
-#include "operations/CancelEvent.h"
+#include "core/base/CodePage.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik::test {
 namespace {

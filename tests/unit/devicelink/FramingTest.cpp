@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "LinkFixture.h"
-#include "devicelink/ModbusCrc.h"
-#include "devicelink/ModbusMaster.h"
+#include "core/devicelink/ModbusCrc.h"
+#include "core/devicelink/ModbusMaster.h"
 
 namespace tarvik::test {
 

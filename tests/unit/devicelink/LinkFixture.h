@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SimulatedLogger.h"
-#include "devicelink/ModBusHelper.h"
+#include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik::test {
 

@@ -11,7 +11,7 @@
 
 #include "LinkFixture.h"
 #include "TempDir.h"
-#include "shell/Localization.h"
+#include "core/base/Localization.h"
 
 namespace tarvik::test {
 namespace {

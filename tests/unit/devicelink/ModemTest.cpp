@@ -15,12 +15,12 @@
 #include "LinkFixture.h"
 #include "RandomBytes.h"
 #include "TempDir.h"
-#include "devicelink/CommTimeouts.h"
-#include "devicelink/DeviceOperation.h"
-#include "devicelink/LinkSetup.h"
-#include "devicelink/ModemConnectOperation.h"
-#include "devicelink/ModemLink.h"
-#include "shell/AppSettings.h"
+#include "core/devicelink/CommTimeouts.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/devicelink/LinkSetup.h"
+#include "core/devicelink/ModemConnectOperation.h"
+#include "core/devicelink/ModemLink.h"
+#include "core/base/AppSettings.h"
 
 namespace tarvik::test {
 namespace {

@@ -18,9 +18,9 @@
 #include "RandomBytes.h"
 #include "SimLink.h"
 #include "TempDir.h"
-#include "devicelink/DeviceOperation.h"
-#include "operations/BackgroundQueue.h"
-#include "shell/AppSettings.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/operations/BackgroundQueue.h"
+#include "core/base/AppSettings.h"
 
 namespace tarvik::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "LinkFixture.h"
-#include "devicelink/ArchivingScheduleCodec.h"
+#include "core/devicelink/ArchivingScheduleCodec.h"
 
 namespace tarvik::test {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "SimLink.h"
-#include "devicelink/DeviceOperation.h"
-#include "operations/BackgroundQueue.h"
-#include "operations/OperationRunner.h"
-#include "shell/AppSettings.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/operations/BackgroundQueue.h"
+#include "core/base/OperationRunner.h"
+#include "core/base/AppSettings.h"
 
 using namespace tarvik;
 using namespace std::chrono_literals;

@@ -18,10 +18,10 @@
 #include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
-#include "devicelink/ModBusHelper.h"
-#include "operations/CancelEvent.h"
-#include "operations/CopyFilesFoldersOperation.h"
-#include "shell/Localization.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/CancelEvent.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
+#include "core/base/Localization.h"
 
 namespace tarvik::test {
 namespace {

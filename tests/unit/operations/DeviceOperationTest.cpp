@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "SimLink.h"
-#include "devicelink/DeviceOperation.h"
-#include "devicelink/ProcessArciveChannelsOperation.h"
-#include "devicelink/ScanForDeviceOperation.h"
-#include "operations/OperationRunner.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/devicelink/ProcessArciveChannelsOperation.h"
+#include "core/devicelink/ScanForDeviceOperation.h"
+#include "core/base/OperationRunner.h"
 
 using namespace tarvik;
 using namespace std::chrono_literals;

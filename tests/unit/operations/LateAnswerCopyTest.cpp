@@ -12,9 +12,9 @@
 
 #include "SimLink.h"
 #include "TempDir.h"
-#include "devicelink/ModBusHelper.h"
-#include "operations/CopyFilesFoldersOperation.h"
-#include "operations/CopyRequest.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
+#include "core/operations/CopyRequest.h"
 
 namespace tarvik::test {
 namespace {

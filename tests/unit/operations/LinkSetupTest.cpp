@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "SimLink.h"
-#include "devicelink/LinkSetup.h"
-#include "devicelink/ModemDialer.h"
-#include "shell/AppSettings.h"
+#include "core/devicelink/LinkSetup.h"
+#include "core/devicelink/ModemDialer.h"
+#include "core/base/AppSettings.h"
 
 using namespace tarvik;
 using tarvik::test::SSimLink;

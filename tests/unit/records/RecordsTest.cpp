@@ -3,21 +3,21 @@
 #include <cmath>
 #include <numeric>
 
-#include "devicelink/AdjustmentResult.h"
-#include "devicelink/ArchivingScheduleCodec.h"
-#include "devicelink/ChannelOperationalParameters.h"
-#include "devicelink/CodePage.h"
-#include "devicelink/CurrentChannelArchiveParameters.h"
-#include "devicelink/DigitalSignatureKeyCodec.h"
-#include "devicelink/GlobalArchiveParameters.h"
-#include "devicelink/IndividualArchiveParameters.h"
-#include "devicelink/NetParameters.h"
-#include "devicelink/RavlenHash.h"
-#include "devicelink/TarvikDateTime.h"
-#include "devicelink/TarvikState.h"
-#include "shell/ChanelData.h"
-#include "shell/CurrentChannelData.h"
-#include "shell/Localization.h"
+#include "core/devicelink/AdjustmentResult.h"
+#include "core/devicelink/ArchivingScheduleCodec.h"
+#include "core/devicelink/ChannelOperationalParameters.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/CurrentChannelArchiveParameters.h"
+#include "core/devicelink/DigitalSignatureKeyCodec.h"
+#include "core/devicelink/GlobalArchiveParameters.h"
+#include "core/devicelink/IndividualArchiveParameters.h"
+#include "core/devicelink/NetParameters.h"
+#include "core/devicelink/RavlenHash.h"
+#include "core/devicelink/TarvikDateTime.h"
+#include "core/devicelink/TarvikState.h"
+#include "core/base/ChanelData.h"
+#include "core/base/CurrentChannelData.h"
+#include "core/base/Localization.h"
 
 using namespace tarvik;
 using Regs = std::vector<std::uint16_t>;
@@ -285,7 +285,7 @@ TEST(Records, CodePage) {
             "a?b");  // a byte that is no character
 }
 
-#include "devicelink/ResultTexts.h"
+#include "core/devicelink/ResultTexts.h"
 
 TEST(Records, ResultTexts) {
   const CLocalization texts;
@@ -308,9 +308,9 @@ TEST(Records, ResultTexts) {
   for (const auto& c : cases) EXPECT_EQ(ResultText(texts, c.code, c.modem), c.text) << c.code << "/" << c.modem;
 }
 
-#include "devicelink/CardStatus.h"
-#include "devicelink/FileInfo.h"
-#include "devicelink/FileServiceCodec.h"
+#include "core/devicelink/CardStatus.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/devicelink/FileServiceCodec.h"
 
 TEST(FileService, RequestsAndExceptionMapping) {
   using B = std::vector<std::uint8_t>;

@@ -4,11 +4,11 @@
 
 #include "StringIds.h"
 #include "TempDir.h"
-#include "shell/AppSettings.h"
-#include "shell/CommandLine.h"
-#include "shell/ConsoleOutput.h"
-#include "shell/ConsoleRun.h"
-#include "shell/Localization.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/CommandLine.h"
+#include "core/shell/ConsoleOutput.h"
+#include "core/shell/ConsoleRun.h"
+#include "core/base/Localization.h"
 
 using namespace tarvik;
 

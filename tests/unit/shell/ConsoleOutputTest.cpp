@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "RandomBytes.h"
-#include "shell/ConsoleOutput.h"
-#include "shell/StandardStreams.h"
+#include "core/shell/ConsoleOutput.h"
+#include "core/shell/StandardStreams.h"
 
 using namespace tarvik;
 

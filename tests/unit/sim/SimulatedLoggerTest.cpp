@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "SimulatedLogger.h"
-#include "devicelink/CodePage.h"
-#include "devicelink/ComPort.h"
-#include "devicelink/ModbusCrc.h"
+#include "core/base/CodePage.h"
+#include "core/devicelink/ComPort.h"
+#include "core/devicelink/ModbusCrc.h"
 
 namespace tarvik {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "operations/CancelEvent.h"
-#include "shell/PostedCallQueue.h"
+#include "core/base/CancelEvent.h"
+#include "core/shell/PostedCallQueue.h"
 
 namespace tarvik::test {
 namespace {

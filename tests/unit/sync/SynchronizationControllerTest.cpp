@@ -15,12 +15,12 @@
 #include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
-#include "devicelink/ModBusHelper.h"
-#include "shell/AppSettings.h"
-#include "shell/ConsoleOutput.h"
-#include "shell/Localization.h"
-#include "shell/PostedCallQueue.h"
-#include "shell/SynchronizationController.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/ConsoleOutput.h"
+#include "core/base/Localization.h"
+#include "core/shell/PostedCallQueue.h"
+#include "core/shell/SynchronizationController.h"
 
 namespace tarvik::test {
 namespace {

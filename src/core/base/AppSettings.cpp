@@ -1,13 +1,13 @@
-#include "shell/AppSettings.h"
+#include "core/base/AppSettings.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "StringIds.h"
-#include "shell/Localization.h"
-#include "shell/TextFormat.h"
-#include "shell/XML.h"
+#include "core/base/Localization.h"
+#include "core/base/TextFormat.h"
+#include "core/base/XML.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "operations/CancelEvent.h"
+#include "core/base/CancelEvent.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -1,4 +1,4 @@
-#include "operations/LongRunOperation.h"
+#include "core/base/LongRunOperation.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "operations/CancelEvent.h"
+#include "core/base/CancelEvent.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "shell/TextFormat.h"
+#include "core/base/TextFormat.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/AtomicFile.h"
+#include "core/base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

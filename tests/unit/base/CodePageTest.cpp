@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "devicelink/CodePage.h"
+#include "core/base/CodePage.h"
 
 namespace tarvik::test {
 namespace {

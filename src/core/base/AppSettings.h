@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "devicelink/ArchivingScheduleParameters.h"
-#include "shell/ChanelData.h"
-#include "shell/CurrentChannelData.h"
+#include "core/base/ArchivingScheduleParameters.h"
+#include "core/base/ChanelData.h"
+#include "core/base/CurrentChannelData.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "shell/Localization.h"
+#include "core/base/Localization.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "shell/XML.h"
+#include "core/base/XML.h"
 
 namespace tarvik {
 

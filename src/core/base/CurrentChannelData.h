@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/UserData.h"
+#include "core/base/UserData.h"
 
 namespace tarvik {
 

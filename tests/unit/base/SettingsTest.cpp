@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "TempDir.h"
-#include "shell/AppSettings.h"
-#include "shell/XML.h"
+#include "core/base/AppSettings.h"
+#include "core/base/XML.h"
 
 using namespace tarvik;
 

@@ -1,4 +1,4 @@
-#include "shell/XML.h"
+#include "core/base/XML.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "shell/AtomicFile.h"
+#include "core/base/AtomicFile.h"
 
 namespace tarvik {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/UserData.h"
+#include "core/base/UserData.h"
 
 namespace tarvik {
 

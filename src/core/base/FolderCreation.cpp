@@ -1,9 +1,9 @@
-#include "shell/FolderCreation.h"
+#include "core/base/FolderCreation.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "shell/TextFormat.h"
+#include "core/base/TextFormat.h"
 
 namespace tarvik {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <future>
 
-#include "operations/OperationRunner.h"
+#include "core/base/OperationRunner.h"
 
 using namespace tarvik;
 

@@ -1,4 +1,4 @@
-#include "operations/OperationRunner.h"
+#include "core/base/OperationRunner.h"
 
 #include <system_error>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/FindData.h"
+#include "core/base/FindData.h"
 
 namespace tarvik {
 

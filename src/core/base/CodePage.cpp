@@ -1,8 +1,8 @@
-#include "devicelink/CodePage.h"
+#include "core/base/CodePage.h"
 
 #include <array>
 
-#include "shell/Charset.h"
+#include "core/base/Charset.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "archive/FileFolderInfo.h"
+#include "core/base/FileFolderInfo.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
-#include "shell/Charset.h"
+#include "core/base/Charset.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 
-#include "shell/XML.h"
+#include "core/base/XML.h"
 
 namespace tarvik {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <thread>
 
-#include "operations/CancelEvent.h"
-#include "operations/LongRunOperation.h"
+#include "core/base/CancelEvent.h"
+#include "core/base/LongRunOperation.h"
 
 namespace tarvik {
 

@@ -8,8 +8,8 @@
 
 #include "StringIds.h"
 #include "TempDir.h"
-#include "shell/Localization.h"
-#include "shell/XML.h"
+#include "core/base/Localization.h"
+#include "core/base/XML.h"
 
 using namespace tarvik;
 

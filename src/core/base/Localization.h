@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/StringId.h"
+#include "core/base/StringId.h"
 
 namespace tarvik {
 
