@@ -1,10 +1,22 @@
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include "StringIds.h"
 #include "core/operations/BackgroundQueue.h"
@@ -12,12 +24,25 @@
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/Localization.h"
+#include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/devicelink/StatusCtrl.h"
 
 namespace tarvik {
 
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Tabs with less room beside their texts, so that all six fit beside the
+// connection panel at the least window size whatever the desktop's font.
+class CCompactTabStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TabBarTabHSpace ? value / 2 : value;
+  }
+};
 }  // namespace
 
 CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std::filesystem::path settingsPath,
@@ -28,12 +53,132 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
       m_queue(app.Queue()),
       m_settingsPath(std::move(settingsPath)) {
   setObjectName("mainWindow");
-  setCentralWidget(new QWidget(this));
+  setWindowIcon(ApplicationIcon());
   BuildMenus();
   BuildLanguageMenu();
+  BuildToolbar();
+  BuildClientArea();
   Relabel();
-  resize(1185, 780);
+  ApplyMinimumSize();
 }
+
+void CTarvikConfiguratorDlg::BuildToolbar() {
+  m_toolbar = new QToolBar(this);
+  m_toolbar->setObjectName("toolbar");
+  m_toolbar->setMovable(false);
+  m_toolbar->setFloatable(false);
+  m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+  m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_toolbar->setIconSize(QSize(16, 16));
+  addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+  auto button = [this](const char* name, EToolbarImage image) {
+    QAction* a = m_toolbar->addAction(ToolbarImage(image), QString());
+    a->setObjectName(name);
+    return a;
+  };
+  m_buttonReadAll = button("buttonReadAll", EToolbarImage::kReadAll);
+  m_buttonSaveAll = button("buttonSaveAll", EToolbarImage::kSaveAll);
+  m_buttonSaveChanged = button("buttonSaveChanged", EToolbarImage::kSaveChanged);
+  m_buttonSaveToFile = button("buttonSaveToFile", EToolbarImage::kSaveToFile);
+  m_buttonReadFromFile = button("buttonReadFromFile", EToolbarImage::kReadFromFile);
+  m_buttonStartStop = button("buttonStartStop", EToolbarImage::kStopped);
+
+  // The link indicator looks like a button but is only a display: it takes
+  // no clicks, so it never shows a hot or pressed look.
+  m_linkIndicator = new QToolButton(m_toolbar);
+  m_linkIndicator->setObjectName("linkIndicator");
+  m_linkIndicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_linkIndicator->setAutoRaise(true);
+  m_linkIndicator->setFocusPolicy(Qt::NoFocus);
+  m_linkIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m_linkIndicator->setIcon(ToolbarImage(EToolbarImage::kLinkDown));
+  m_linkIndicatorAction = m_toolbar->addWidget(m_linkIndicator);
+  m_linkIndicatorAction->setVisible(false);
+
+  connect(m_buttonReadAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadAll);
+  connect(m_readAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadAll);
+  connect(m_buttonSaveAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveAll);
+  connect(m_saveAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveAll);
+  connect(m_buttonSaveChanged, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveChanged);
+  connect(m_saveModified, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveChanged);
+  connect(m_setDefault, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSetDefault);
+}
+
+void CTarvikConfiguratorDlg::BuildClientArea() {
+  auto* client = new QWidget(this);
+  client->setObjectName("clientArea");
+  auto* grid = new QGridLayout(client);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(2);
+
+  m_tabs = new QTabWidget(client);
+  m_tabs->setObjectName("tabs");
+  // All six tabs stay in view at the least window size: no scroll arrows.
+  m_tabs->setUsesScrollButtons(false);
+  m_tabs->tabBar()->setExpanding(false);
+  auto* tabStyle = new CCompactTabStyle(QApplication::style()->name());
+  tabStyle->setParent(m_tabs);
+  m_tabs->tabBar()->setStyle(tabStyle);
+  static constexpr const char* kPageNames[kPageCount] = {"pageSettings",        "pageFileManager",
+                                                         "pageResults",         "pageArchivingParams",
+                                                         "pageCurrentInputs",   "pageSynchronization"};
+  for (int i = 0; i < kPageCount; ++i) {
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(kPageNames[i]);
+    m_pages[static_cast<std::size_t>(i)] = page;
+    m_tabs->addTab(page, QString());
+  }
+
+  // The connection panel keeps its width at the right edge, from below the
+  // toolbar to the bottom; the status panel keeps its height at the bottom.
+  m_connectionPanel = new QFrame(client);
+  m_connectionPanel->setObjectName("connectionPanel");
+  m_connectionPanel->setFrameShape(QFrame::StyledPanel);
+  m_connectionPanel->setFixedWidth(ScaleForDpi(220, logicalDpiX()));
+
+  auto* status = new CStatusCtrl(m_localization, client);
+  m_statusPanel = status;
+
+  grid->addWidget(m_tabs, 0, 0);
+  grid->addWidget(m_statusPanel, 1, 0);
+  grid->addWidget(m_connectionPanel, 0, 1, 2, 1);
+  grid->setRowStretch(0, 1);
+  grid->setColumnStretch(0, 1);
+  setCentralWidget(client);
+  m_tabs->setCurrentIndex(0);
+}
+
+void CTarvikConfiguratorDlg::ApplyMinimumSize() {
+  const SWindowSize minimum = MainWindowMinimumSize(logicalDpiX(), logicalDpiY());
+  setMinimumSize(minimum.width, minimum.height);
+  resize(minimum.width, minimum.height);
+}
+
+void CTarvikConfiguratorDlg::showEvent(QShowEvent* event) {
+  // Moved to a screen of another resolution: the least size follows it.
+  if (!m_screenWatched && windowHandle()) {
+    m_screenWatched = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+      const SWindowSize minimum = MainWindowMinimumSize(logicalDpiX(), logicalDpiY());
+      setMinimumSize(minimum.width, minimum.height);
+    });
+  }
+  QMainWindow::showEvent(event);
+}
+
+void CTarvikConfiguratorDlg::RunGuarded(EMainCommand command) {
+  bool& running = m_commandRunning[static_cast<std::size_t>(command)];
+  if (running) return;
+  running = true;
+  m_steps.Run(command, m_settings.polling_allowed);
+  running = false;
+}
+
+void CTarvikConfiguratorDlg::OnReadAll() { RunGuarded(EMainCommand::kReadAll); }
+void CTarvikConfiguratorDlg::OnSaveAll() { RunGuarded(EMainCommand::kWriteAll); }
+void CTarvikConfiguratorDlg::OnSaveChanged() { RunGuarded(EMainCommand::kWriteChanged); }
+void CTarvikConfiguratorDlg::OnSetDefault() { RunGuarded(EMainCommand::kDefaults); }
 
 void CTarvikConfiguratorDlg::BuildMenus() {
   auto action = [this](QMenu* menu, const char* name, const QKeySequence& key = {}) {
@@ -61,10 +206,6 @@ void CTarvikConfiguratorDlg::BuildMenus() {
   m_saveModified = action(m_deviceMenu, "actionSaveModified", QKeySequence(Qt::ALT | Qt::Key_U));
   m_deviceMenu->addSeparator();
   m_setDefault = action(m_deviceMenu, "actionSetDefault", QKeySequence(Qt::ALT | Qt::Key_D));
-  // The device commands and the settings file dialogs arrive with the pages
-  // they work on; until then they are shown but cannot be chosen.
-  for (QAction* a : {m_loadSettings, m_saveSettings, m_readAll, m_saveAll, m_saveModified, m_setDefault})
-    a->setEnabled(false);
 
   m_languageMenu = menuBar()->addMenu(QString());
   m_languageMenu->setObjectName("menuLanguage");
@@ -127,6 +268,20 @@ void CTarvikConfiguratorDlg::Relabel() {
   m_helpHelp->setText(withKey(IDS_HELP_HELP, "\tF1"));
   m_goToSite->setText(text(IDS_HELP_GOTOSITE));
   m_about->setText(text(IDS_HELP_ABOUT));
+
+  m_buttonReadAll->setText(text(IDS_READALL));
+  m_buttonSaveAll->setText(text(IDS_SAVEALL));
+  m_buttonSaveChanged->setText(text(IDS_SAVECHANGED));
+  m_buttonSaveToFile->setText(text(IDS_SAVE_TO_FILE));
+  m_buttonReadFromFile->setText(text(IDS_READ_FROM_FILE));
+  m_buttonStartStop->setText(text(IDS_START_STOP));
+  m_linkIndicator->setText(text(m_linkShownUp ? IDS_CONNECTION_ACTIVE : IDS_CONNECTION_INACTIVE));
+
+  static constexpr SStringId kTabNames[kPageCount] = {
+      IDS_CONFIGURATORSETTINGS_TABNAME,  IDS_FILEMANAGER_TABNAME,         IDS_RESULTS_TABNAME,
+      IDS_COMMON_PARAMS_ARCHIVE_CHANNEL, IDS_CURRENT_INPUT_CONFIGURATION, IDS_SYNC_MEMORY_CARD};
+  for (int i = 0; i < kPageCount; ++i) m_tabs->setTabText(i, text(kTabNames[i]));
+  static_cast<CStatusCtrl*>(m_statusPanel)->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {

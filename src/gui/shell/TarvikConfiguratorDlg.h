@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <filesystem>
 #include <vector>
 
+#include "core/shell/MainCommandSteps.h"
+#include "gui/shell/ToolbarImages.h"
+
 class QAction;
 class QActionGroup;
+class QFrame;
 class QMenu;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
 
 namespace tarvik {
 
@@ -32,6 +40,14 @@ class CTarvikConfiguratorDlg : public QMainWindow {
 
   QMenu* LanguageMenu() const { return m_languageMenu; }
 
+  // The pages in tab order.
+  enum class EPage : int { kSettings, kFileManager, kResults, kArchivingParams, kCurrentInputs, kSynchronization };
+  static constexpr int kPageCount = 6;
+  QWidget* Page(EPage page) const { return m_pages[static_cast<std::size_t>(page)]; }
+
+  // What the pages contribute to Read all, Write all, Write changed and Defaults.
+  CMainCommandSteps& CommandSteps() { return m_steps; }
+
  public slots:
   void OnLanguageDefault();
   void OnLanguage(int index);
@@ -39,12 +55,23 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void OnHelp();
   void OnGoToSite();
   void OnAbout();
+  void OnReadAll();
+  void OnSaveAll();
+  void OnSaveChanged();
+  void OnSetDefault();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildMenus();
+  void BuildToolbar();
+  void BuildClientArea();
+  void ApplyMinimumSize();
+  // Runs `command` unless it is running already (a modal dialog of it may
+  // let another command's key through).
+  void RunGuarded(EMainCommand command);
   void BuildLanguageMenu();
   void SaveSettings();
 
@@ -69,6 +96,25 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   QAction* m_goToSite = nullptr;
   QAction* m_about = nullptr;
   QAction* m_languageDefault = nullptr;
+
+  QToolBar* m_toolbar = nullptr;
+  QAction* m_buttonReadAll = nullptr;
+  QAction* m_buttonSaveAll = nullptr;
+  QAction* m_buttonSaveChanged = nullptr;
+  QAction* m_buttonSaveToFile = nullptr;
+  QAction* m_buttonReadFromFile = nullptr;
+  QAction* m_buttonStartStop = nullptr;
+  QToolButton* m_linkIndicator = nullptr;
+  QAction* m_linkIndicatorAction = nullptr;
+  bool m_linkShownUp = false;
+  bool m_screenWatched = false;
+
+  QTabWidget* m_tabs = nullptr;
+  std::array<QWidget*, kPageCount> m_pages{};
+  QFrame* m_connectionPanel = nullptr;
+  QWidget* m_statusPanel = nullptr;
+  CMainCommandSteps m_steps;
+  std::array<bool, 4> m_commandRunning{};
   QActionGroup* m_languageGroup = nullptr;
   std::vector<QAction*> m_languageActions;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+
+namespace tarvik {
+
+// The main window's commands that run over its pages.
+enum class EMainCommand : int { kReadAll, kWriteAll, kWriteChanged, kDefaults };
+
+// What a page contributes to those commands. A page registers the steps it
+// has; a command runs the registered ones in its own order and skips the
+// others, so a page added later slots in without touching the rest.
+enum class EPageStep : int {
+  kChannelsReadAll,
+  kReadIdentification,
+  kCurrentInputsRead,
+  kGlobalParamsRead,
+  kNetParamsRead,
+  kNetParamsWrite,
+  kGlobalParamsWrite,
+  kChannelsWriteAll,
+  kChannelsWriteChanged,
+  kCurrentInputsWrite,
+  kNetParamsDefaults,
+  kGlobalParamsDefaults,
+  kCurrentInputsDefaults,
+  kChannelsDefaults,
+  kCount
+};
+
+// The steps of `command` in the order they run.
+std::span<const EPageStep> StepsOf(EMainCommand command);
+
+// The registered steps of the window's pages. Used on the window's thread only.
+class CMainCommandSteps {
+ public:
+  using Step = std::function<void()>;
+
+  void Register(EPageStep step, Step action);
+  bool IsRegistered(EPageStep step) const;
+
+  // Runs the registered steps of `command` in order. Read all runs only while
+  // polling is allowed (the link is started); the others always run. False
+  // when the command did not run.
+  bool Run(EMainCommand command, bool pollingAllowed) const;
+
+ private:
+  std::array<Step, static_cast<std::size_t>(EPageStep::kCount)> m_steps;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,25 @@
+#include "core/shell/MainWindowLayout.h"
+
+#include <cmath>
+
+namespace tarvik {
+
+namespace {
+constexpr int kMinimumWidth = 1185;
+constexpr int kMinimumHeight = 780;
+constexpr int kToolbarHeight = 24 + 4;
+constexpr double kBaseDpi = 96.0;
+}  // namespace
+
+int ScaleForDpi(int pixels, double dpi) {
+  if (!(dpi > 0)) dpi = kBaseDpi;
+  return static_cast<int>(std::lround(pixels * dpi / kBaseDpi));
+}
+
+SWindowSize MainWindowMinimumSize(double dpiX, double dpiY) {
+  return {ScaleForDpi(kMinimumWidth, dpiX), ScaleForDpi(kMinimumHeight, dpiY)};
+}
+
+int MainToolbarHeight(double dpiY) { return ScaleForDpi(kToolbarHeight, dpiY); }
+
+}  // namespace tarvik

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace tarvik {
+
+// Sizes of the main window, given at 96 dots per inch and scaled with the
+// display's resolution on each axis (rounded to the nearest pixel, halves
+// away from zero).
+struct SWindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const SWindowSize&) const = default;
+};
+
+// `pixels` at 96 dots per inch on a display of `dpi` dots per inch.
+int ScaleForDpi(int pixels, double dpi);
+
+// The window's size when it opens and the least it can be made.
+SWindowSize MainWindowMinimumSize(double dpiX, double dpiY);
+
+// The toolbar's height: one text row of 24 pixels plus 4.
+int MainToolbarHeight(double dpiY);
+
+}  // namespace tarvik
