@@ -60,6 +60,11 @@ void CBackgroundQueue::Stop() {
   m_stop.Set();
 }
 
+void CBackgroundQueue::RestorePolling() {
+  std::lock_guard guard(m_lock);
+  m_settings.polling_allowed = m_settings.polling_allowed_saved;
+}
+
 void CBackgroundQueue::WaitForWorker() {
   std::thread worker;
   {

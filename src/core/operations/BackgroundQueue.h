@@ -56,6 +56,8 @@ class CBackgroundQueue {
   // requests and stops the worker: the exchange in progress is cancelled and
   // its answer is dropped unreported. Does not wait for the worker.
   void Stop();
+  // Puts back the polling flag that Stop saved (a pause around card work).
+  void RestorePolling();
   // Waits until the worker thread has ended (it ends by itself once the
   // queue is empty or it was stopped). Not from a receiver; with two callers
   // at once only one of them waits.

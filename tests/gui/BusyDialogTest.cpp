@@ -1,0 +1,128 @@
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <dirent.h>
+
+#include "SimulatedLogger.h"
+#include "core/base/Localization.h"
+#include "core/devicelink/DeviceOperation.h"
+#include "core/devicelink/LineSettings.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "gui/operations/LongRunDlg.h"
+
+using namespace tarvik;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint8_t kAddress = 17;
+
+// Threads of the process other than the toolkit's own pool (which the
+// toolkit starts and keeps as it likes).
+QStringList ThreadNames() {
+  QStringList names;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      QFile f(QStringLiteral("/proc/self/task/%1/comm").arg(entry->d_name));
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      const QString name = QString::fromUtf8(f.readAll()).trimmed();
+      if (name != QStringLiteral("Thread (pooled)")) names << name;
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+}  // namespace
+
+namespace {
+
+// An operation that ends by itself after a while, or at once when cancelled.
+class CWaitOperation : public CLongRunOperation {
+ public:
+  explicit CWaitOperation(int ms) : m_ms(ms) {}
+
+ protected:
+  int Work() override { return GetCancelEvent()->Wait(m_ms) ? 0 : 1; }
+
+ private:
+  int m_ms;
+};
+
+}  // namespace
+
+class BusyDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void CancelEndsAPendingExchangeAtOnce() {
+    SSimSettings settings;
+    settings.address = kAddress;
+    settings.baud = 115200;
+    CSimulatedLogger sim(settings);
+    QVERIFY(sim.Start());
+    CModBusHelper link;
+    QVERIFY(link.ChangePort(sim.PortPath()));
+    SLineSettings line;
+    line.baud = 115200;
+    QVERIFY(link.SetSettings(line, true));
+    SCommTimeouts timeouts;
+    QVERIFY(link.ReadTimeouts(timeouts));
+    timeouts.ReadTotalTimeoutConstant = 20000;  // a logger that takes its time
+    QVERIFY(link.SetTimeouts(timeouts));
+    sim.AnswerNothing(1000);
+    CLocalization localization;
+    {
+      // The toolkit starts threads of its own when the first dialog shows.
+      CLongRunDlg warmUp(std::make_unique<CWaitOperation>(0), localization);
+      QCOMPARE(warmUp.RunModal(), 1);
+    }
+    const QStringList threadsBefore = ThreadNames();
+
+    SDeviceRequest request;
+    request.command = DeviceCommand::GetSlaveId;
+    request.address = kAddress;
+    CLongRunDlg dialog(std::make_unique<CDeviceOperation>(link, std::move(request)), localization);
+    Clock::time_point clicked;
+    QTimer::singleShot(0, &dialog, [&] {
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(dialog.windowTitle(), QStringLiteral("Подождите..."));
+      QCOMPARE(dialog.CancelButton()->text(), QStringLiteral("Отмена"));
+      // The request is on the line and the logger keeps silent.
+      QVERIFY(sim.WaitForRequestCount(1, std::chrono::seconds(5)));
+      clicked = Clock::now();
+      QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.RunModal(), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
+    // Far below the exchange's 20 s: the cancel event ended the wait.
+    QVERIFY2(took < std::chrono::seconds(2), qPrintable(QString::number(took.count())));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ThreadNames(), threadsBefore);
+    QVERIFY(dialog.TakeOperation() != nullptr);
+  }
+
+  void WorkThatEndsByItselfClosesTheDialog() {
+    CLocalization localization;
+    for (int ms : {0, 300}) {
+      CLongRunDlg dialog(std::make_unique<CWaitOperation>(ms), localization);
+      QCOMPARE(dialog.RunModal(), 1);
+      QVERIFY(!dialog.isVisible());
+      QVERIFY(dialog.Operation().Completed());
+    }
+  }
+
+  void EscapeCancelsLikeTheButton() {
+    CLocalization localization;
+    CLongRunDlg dialog(std::make_unique<CWaitOperation>(60000), localization);
+    QTimer::singleShot(50, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    QCOMPARE(dialog.RunModal(), 0);
+    QVERIFY(!dialog.Operation().Completed());
+  }
+};
+
+QTEST_MAIN(BusyDialogTest)
+#include "BusyDialogTest.moc"
