@@ -36,10 +36,6 @@ QStringList ThreadNames() {
   return names;
 }
 
-}  // namespace
-
-namespace {
-
 // An operation that ends by itself after a while, or at once when cancelled.
 class CWaitOperation : public CLongRunOperation {
  public:

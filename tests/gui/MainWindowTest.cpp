@@ -1,4 +1,13 @@
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -35,6 +44,41 @@ QStringList MenuTitles(QMainWindow& w) {
 }
 
 QAction* Find(QMainWindow& w, const char* name) { return w.findChild<QAction*>(name); }
+
+// Fills in the file dialog the window is about to open with `path` and
+// accepts it (or cancels it when `path` is empty).
+void AnswerFileDialog(const QString& path) {
+  QTimer::singleShot(0, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      AnswerFileDialog(path);  // not open yet
+      return;
+    }
+    QCOMPARE(dialog->objectName(), QStringLiteral("configFileDialog"));
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("cfg"));
+    if (path.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    // Typed in and confirmed, as the operator does.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+}
+
+void CloseMessageBox(QString* text) {
+  QTimer::singleShot(0, [text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      CloseMessageBox(text);
+      return;
+    }
+    *text = box->text();
+    box->accept();
+  });
+}
 
 }  // namespace
 
@@ -101,6 +145,94 @@ class MainWindowTest : public QObject {
     QCOMPARE(items[0]->text(), QStringLiteral("По умолчанию"));
     QVERIFY(items[0]->isChecked() && !items[1]->isChecked());
     QVERIFY(settings.language.empty());
+  }
+
+  void ToolbarTabsAndPanels() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    QStringList buttons;
+    for (QAction* a : w.findChild<QToolBar*>("toolbar")->actions())
+      if (!a->text().isEmpty()) buttons << a->text();
+    QCOMPARE(buttons, (QStringList{"Считать все", "Применить все", "Применить измененные", "Сохранить в файл",
+                                   "Загрузить из файла", "Пуск / Стоп"}));
+    // The link indicator is hidden while the link is stopped and takes no clicks.
+    auto* indicator = w.findChild<QToolButton*>("linkIndicator");
+    QVERIFY(indicator && !indicator->isVisible());
+    QVERIFY(indicator->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(indicator->text(), QStringLiteral("Связь не установлена"));
+
+    auto* tabs = w.findChild<QTabWidget*>("tabs");
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i) names << tabs->tabText(i);
+    QCOMPARE(names, (QStringList{"Настройки", "Диспетчер файлов", "Результат измерения", "Общие параметры архивации",
+                                 "Настройки токовых входов", "Синхронизация карты памяти"}));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->currentWidget(), w.Page(CTarvikConfiguratorDlg::EPage::kSettings));
+
+    // The least size at this screen's resolution, and the panels' places.
+    const double sx = w.logicalDpiX() / 96.0, sy = w.logicalDpiY() / 96.0;
+    QCOMPARE(w.minimumSize(), QSize(qRound(1185 * sx), qRound(780 * sy)));
+    w.resize(200, 200);
+    QVERIFY(w.width() >= w.minimumWidth());
+    auto* right = w.findChild<QWidget*>("connectionPanel");
+    auto* status = w.findChild<QWidget*>("statusPanel");
+    QVERIFY(right && status);
+    QVERIFY(right->geometry().left() >= tabs->geometry().right());
+    QVERIFY(status->geometry().top() >= tabs->geometry().bottom());
+    QVERIFY(status->geometry().right() < right->geometry().left());
+    // All six tabs fit beside the connection panel.
+    QVERIFY(tabs->tabBar()->sizeHint().width() <= tabs->width());
+  }
+
+  void ConfigurationFilesRoundTripThroughThePanels() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    SAppSettings& settings = app.Settings();
+    settings.link_started = false;
+    // A panel that shows a device address, as the connection panel does.
+    int shown = 16;
+    bool marked = false;
+    auto& steps = w.CommandSteps();
+    steps.Register(EPageStep::kNetParamsStore, [&] { settings.device_address = shown; });
+    steps.Register(EPageStep::kNetParamsShow, [&] { shown = settings.device_address; });
+    steps.Register(EPageStep::kChannelsMarkChanged, [&] { marked = true; });
+
+    const QString file = QString::fromStdString((dir / "site").string());
+    shown = 42;
+    AnswerFileDialog(file);
+    Find(w, "buttonSaveToFile")->trigger();
+    QCOMPARE(settings.device_address, std::int32_t{16});  // the record keeps what the logger has
+    SAppSettings saved;
+    QVERIFY(ReadSettingsFile(saved, dir / "site.cfg"));  // the default extension was added
+    QCOMPARE(saved.device_address, std::int32_t{42});
+
+    shown = 7;
+    AnswerFileDialog(file + ".cfg");
+    Find(w, "actionLoadSettings")->trigger();
+    QCOMPARE(shown, 42);
+    QVERIFY(marked);
+    QCOMPARE(settings.device_address, std::int32_t{16});
+    QVERIFY(!settings.link_started);
+
+    // A file that is not settings: the operator is told, nothing changes.
+    dir.Write("broken.cfg", "no xml");
+    marked = false;
+    QString message;
+    AnswerFileDialog(QString::fromStdString((dir / "broken.cfg").string()));
+    CloseMessageBox(&message);
+    Find(w, "buttonReadFromFile")->trigger();
+    QVERIFY(message.startsWith(QStringLiteral("Не удается открыть файл")));
+    QVERIFY(!marked);
+    QCOMPARE(shown, 42);
+
+    // Cancelled: nothing happens.
+    AnswerFileDialog(QString());
+    Find(w, "actionSaveSettings")->trigger();
+    QCOMPARE(settings.device_address, std::int32_t{16});
   }
 
   void StoredNameMatchesOnlyWithTheSameCase() {

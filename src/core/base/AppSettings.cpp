@@ -27,7 +27,16 @@ std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings) {
   return clone;
 }
 
-void RestoreSettings(SAppSettings& settings, const SAppSettings& clone) { settings = clone; }
+void RestoreSettings(SAppSettings& settings, const SAppSettings& clone) {
+  // Whether the link runs is the window's state, not a setting: a clone
+  // taken around a file's save or load must not say "started" while the
+  // toolbar shows the link stopped.
+  const bool started = settings.link_started;
+  const bool startedSaved = settings.link_started_saved;
+  settings = clone;
+  settings.link_started = started;
+  settings.link_started_saved = startedSaved;
+}
 
 namespace {
 

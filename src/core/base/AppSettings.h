@@ -77,8 +77,9 @@ struct SAppSettings {
 std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings);
 // Puts a clone back: its values are copied into `settings` itself, so every
 // reference to the record (the queue's, the synchronization's, the
-// window's) keeps working and sees them. The link-started flags become the
-// clone's (started). Runs on the thread that changes the record.
+// window's) keeps working and sees them. The link-started flags stay as they
+// are: they tell whether the link runs now. Runs on the thread that changes
+// the record.
 void RestoreSettings(SAppSettings& settings, const SAppSettings& clone);
 
 // True when the file existed, parsed as XML and was read; only the members

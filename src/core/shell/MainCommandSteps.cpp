@@ -14,6 +14,13 @@ constexpr EPageStep kWriteChanged[] = {kNetParamsWrite, kGlobalParamsWrite, kCha
 constexpr EPageStep kDefaults[] = {kNetParamsDefaults, kGlobalParamsDefaults, kCurrentInputsDefaults,
                                    kChannelsDefaults};
 
+constexpr EPageStep kStore[] = {kNetParamsStore, kGlobalParamsStore, kChannelsStore, kCurrentInputsStore};
+// The channels hear of the RS2 mode when the global parameters show theirs.
+constexpr EPageStep kShow[] = {kNetParamsShow, kGlobalParamsShow, kChannelsShow, kCurrentInputsShow,
+                               kSynchronizationShow};
+constexpr EPageStep kMarkChanged[] = {kChannelsMarkChanged, kCurrentInputsMarkChanged, kGlobalParamsMarkChanged,
+                                      kNetParamsRefresh};
+
 }  // namespace
 
 std::span<const EPageStep> StepsOf(EMainCommand command) {
@@ -26,6 +33,12 @@ std::span<const EPageStep> StepsOf(EMainCommand command) {
       return kWriteChanged;
     case EMainCommand::kDefaults:
       return kDefaults;
+    case EMainCommand::kStoreToSettings:
+      return kStore;
+    case EMainCommand::kShowFromSettings:
+      return kShow;
+    case EMainCommand::kMarkLoadedAsChanged:
+      return kMarkChanged;
   }
   return {};
 }

@@ -7,7 +7,19 @@
 namespace tarvik {
 
 // The main window's commands that run over its pages.
-enum class EMainCommand : int { kReadAll, kWriteAll, kWriteChanged, kDefaults };
+enum class EMainCommand : int {
+  kReadAll,
+  kWriteAll,
+  kWriteChanged,
+  kDefaults,
+  // Every panel stores what it shows into the settings record (on closing
+  // and when saving a configuration file).
+  kStoreToSettings,
+  // Every panel shows the settings record (after loading a configuration file).
+  kShowFromSettings,
+  // What was loaded differs from the logger until written (after a load).
+  kMarkLoadedAsChanged,
+};
 
 // What a page contributes to those commands. A page registers the steps it
 // has; a command runs the registered ones in its own order and skips the
@@ -27,6 +39,19 @@ enum class EPageStep : int {
   kGlobalParamsDefaults,
   kCurrentInputsDefaults,
   kChannelsDefaults,
+  kNetParamsStore,
+  kGlobalParamsStore,
+  kChannelsStore,
+  kCurrentInputsStore,
+  kNetParamsShow,
+  kGlobalParamsShow,
+  kChannelsShow,
+  kCurrentInputsShow,
+  kSynchronizationShow,
+  kChannelsMarkChanged,
+  kCurrentInputsMarkChanged,
+  kGlobalParamsMarkChanged,
+  kNetParamsRefresh,
   kCount
 };
 
@@ -44,7 +69,7 @@ class CMainCommandSteps {
   // Runs the registered steps of `command` in order. Read all runs only while
   // polling is allowed (the link is started); the others always run. False
   // when the command did not run.
-  bool Run(EMainCommand command, bool pollingAllowed) const;
+  bool Run(EMainCommand command, bool pollingAllowed = true) const;
 
  private:
   std::array<Step, static_cast<std::size_t>(EPageStep::kCount)> m_steps;

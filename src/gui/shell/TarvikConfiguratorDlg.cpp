@@ -6,7 +6,9 @@
 #include <QStyleFactory>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFrame>
+#include <QMessageBox>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,6 +26,7 @@
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/Localization.h"
+#include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/devicelink/StatusCtrl.h"
@@ -103,6 +106,10 @@ void CTarvikConfiguratorDlg::BuildToolbar() {
   connect(m_buttonSaveChanged, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveChanged);
   connect(m_saveModified, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveChanged);
   connect(m_setDefault, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSetDefault);
+  connect(m_buttonSaveToFile, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveToFile);
+  connect(m_saveSettings, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveToFile);
+  connect(m_buttonReadFromFile, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadFromFile);
+  connect(m_loadSettings, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadFromFile);
 }
 
 void CTarvikConfiguratorDlg::BuildClientArea() {
@@ -173,6 +180,53 @@ void CTarvikConfiguratorDlg::RunGuarded(EMainCommand command) {
   running = true;
   m_steps.Run(command, m_settings.polling_allowed);
   running = false;
+}
+
+QString CTarvikConfiguratorDlg::AskConfigurationFile(bool save) {
+  // The toolkit's own dialog: the same on every desktop, and one that window
+  // tests can fill in.
+  QFileDialog dialog(this);
+  dialog.setObjectName("configFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setNameFilter(QStringLiteral("Config files (*.cfg)"));
+  dialog.setDefaultSuffix(QStringLiteral("cfg"));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void CTarvikConfiguratorDlg::ShowFileError(const QString& path) {
+  QMessageBox box(QMessageBox::Warning, Q(m_localization.GetString(IDS_FILE_ERROR)),
+                  Q(m_localization.GetString(IDS_FILE_OPEN_ERROR)) + QStringLiteral("\n") + path, QMessageBox::Ok,
+                  this);
+  box.setObjectName("fileErrorBox");
+  box.exec();
+}
+
+void CTarvikConfiguratorDlg::OnSaveToFile() {
+  if (m_fileCommandRunning) return;
+  m_fileCommandRunning = true;
+  const QString path = AskConfigurationFile(true);
+  if (!path.isEmpty() &&
+      !SaveConfigurationFile(m_settings, path.toStdString(),
+                             [this] { m_steps.Run(EMainCommand::kStoreToSettings); })) {
+    ShowFileError(path);
+  }
+  m_fileCommandRunning = false;
+}
+
+void CTarvikConfiguratorDlg::OnReadFromFile() {
+  if (m_fileCommandRunning) return;
+  m_fileCommandRunning = true;
+  const QString path = AskConfigurationFile(false);
+  if (!path.isEmpty() &&
+      !LoadConfigurationFile(
+          m_settings, path.toStdString(), [this] { m_steps.Run(EMainCommand::kShowFromSettings); },
+          [this] { m_steps.Run(EMainCommand::kMarkLoadedAsChanged); })) {
+    ShowFileError(path);
+  }
+  m_fileCommandRunning = false;
 }
 
 void CTarvikConfiguratorDlg::OnReadAll() { RunGuarded(EMainCommand::kReadAll); }
@@ -330,7 +384,11 @@ void CTarvikConfiguratorDlg::SaveSettings() {
 void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   // No background request is served once the window is closing.
   m_queue.Stop();
-  if (!m_exitWithoutSaving && m_settings.application_mode == 0) SaveSettings();
+  if (!m_exitWithoutSaving && m_settings.application_mode == 0) {
+    // What the panels show is what the next run starts with.
+    m_steps.Run(EMainCommand::kStoreToSettings);
+    SaveSettings();
+  }
   event->accept();
 }
 

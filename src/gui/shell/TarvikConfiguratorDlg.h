@@ -59,6 +59,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void OnSaveAll();
   void OnSaveChanged();
   void OnSetDefault();
+  void OnSaveToFile();
+  void OnReadFromFile();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +76,9 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void RunGuarded(EMainCommand command);
   void BuildLanguageMenu();
   void SaveSettings();
+  // The file dialog of the configuration files; empty when cancelled.
+  QString AskConfigurationFile(bool save);
+  void ShowFileError(const QString& path);
 
   SAppSettings& m_settings;
   CLocalization& m_localization;
@@ -114,7 +119,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   QFrame* m_connectionPanel = nullptr;
   QWidget* m_statusPanel = nullptr;
   CMainCommandSteps m_steps;
-  std::array<bool, 4> m_commandRunning{};
+  std::array<bool, 7> m_commandRunning{};
+  bool m_fileCommandRunning = false;
   QActionGroup* m_languageGroup = nullptr;
   std::vector<QAction*> m_languageActions;
 };

@@ -34,6 +34,11 @@ TEST(MainCommandSteps, EachCommandRunsItsStepsInOrder) {
       {EMainCommand::kWriteAll, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteAll, kCurrentInputsWrite}},
       {EMainCommand::kWriteChanged, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteChanged}},
       {EMainCommand::kDefaults, {kNetParamsDefaults, kGlobalParamsDefaults, kCurrentInputsDefaults, kChannelsDefaults}},
+      {EMainCommand::kStoreToSettings, {kNetParamsStore, kGlobalParamsStore, kChannelsStore, kCurrentInputsStore}},
+      {EMainCommand::kShowFromSettings,
+       {kNetParamsShow, kGlobalParamsShow, kChannelsShow, kCurrentInputsShow, kSynchronizationShow}},
+      {EMainCommand::kMarkLoadedAsChanged,
+       {kChannelsMarkChanged, kCurrentInputsMarkChanged, kGlobalParamsMarkChanged, kNetParamsRefresh}},
   };
   for (const Case& c : cases) {
     Recorder r;

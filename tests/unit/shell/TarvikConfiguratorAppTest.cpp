@@ -86,9 +86,9 @@ TEST(TarvikConfiguratorApp, RestoredCloneIsSeenThroughEveryReference) {
   EXPECT_EQ(held.folder, "");
   EXPECT_EQ(held.archiving_channels[0].name, "Канал 1");
   EXPECT_TRUE(held.polling_allowed);
-  // The clone's link flags come back with it: started.
-  EXPECT_TRUE(held.link_started);
-  EXPECT_TRUE(held.link_started_saved);
+  // The link stays stopped: the clone's "started" does not come back.
+  EXPECT_FALSE(held.link_started);
+  EXPECT_FALSE(held.link_started_saved);
 
   // The queue was built on the record before the restore: stopping it saves
   // the restored polling flag and clears it in the same record.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+namespace tarvik {
+
+struct SAppSettings;
+
+// Configuration files are the settings record in its XML format, saved and
+// loaded by the operator. Both leave the shared record as it was: it keeps
+// what was last read from or written to the logger. Window's thread.
+
+// The panels store what they show into the record (`storePanels`), the record
+// is written to `file`, and the record gets its values back. False when the
+// file could not be written.
+bool SaveConfigurationFile(SAppSettings& settings, const std::filesystem::path& file,
+                           const std::function<void()>& storePanels);
+
+// `file` is read into the record (members missing in it keep their values),
+// the panels show it (`showPanels`), the record gets its values back and the
+// loaded blocks are marked as differing from the logger (`markChanged`), so
+// that writing the changed ones sends them. False, with nothing shown or
+// marked, when the file could not be read as settings.
+bool LoadConfigurationFile(SAppSettings& settings, const std::filesystem::path& file,
+                           const std::function<void()>& showPanels, const std::function<void()>& markChanged);
+
+}  // namespace tarvik
