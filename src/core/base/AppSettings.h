@@ -69,6 +69,15 @@ struct SAppSettings {
   bool polling_allowed = true;
   bool polling_allowed_saved = true;
   std::array<bool, kArchiveChannelCount> channel_synchronized{};
+  // Whether the stored copy of a block matches the logger (it was read from
+  // or written to it); clear at start.
+  bool global_parameters_synchronized = false;
+  bool schedule_synchronized = false;
+  bool net_parameters_synchronized = false;
+  bool current_channels_synchronized = false;  // one flag for the four inputs
+  // The global parameters' count of last correct values (0: errors are
+  // registered), held here only.
+  std::uint16_t last_valid_values = 0;
 };
 
 // A new record with the defaults into which every stored member, the channels'

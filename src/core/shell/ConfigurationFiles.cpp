@@ -22,8 +22,14 @@ bool LoadConfigurationFile(SAppSettings& settings, const std::filesystem::path& 
   }
   if (showPanels) showPanels();
   RestoreSettings(settings, *clone);
+  MarkLoadedBlocksChanged(settings);
   if (markChanged) markChanged();
   return true;
+}
+
+void MarkLoadedBlocksChanged(SAppSettings& settings) {
+  settings.global_parameters_synchronized = false;
+  settings.current_channels_synchronized = false;
 }
 
 }  // namespace tarvik

@@ -19,10 +19,17 @@ bool SaveConfigurationFile(SAppSettings& settings, const std::filesystem::path& 
 
 // `file` is read into the record (members missing in it keep their values),
 // the panels show it (`showPanels`), the record gets its values back and the
-// loaded blocks are marked as differing from the logger (`markChanged`), so
-// that writing the changed ones sends them. False, with nothing shown or
-// marked, when the file could not be read as settings.
+// loaded blocks are marked as differing from the logger (the record's flags
+// by MarkLoadedBlocksChanged, the panels' colours by `markChanged`), so that
+// writing the changed ones sends them. False, with nothing shown or marked,
+// when the file could not be read as settings.
 bool LoadConfigurationFile(SAppSettings& settings, const std::filesystem::path& file,
                            const std::function<void()>& showPanels, const std::function<void()>& markChanged);
+
+// The global parameters and the current inputs count as not matching the
+// logger. The channels keep their flags: their table marks its rows itself,
+// and a channel's stored copy (its decimal position for the live values)
+// is still the logger's.
+void MarkLoadedBlocksChanged(SAppSettings& settings);
 
 }  // namespace tarvik

@@ -23,21 +23,21 @@ constexpr EPageStep kMarkChanged[] = {kChannelsMarkChanged, kCurrentInputsMarkCh
 
 }  // namespace
 
-std::span<const EPageStep> StepsOf(EMainCommand command) {
+std::span<const EPageStep> StepsOf(EPageSequence command) {
   switch (command) {
-    case EMainCommand::kReadAll:
+    case EPageSequence::kReadAll:
       return kReadAll;
-    case EMainCommand::kWriteAll:
+    case EPageSequence::kWriteAll:
       return kWriteAll;
-    case EMainCommand::kWriteChanged:
+    case EPageSequence::kWriteChanged:
       return kWriteChanged;
-    case EMainCommand::kDefaults:
+    case EPageSequence::kDefaults:
       return kDefaults;
-    case EMainCommand::kStoreToSettings:
+    case EPageSequence::kStoreToSettings:
       return kStore;
-    case EMainCommand::kShowFromSettings:
+    case EPageSequence::kShowFromSettings:
       return kShow;
-    case EMainCommand::kMarkLoadedAsChanged:
+    case EPageSequence::kMarkLoadedAsChanged:
       return kMarkChanged;
   }
   return {};
@@ -52,8 +52,8 @@ bool CMainCommandSteps::IsRegistered(EPageStep step) const {
   return step < EPageStep::kCount && static_cast<bool>(m_steps[static_cast<std::size_t>(step)]);
 }
 
-bool CMainCommandSteps::Run(EMainCommand command, bool pollingAllowed) const {
-  if (command == EMainCommand::kReadAll && !pollingAllowed) return false;
+bool CMainCommandSteps::Run(EPageSequence command, bool pollingAllowed) const {
+  if (command == EPageSequence::kReadAll && !pollingAllowed) return false;
   for (EPageStep step : StepsOf(command)) {
     // A copy: a step may register steps anew (a page being rebuilt).
     const Step action = m_steps[static_cast<std::size_t>(step)];

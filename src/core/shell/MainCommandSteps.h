@@ -6,8 +6,8 @@
 
 namespace tarvik {
 
-// The main window's commands that run over its pages.
-enum class EMainCommand : int {
+// The sequences of page steps that the main window runs.
+enum class EPageSequence : int {
   kReadAll,
   kWriteAll,
   kWriteChanged,
@@ -56,7 +56,7 @@ enum class EPageStep : int {
 };
 
 // The steps of `command` in the order they run.
-std::span<const EPageStep> StepsOf(EMainCommand command);
+std::span<const EPageStep> StepsOf(EPageSequence command);
 
 // The registered steps of the window's pages. Used on the window's thread only.
 class CMainCommandSteps {
@@ -69,7 +69,7 @@ class CMainCommandSteps {
   // Runs the registered steps of `command` in order. Read all runs only while
   // polling is allowed (the link is started); the others always run. False
   // when the command did not run.
-  bool Run(EMainCommand command, bool pollingAllowed = true) const;
+  bool Run(EPageSequence command, bool pollingAllowed = true) const;
 
  private:
   std::array<Step, static_cast<std::size_t>(EPageStep::kCount)> m_steps;

@@ -174,7 +174,7 @@ void CTarvikConfiguratorDlg::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
 }
 
-void CTarvikConfiguratorDlg::RunGuarded(EMainCommand command) {
+void CTarvikConfiguratorDlg::RunGuarded(EPageSequence command) {
   bool& running = m_commandRunning[static_cast<std::size_t>(command)];
   if (running) return;
   running = true;
@@ -210,7 +210,7 @@ void CTarvikConfiguratorDlg::OnSaveToFile() {
   const QString path = AskConfigurationFile(true);
   if (!path.isEmpty() &&
       !SaveConfigurationFile(m_settings, path.toStdString(),
-                             [this] { m_steps.Run(EMainCommand::kStoreToSettings); })) {
+                             [this] { m_steps.Run(EPageSequence::kStoreToSettings); })) {
     ShowFileError(path);
   }
   m_fileCommandRunning = false;
@@ -222,17 +222,17 @@ void CTarvikConfiguratorDlg::OnReadFromFile() {
   const QString path = AskConfigurationFile(false);
   if (!path.isEmpty() &&
       !LoadConfigurationFile(
-          m_settings, path.toStdString(), [this] { m_steps.Run(EMainCommand::kShowFromSettings); },
-          [this] { m_steps.Run(EMainCommand::kMarkLoadedAsChanged); })) {
+          m_settings, path.toStdString(), [this] { m_steps.Run(EPageSequence::kShowFromSettings); },
+          [this] { m_steps.Run(EPageSequence::kMarkLoadedAsChanged); })) {
     ShowFileError(path);
   }
   m_fileCommandRunning = false;
 }
 
-void CTarvikConfiguratorDlg::OnReadAll() { RunGuarded(EMainCommand::kReadAll); }
-void CTarvikConfiguratorDlg::OnSaveAll() { RunGuarded(EMainCommand::kWriteAll); }
-void CTarvikConfiguratorDlg::OnSaveChanged() { RunGuarded(EMainCommand::kWriteChanged); }
-void CTarvikConfiguratorDlg::OnSetDefault() { RunGuarded(EMainCommand::kDefaults); }
+void CTarvikConfiguratorDlg::OnReadAll() { RunGuarded(EPageSequence::kReadAll); }
+void CTarvikConfiguratorDlg::OnSaveAll() { RunGuarded(EPageSequence::kWriteAll); }
+void CTarvikConfiguratorDlg::OnSaveChanged() { RunGuarded(EPageSequence::kWriteChanged); }
+void CTarvikConfiguratorDlg::OnSetDefault() { RunGuarded(EPageSequence::kDefaults); }
 
 void CTarvikConfiguratorDlg::BuildMenus() {
   auto action = [this](QMenu* menu, const char* name, const QKeySequence& key = {}) {
@@ -386,7 +386,7 @@ void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   m_queue.Stop();
   if (!m_exitWithoutSaving && m_settings.application_mode == 0) {
     // What the panels show is what the next run starts with.
-    m_steps.Run(EMainCommand::kStoreToSettings);
+    m_steps.Run(EPageSequence::kStoreToSettings);
     SaveSettings();
   }
   event->accept();

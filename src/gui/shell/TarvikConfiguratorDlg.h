@@ -73,7 +73,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void ApplyMinimumSize();
   // Runs `command` unless it is running already (a modal dialog of it may
   // let another command's key through).
-  void RunGuarded(EMainCommand command);
+  void RunGuarded(EPageSequence command);
   void BuildLanguageMenu();
   void SaveSettings();
   // The file dialog of the configuration files; empty when cancelled.

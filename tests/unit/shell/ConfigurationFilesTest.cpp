@@ -14,10 +14,29 @@ SAppSettings StoppedRecord() {
   s.device_address = 16;
   s.link_started = s.link_started_saved = false;
   s.channel_synchronized[3] = true;
+  s.global_parameters_synchronized = true;
+  s.schedule_synchronized = true;
+  s.net_parameters_synchronized = true;
+  s.current_channels_synchronized = true;
+  s.last_valid_values = 12;
   return s;
 }
 
 }  // namespace
+
+TEST(ConfigurationFiles, BlockFlagsAreMemoryOnly) {
+  SAppSettings settings = StoppedRecord();
+  const std::string xml = SettingsToXml(settings);
+  EXPECT_EQ(xml, SettingsToXml(SAppSettings{}));
+  const auto clone = CloneSettings(settings);
+  EXPECT_TRUE(clone->global_parameters_synchronized && clone->schedule_synchronized &&
+              clone->net_parameters_synchronized && clone->current_channels_synchronized);
+  EXPECT_EQ(clone->last_valid_values, 12);
+  // Reading a file leaves them alone.
+  EXPECT_TRUE(ReadSettingsXml(settings, xml));
+  EXPECT_TRUE(settings.global_parameters_synchronized);
+  EXPECT_EQ(settings.last_valid_values, 12);
+}
 
 TEST(ConfigurationFiles, SaveWritesWhatThePanelsShowAndLeavesTheRecord) {
   TempDir dir;
@@ -62,6 +81,14 @@ TEST(ConfigurationFiles, LoadShowsTheFileThenMarksItChangedOverTheOldRecord) {
   EXPECT_EQ(markedAddress, 16);  // and are compared with what the logger has
   EXPECT_EQ(SettingsToXml(settings), before);
   EXPECT_FALSE(settings.link_started);
+  // The loaded blocks no longer match the logger; the channels keep their
+  // flags, and so do the blocks a load does not mark.
+  EXPECT_FALSE(settings.global_parameters_synchronized);
+  EXPECT_FALSE(settings.current_channels_synchronized);
+  EXPECT_TRUE(settings.schedule_synchronized);
+  EXPECT_TRUE(settings.net_parameters_synchronized);
+  EXPECT_TRUE(settings.channel_synchronized[3]);
+  EXPECT_EQ(settings.last_valid_values, 12);
 }
 
 TEST(ConfigurationFiles, FailuresAreReportedAndChangeNothing) {

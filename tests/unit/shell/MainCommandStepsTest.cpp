@@ -25,19 +25,19 @@ struct Recorder {
 
 TEST(MainCommandSteps, EachCommandRunsItsStepsInOrder) {
   struct Case {
-    EMainCommand command;
+    EPageSequence command;
     std::vector<EPageStep> expected;
   };
   const Case cases[] = {
-      {EMainCommand::kReadAll,
+      {EPageSequence::kReadAll,
        {kChannelsReadAll, kReadIdentification, kCurrentInputsRead, kGlobalParamsRead, kNetParamsRead}},
-      {EMainCommand::kWriteAll, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteAll, kCurrentInputsWrite}},
-      {EMainCommand::kWriteChanged, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteChanged}},
-      {EMainCommand::kDefaults, {kNetParamsDefaults, kGlobalParamsDefaults, kCurrentInputsDefaults, kChannelsDefaults}},
-      {EMainCommand::kStoreToSettings, {kNetParamsStore, kGlobalParamsStore, kChannelsStore, kCurrentInputsStore}},
-      {EMainCommand::kShowFromSettings,
+      {EPageSequence::kWriteAll, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteAll, kCurrentInputsWrite}},
+      {EPageSequence::kWriteChanged, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteChanged}},
+      {EPageSequence::kDefaults, {kNetParamsDefaults, kGlobalParamsDefaults, kCurrentInputsDefaults, kChannelsDefaults}},
+      {EPageSequence::kStoreToSettings, {kNetParamsStore, kGlobalParamsStore, kChannelsStore, kCurrentInputsStore}},
+      {EPageSequence::kShowFromSettings,
        {kNetParamsShow, kGlobalParamsShow, kChannelsShow, kCurrentInputsShow, kSynchronizationShow}},
-      {EMainCommand::kMarkLoadedAsChanged,
+      {EPageSequence::kMarkLoadedAsChanged,
        {kChannelsMarkChanged, kCurrentInputsMarkChanged, kGlobalParamsMarkChanged, kNetParamsRefresh}},
   };
   for (const Case& c : cases) {
@@ -52,10 +52,10 @@ TEST(MainCommandSteps, ReadAllNeedsPollingAndMissingPagesAreSkipped) {
   Recorder r;
   r.steps.Register(kGlobalParamsRead, [&r] { r.ran.push_back(kGlobalParamsRead); });
   r.steps.Register(kChannelsDefaults, [&r] { r.ran.push_back(kChannelsDefaults); });
-  EXPECT_FALSE(r.steps.Run(EMainCommand::kReadAll, false));
+  EXPECT_FALSE(r.steps.Run(EPageSequence::kReadAll, false));
   EXPECT_TRUE(r.ran.empty());
-  EXPECT_TRUE(r.steps.Run(EMainCommand::kReadAll, true));
-  EXPECT_TRUE(r.steps.Run(EMainCommand::kDefaults, false));  // defaults touch no device
+  EXPECT_TRUE(r.steps.Run(EPageSequence::kReadAll, true));
+  EXPECT_TRUE(r.steps.Run(EPageSequence::kDefaults, false));  // defaults touch no device
   EXPECT_EQ(r.ran, (std::vector<EPageStep>{kGlobalParamsRead, kChannelsDefaults}));
   EXPECT_TRUE(r.steps.IsRegistered(kGlobalParamsRead));
   EXPECT_FALSE(r.steps.IsRegistered(kNetParamsRead));

@@ -14,6 +14,7 @@ TEST(MainWindowLayout, MinimumSizeScalesWithEachAxis) {
       {120, 120, {1481, 975}},
       {144, 96, {1778, 780}},  // 1777.5 rounds up
       {192, 192, {2370, 1560}},
+      {72, 72, {889, 585}},
       {0, -1, {1185, 780}},  // an unknown resolution counts as 96
   };
   for (const Case& c : cases) {

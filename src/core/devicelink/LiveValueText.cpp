@@ -1,0 +1,80 @@
+#include "core/devicelink/LiveValueText.h"
+
+#include <bit>
+#include <cmath>
+
+#include "StringIds.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/base/TextFormat.h"
+
+namespace tarvik {
+
+std::optional<float> ScaledLiveValue(const SChannelOperationalParameters& entry, std::int32_t decimalPosition) {
+  float value = 0.0f;
+  switch (entry.value_type) {
+    case 0:
+      value = static_cast<float>(static_cast<std::int16_t>(entry.value & 0xFFFF));
+      break;
+    case 1:
+      value = static_cast<float>(static_cast<std::uint16_t>(entry.value & 0xFFFF));
+      break;
+    case 2:
+      value = static_cast<float>(static_cast<std::int32_t>(entry.value));
+      break;
+    case 3:
+      value = static_cast<float>(entry.value);
+      break;
+    case 4:
+      value = std::bit_cast<float>(entry.value);
+      break;
+    default:
+      return std::nullopt;
+  }
+  const auto position = static_cast<std::int16_t>(decimalPosition);
+  if (position != 0) value *= std::pow(10.0f, static_cast<float>(position));
+  return value;
+}
+
+std::string LiveValueText(const CLocalization& localization, const SChannelOperationalParameters& entry,
+                          bool configurationKnown, std::int32_t decimalPosition) {
+  switch (entry.state) {
+    case 0: {
+      if (!configurationKnown) return localization.GetString(IDS_MULTIPLIER_UKNOWN);
+      const std::optional<float> value = ScaledLiveValue(entry, decimalPosition);
+      return value ? FormatFloatTrimmed(static_cast<double>(*value)) : std::string();
+    }
+    case 1:
+      return localization.GetString(IDS_CHANNEL_STATE_OFF);
+    case 2:
+      return localization.GetString(IDS_CHANNEL_STATE_TIMEOUT);
+    case 3:
+      return localization.GetString(IDS_CHANNEL_STATE_OVERLOAD);
+    case 4:
+      return localization.GetString(IDS_CHANNEL_STATE_BREAK);
+    case -1:
+      return localization.GetString(IDS_CHANNEL_STATE_UNDEFINED);
+    case 5:
+      return FormatText("%s: %d", localization.GetString(IDS_NET_ERROR), entry.net_error);
+    default:
+      return {};
+  }
+}
+
+bool IsChannelConfigurationKnown(const SAppSettings& settings, std::size_t channel) {
+  return channel < settings.channel_synchronized.size() && settings.channel_synchronized[channel];
+}
+
+std::string ChannelLiveValueText(const CLocalization& localization, const SAppSettings& settings, std::size_t channel,
+                                 const SChannelOperationalParameters& entry) {
+  const bool known = IsChannelConfigurationKnown(settings, channel);
+  const std::int32_t position = known ? settings.archiving_channels[channel].format_float_digits : 0;
+  return LiveValueText(localization, entry, known, position);
+}
+
+SLiveGridPlace LiveGridPlace(std::size_t channel) {
+  const int c = static_cast<int>(channel);
+  return {c / 4, 2 * (c % 4), 2 * (c % 4) + 1};
+}
+
+}  // namespace tarvik
