@@ -6,21 +6,6 @@
 
 namespace tarvik {
 
-namespace {
-
-constexpr std::uint16_t kNamedFlags = STarvikState::kDefaultParameters | STarvikState::kFlashFailure |
-                                      STarvikState::kArchivingSwitchOff | STarvikState::kArchivingDataLost |
-                                      STarvikState::kNoMemoryCard;
-
-// "не установлены" only when no flag at all is set: flags without a name of
-// their own leave the part empty rather than claim that nothing is set.
-std::string FlagsPart(const CLocalization& localization, std::uint16_t flags) {
-  if (flags != 0 && (flags & kNamedFlags) == 0) return {};
-  return StatusFlagsText(localization, flags);
-}
-
-}  // namespace
-
 std::string StateLineText(const CLocalization& localization, const STarvikState& state) {
   // Each label is joined to its own part, so that a label of a language file
   // is shown as it is, a per cent sign included.
@@ -31,7 +16,7 @@ std::string StateLineText(const CLocalization& localization, const STarvikState&
   line += localization.GetString(IDS_MEM_SIGNATURE);
   line += FormatText(": %s.\t", state.memory_signature);
   line += localization.GetString(IDS_STATUS_FLAGS);
-  line += FormatText(": %s.\t", FlagsPart(localization, state.status_flags));
+  line += FormatText(": %s.\t", StatusFlagsText(localization, state.status_flags));
   return line;
 }
 

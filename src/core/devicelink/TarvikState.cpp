@@ -42,8 +42,10 @@ std::string StatusFlagsText(const CLocalization& localization, std::uint16_t fla
       {STarvikState::kArchivingDataLost, IDS_ARCHIVING_DATA_LOST},
       {STarvikState::kNoMemoryCard, IDS_NO_MEMORY_CARD},
   };
-  const std::string text = BitsText(localization, flags, kNames, "; ");
-  return text.empty() ? localization.GetString(IDS_STATE_FLAGS_NOT_SET) : text;
+  // "не установлены" only when no bit at all is set: bits without a name of
+  // their own leave the text empty rather than claim that nothing is set.
+  if (flags == 0) return localization.GetString(IDS_STATE_FLAGS_NOT_SET);
+  return BitsText(localization, flags, kNames, "; ");
 }
 
 std::string StartCauseText(const CLocalization& localization, std::uint32_t cause) {

@@ -91,7 +91,7 @@ TEST(Records, StateTexts) {
   EXPECT_EQ(StartCauseText(texts, s.start_cause), "Прогр. сброс, Аппар. сброс");
   EXPECT_EQ(StatusFlagsText(texts, s.status_flags), "Отказ FLASH; Карта памяти отсутствует");
   EXPECT_EQ(StatusFlagsText(texts, 0), "не установлены");
-  EXPECT_EQ(StatusFlagsText(texts, 0x0010), "не установлены");
+  EXPECT_EQ(StatusFlagsText(texts, 0x0010), "");  // a bit is set, though none with a name
 }
 
 TEST(Records, AdjustmentResult) {
