@@ -1,6 +1,7 @@
 #include "core/devicelink/LiveValueText.h"
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 
 #include "StringIds.h"
@@ -76,5 +77,23 @@ SLiveGridPlace LiveGridPlace(std::size_t channel) {
   const int c = static_cast<int>(channel);
   return {c / 4, 2 * (c % 4), 2 * (c % 4) + 1};
 }
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+std::optional<std::uint16_t> ParseLiveValuesInterval(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(value, 65535));
+}
+
+int LiveValuesTimerPeriod(std::uint16_t interval) { return std::max<int>(interval, 10); }
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/devicelink/ChannelOperationalParameters.h"
 
@@ -53,5 +54,20 @@ struct SLiveGridPlace {
 SLiveGridPlace LiveGridPlace(std::size_t channel);
 inline constexpr int kLiveGridRows = 16;
 inline constexpr int kLiveGridColumns = 8;
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+// The live values' read interval as typed in its field (milliseconds, at most
+// five digits, blanks around them allowed): a number above what the setting
+// holds becomes its largest value (65535) rather than wrapping round; a text
+// that is not a number gives nothing, and the field shows the interval in
+// force again.
+std::optional<std::uint16_t> ParseLiveValuesInterval(std::string_view text);
+
+// The period of the live values' timer for a stored interval: at least 10 ms,
+// so that an interval of 0 polls often but never floods the window.
+int LiveValuesTimerPeriod(std::uint16_t interval);
 
 }  // namespace tarvik

@@ -2,22 +2,31 @@
 
 #include <QFrame>
 
+#include "core/devicelink/ModbusError.h"
+#include "core/devicelink/ModemStatus.h"
+#include "core/devicelink/StatusMessageLine.h"
+
 class QLabel;
 
 namespace tarvik {
 
 class CLocalization;
+struct STarvikState;
 
 // The status pane at the bottom of the main window: the logger's state line
-// (two text rows) and the message line of the last exchange.
+// (two text rows) and the message line of the last exchange, which keeps an
+// error in view for at least 7.5 s. Window's thread only.
 class CStatusCtrl : public QFrame {
   Q_OBJECT
 
  public:
   explicit CStatusCtrl(const CLocalization& localization, QWidget* parent = nullptr);
 
-  void SetStateLine(const QString& text);
-  void SetMessageLine(const QString& text);
+  // The outcome of a device operation.
+  void ShowResult(ModbusError code, ModemStatus modem);
+  // A state answer while the link runs; true when the logger has its
+  // memory card.
+  bool ShowState(const STarvikState& state);
   // Both lines empty: the link was stopped.
   void Clear();
   void Relabel() {}
@@ -27,6 +36,8 @@ class CStatusCtrl : public QFrame {
 
  private:
   const CLocalization& m_localization;
+  CStatusMessageLine m_message;
+  std::uint16_t m_lastStartCause = 0;
   QLabel* m_stateLine = nullptr;
   QLabel* m_messageLine = nullptr;
 };

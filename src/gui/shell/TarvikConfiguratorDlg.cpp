@@ -29,6 +29,7 @@
 #include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/devicelink/ResultCtrl.h"
 #include "gui/devicelink/StatusCtrl.h"
 
 namespace tarvik {
@@ -131,7 +132,14 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
                                                          "pageResults",         "pageArchivingParams",
                                                          "pageCurrentInputs",   "pageSynchronization"};
   for (int i = 0; i < kPageCount; ++i) {
-    auto* page = new QWidget(m_tabs);
+    QWidget* page = nullptr;
+    if (i == static_cast<int>(EPage::kResults)) {
+      m_results = new CResultCtrl(m_settings, m_localization, m_queue, m_tabs);
+      page = m_results;
+    } else {
+      // A page whose panel is still to come.
+      page = new QWidget(m_tabs);
+    }
     page->setObjectName(kPageNames[i]);
     m_pages[static_cast<std::size_t>(i)] = page;
     m_tabs->addTab(page, QString());
@@ -144,8 +152,7 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   m_connectionPanel->setFrameShape(QFrame::StyledPanel);
   m_connectionPanel->setFixedWidth(ScaleForDpi(220, logicalDpiX()));
 
-  auto* status = new CStatusCtrl(m_localization, client);
-  m_statusPanel = status;
+  m_statusPanel = new CStatusCtrl(m_localization, client);
 
   grid->addWidget(m_tabs, 0, 0);
   grid->addWidget(m_statusPanel, 1, 0);
@@ -335,7 +342,8 @@ void CTarvikConfiguratorDlg::Relabel() {
       IDS_CONFIGURATORSETTINGS_TABNAME,  IDS_FILEMANAGER_TABNAME,         IDS_RESULTS_TABNAME,
       IDS_COMMON_PARAMS_ARCHIVE_CHANNEL, IDS_CURRENT_INPUT_CONFIGURATION, IDS_SYNC_MEMORY_CARD};
   for (int i = 0; i < kPageCount; ++i) m_tabs->setTabText(i, text(kTabNames[i]));
-  static_cast<CStatusCtrl*>(m_statusPanel)->Relabel();
+  m_statusPanel->Relabel();
+  m_results->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {

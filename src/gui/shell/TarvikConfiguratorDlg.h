@@ -19,6 +19,8 @@ class QToolButton;
 namespace tarvik {
 
 class CBackgroundQueue;
+class CResultCtrl;
+class CStatusCtrl;
 class CLocalization;
 class CTarvikConfiguratorApp;
 struct SAppSettings;
@@ -117,7 +119,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   QTabWidget* m_tabs = nullptr;
   std::array<QWidget*, kPageCount> m_pages{};
   QFrame* m_connectionPanel = nullptr;
-  QWidget* m_statusPanel = nullptr;
+  CStatusCtrl* m_statusPanel = nullptr;
+  CResultCtrl* m_results = nullptr;
   CMainCommandSteps m_steps;
   std::array<bool, 7> m_commandRunning{};
   bool m_fileCommandRunning = false;

@@ -121,3 +121,17 @@ TEST(LiveValueText, GridPlaces) {
   }
   EXPECT_EQ(cells.size(), 128u);
 }
+
+TEST(LiveValuesInterval, TypedTextAndTimerPeriod) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint16_t> expected;
+  };
+  const Case cases[] = {
+      {"1000", 1000},  {" 250 ", 250}, {"0", 0},           {"65535", 65535}, {"99999", 65535},
+      {"", {}},        {"12a", {}},    {"-5", {}},          {"123456", {}},   {"1 0", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseLiveValuesInterval(c.text), c.expected) << c.text;
+  EXPECT_EQ(LiveValuesTimerPeriod(0), 10);
+  EXPECT_EQ(LiveValuesTimerPeriod(5000), 5000);
+}

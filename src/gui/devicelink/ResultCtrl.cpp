@@ -1,0 +1,130 @@
+#include "gui/devicelink/ResultCtrl.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "StringIds.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/devicelink/LiveValueText.h"
+#include "core/operations/BackgroundQueue.h"
+#include "core/shell/MainWindowLayout.h"
+
+namespace tarvik {
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+CResultCtrl::CResultCtrl(SAppSettings& settings, const CLocalization& localization, CBackgroundQueue& queue,
+                         QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_localization(localization), m_queue(queue) {
+  setObjectName("pageResults");
+  m_request.command = DeviceCommand::ReadChannelOperationalParameters;
+  m_request.address = static_cast<std::uint8_t>(m_settings.device_address);
+  // Nothing read yet: every state is "not read" and shows empty.
+  for (auto& entry : m_values) entry.state = -2;
+
+  m_grid = new QTableWidget(kLiveGridRows, kLiveGridColumns, this);
+  m_grid->setObjectName("liveValuesGrid");
+  m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+  m_grid->setShowGrid(true);
+  m_grid->verticalHeader()->hide();
+  m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_grid->verticalHeader()->setDefaultSectionSize(ScaleForDpi(20, logicalDpiY()));
+  m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_grid->horizontalHeader()->setSectionsClickable(false);
+  for (int column = 0; column < kLiveGridColumns; ++column) {
+    m_grid->setColumnWidth(column, ScaleForDpi(column % 2 == 0 ? 30 : 150, logicalDpiX()));
+    m_grid->setHorizontalHeaderItem(column, new QTableWidgetItem);
+  }
+  for (std::size_t channel = 0; channel < m_values.size(); ++channel) {
+    const SLiveGridPlace place = LiveGridPlace(channel);
+    auto* number = new QTableWidgetItem(QString::number(channel + 1));
+    number->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->setItem(place.row, place.numberColumn, number);
+    auto* value = new QTableWidgetItem;
+    value->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->setItem(place.row, place.valueColumn, value);
+  }
+
+  m_intervalLabel = new QLabel(this);
+  m_intervalLabel->setObjectName("intervalLabel");
+  m_intervalEdit = new QLineEdit(this);
+  m_intervalEdit->setObjectName("intervalEdit");
+  m_intervalEdit->setMaxLength(5);
+  m_intervalEdit->setFixedWidth(ScaleForDpi(60, logicalDpiX()));
+  m_intervalEdit->setText(QString::number(m_settings.operational_data_read_interval));
+  m_intervalLabel->setBuddy(m_intervalEdit);
+  m_setButton = new QPushButton(this);
+  m_setButton->setObjectName("setIntervalButton");
+  connect(m_setButton, &QPushButton::clicked, this, &CResultCtrl::OnSetInterval);
+  connect(m_intervalEdit, &QLineEdit::returnPressed, this, &CResultCtrl::OnSetInterval);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 3, 4, 3);
+  layout->addWidget(m_grid, 1);
+  auto* row = new QHBoxLayout;
+  row->addWidget(m_intervalLabel);
+  row->addWidget(m_intervalEdit);
+  row->addWidget(m_setButton);
+  row->addStretch();
+  layout->addLayout(row);
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName("liveValuesTimer");
+  connect(m_timer, &QTimer::timeout, this, &CResultCtrl::OnTimer);
+  m_timer->start(LiveValuesTimerPeriod(m_settings.operational_data_read_interval));
+  Relabel();
+}
+
+void CResultCtrl::Relabel() {
+  for (int column = 0; column < kLiveGridColumns; ++column) {
+    m_grid->horizontalHeaderItem(column)->setText(
+        Q(m_localization.GetString(column % 2 == 0 ? IDS_NUMBER_SIGN : IDS_VALUE)));
+  }
+  m_intervalLabel->setText(Q(m_localization.GetString(IDS_LABEL_INTERVAL)));
+  m_setButton->setText(Q(m_localization.GetString(IDS_BUTTON_SET)));
+  Refresh();
+}
+
+void CResultCtrl::ShowValues(const ChannelOperationalValues& values) {
+  m_values = values;
+  Refresh();
+}
+
+void CResultCtrl::Refresh() {
+  for (std::size_t channel = 0; channel < m_values.size(); ++channel) {
+    const SLiveGridPlace place = LiveGridPlace(channel);
+    const QString text = Q(ChannelLiveValueText(m_localization, m_settings, channel, m_values[channel]));
+    QTableWidgetItem* item = m_grid->item(place.row, place.valueColumn);
+    if (item->text() != text) item->setText(text);
+  }
+}
+
+void CResultCtrl::SetDeviceAddress(std::uint16_t address) { m_request.address = static_cast<std::uint8_t>(address); }
+
+void CResultCtrl::OnTimer() {
+  // A console run has no window to show them; a full queue drops the read
+  // and the next tick asks again.
+  if (!m_settings.polling_allowed || m_settings.application_mode != 0) return;
+  m_queue.Enqueue(m_request);
+}
+
+void CResultCtrl::OnSetInterval() {
+  const auto interval = ParseLiveValuesInterval(m_intervalEdit->text().toStdString());
+  if (interval) {
+    m_settings.operational_data_read_interval = *interval;
+    m_timer->start(LiveValuesTimerPeriod(*interval));
+  }
+  m_intervalEdit->setText(QString::number(m_settings.operational_data_read_interval));
+}
+
+}  // namespace tarvik
