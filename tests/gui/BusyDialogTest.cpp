@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +12,8 @@
 #include "core/devicelink/DeviceOperation.h"
 #include "core/devicelink/LineSettings.h"
 #include "core/devicelink/ModBusHelper.h"
+#include "core/devicelink/ProcessArciveChannelsOperation.h"
+#include "gui/devicelink/ProcessChannelsDlg.h"
 #include "gui/operations/LongRunDlg.h"
 
 using namespace tarvik;
@@ -99,6 +103,38 @@ class BusyDialogTest : public QObject {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(ThreadNames(), threadsBefore);
     QVERIFY(dialog.TakeOperation() != nullptr);
+  }
+
+  void ChannelListShowsTheChannelAtHandAndHowFar() {
+    SSimSettings settings;
+    settings.address = kAddress;
+    settings.baud = 115200;
+    CSimulatedLogger sim(settings);
+    QVERIFY(sim.Start());
+    CModBusHelper link;
+    QVERIFY(link.ChangePort(sim.PortPath()));
+    SLineSettings line;
+    line.baud = 115200;
+    QVERIFY(link.SetSettings(line, true));
+    CLocalization localization;
+
+    SDeviceRequest request;
+    request.command = DeviceCommand::ReadChannelList;
+    request.address = kAddress;
+    request.input = std::vector<int>{0, 5, 63};
+    CProcessChannelsDlg dialog(std::make_unique<CProcessArciveChannelsOperation>(link, std::move(request)),
+                               localization);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Чтение каналов"));
+    QCOMPARE(dialog.RunModal(), 1);
+    // The last reports arrive before the dialog closes.
+    QCOMPARE(dialog.findChild<QLabel*>("channelText")->text(), QStringLiteral("Чтение канала 64"));
+    auto* bar = dialog.findChild<QProgressBar*>("progressBar");
+    QCOMPARE(bar->maximum(), 3);
+    QCOMPARE(bar->value(), 2);  // the index of the item that finished last
+    const auto* records =
+        std::get_if<std::unique_ptr<std::vector<SIndividualArchiveParameters>>>(&dialog.ChannelOperation().Request().result);
+    QVERIFY(records && *records && (*records)->size() == 3);
+    QCOMPARE((**records)[2].channel, 63);
   }
 
   void WorkThatEndsByItselfClosesTheDialog() {

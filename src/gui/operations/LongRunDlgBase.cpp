@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 
-#include "StringIds.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/operations/BackgroundQueue.h"
@@ -22,19 +21,23 @@ CLongRunDlgBase::CLongRunDlgBase(std::unique_ptr<CLongRunOperation> operation, c
   CLongRunDlgBase::Relabel();
 }
 
-CLongRunDlgBase::~CLongRunDlgBase() {
-  // A dialog destroyed without its modal run (or while it ran): the worker is
-  // told to stop and joined before the operation goes.
-  if (m_started && !m_finished) m_runner.Cancel();
+CLongRunDlgBase::~CLongRunDlgBase() { StopWorker(); }
+
+void CLongRunDlgBase::StopWorker() {
+  // Only a dialog destroyed while its worker runs gets here with a worker:
+  // cancelling ends its exchange at once.
+  if (!m_started || m_runner.IsFinished()) return;
+  m_runner.Cancel();
+  m_runner.Wait();
 }
 
 void CLongRunDlgBase::Relabel() {
-  setWindowTitle(QString::fromStdString(m_localization.GetString(IDS_WAIT)));
-  m_cancelButton->setText(QString::fromStdString(m_localization.GetString(IDS_CANCEL)));
+  setWindowTitle(QString::fromStdString(CLongRunDlgModel::Caption(m_localization)));
+  m_cancelButton->setText(QString::fromStdString(CLongRunDlgModel::CancelText(m_localization)));
 }
 
 int CLongRunDlgBase::RunModal(bool pausePolling) {
-  if (m_started) return m_result;
+  if (m_started) return m_flow.Result();
   m_started = true;
   CBackgroundQueue* paused = pausePolling ? m_queue : nullptr;
   if (paused) paused->Stop();
@@ -43,35 +46,41 @@ int CLongRunDlgBase::RunModal(bool pausePolling) {
   const bool running = m_runner.Start([this] {
     QMetaObject::invokeMethod(this, &CLongRunDlgBase::WorkerFinished, Qt::QueuedConnection);
   });
-  // A worker that cannot start leaves the dialog open with result 0 until
-  // the user cancels it.
-  if (!running) m_finished = true;
+  if (!running) m_flow.OnWorkerStartFailed();
   exec();
   if (paused) paused->RestorePolling();
-  return m_result;
+  return m_flow.Result();
+}
+
+void CLongRunDlgBase::Apply(CLongRunDlgModel::EStep step) {
+  switch (step) {
+    case CLongRunDlgModel::EStep::kNone:
+      break;
+    case CLongRunDlgModel::EStep::kCancelOperation:
+      // The dialog closes when the worker has returned.
+      m_runner.Cancel();
+      m_cancelButton->setEnabled(false);
+      break;
+    case CLongRunDlgModel::EStep::kClose:
+      done(QDialog::Rejected);
+      break;
+  }
 }
 
 void CLongRunDlgBase::WorkerFinished() {
-  if (m_finished) return;
-  m_finished = true;
-  m_result = m_runner.Wait();  // returns at once: the worker has ended
+  const int result = m_runner.Wait();  // returns at once: the worker has ended
+  const auto step = m_flow.OnWorkerFinished(result);
   OnWorkerFinished();
-  done(QDialog::Rejected);
+  Apply(step);
 }
 
 void CLongRunDlgBase::reject() {
-  if (m_finished) {
-    done(QDialog::Rejected);
-    return;
-  }
   if (!m_started) return;
-  // The worker is told to stop; the dialog closes when it has returned.
-  m_runner.Cancel();
-  m_cancelButton->setEnabled(false);
+  Apply(m_flow.OnCancelRequest());
 }
 
 std::unique_ptr<CLongRunOperation> CLongRunDlgBase::TakeOperation() {
-  if (!m_finished) return nullptr;
+  if (!m_started || m_flow.WorkerRunning()) return nullptr;
   return m_runner.Release();
 }
 

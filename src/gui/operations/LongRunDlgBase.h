@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "core/base/LongRunDlgModel.h"
 #include "core/base/OperationRunner.h"
 
 class QPushButton;
@@ -36,7 +37,7 @@ class CLongRunDlgBase : public QDialog {
   // The queue that RunModal pauses; none by default.
   void SetBackgroundQueue(CBackgroundQueue* queue) { m_queue = queue; }
 
-  int Result() const { return m_result; }
+  int Result() const { return m_flow.Result(); }
   CLongRunOperation& Operation() { return m_runner.Operation(); }
   // Takes the operation out after the run, so that its result outlives the dialog.
   std::unique_ptr<CLongRunOperation> TakeOperation();
@@ -52,18 +53,21 @@ class CLongRunDlgBase : public QDialog {
   virtual void Relabel();
   // The worker has returned; derived dialogs show the last progress here.
   virtual void OnWorkerFinished() {}
+  // Tells a running worker to stop and waits for it: for a derived dialog's
+  // destructor, before what the worker reports to goes.
+  void StopWorker();
 
   const CLocalization& m_localization;
 
  private:
   void WorkerFinished();
+  void Apply(CLongRunDlgModel::EStep step);
 
   COperationRunner m_runner;
+  CLongRunDlgModel m_flow;
   CBackgroundQueue* m_queue = nullptr;
   QPushButton* m_cancelButton = nullptr;
-  int m_result = 0;
   bool m_started = false;
-  bool m_finished = false;
 };
 
 }  // namespace tarvik
