@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -5,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include "TempDir.h"
 #include <dirent.h>
 
 #include "SimulatedLogger.h"
@@ -14,6 +18,10 @@
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ProcessArciveChannelsOperation.h"
 #include "gui/devicelink/ProcessChannelsDlg.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
+#include "core/operations/CopyRequest.h"
+#include "gui/operations/CopyFilesDialog.h"
+#include "gui/operations/CopyFilesQuestionsDlg.h"
 #include "gui/operations/LongRunDlg.h"
 
 using namespace tarvik;
@@ -51,6 +59,11 @@ class CWaitOperation : public CLongRunOperation {
  private:
   int m_ms;
 };
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace
 
@@ -135,6 +148,52 @@ class BusyDialogTest : public QObject {
         std::get_if<std::unique_ptr<std::vector<SIndividualArchiveParameters>>>(&dialog.ChannelOperation().Request().result);
     QVERIFY(records && *records && (*records)->size() == 3);
     QCOMPARE((**records)[2].channel, 63);
+  }
+
+  void CopyAsksAboutAnExistingFileAndShowsBothBars() {
+    TempDir dir;
+    const std::string big(5000, 'a'), small(300, 'b');
+    dir.Write("card/BIG.CSV", big);
+    dir.Write("card/SMALL.CSV", small);
+    dir.Write("local/SMALL.CSV", "old");
+    SSimSettings settings;
+    settings.address = kAddress;
+    settings.baud = 115200;
+    settings.card = dir / "card";
+    CSimulatedLogger sim(settings);
+    QVERIFY(sim.Start());
+    CModBusHelper link;
+    QVERIFY(link.ChangePort(sim.PortPath()));
+    SLineSettings line;
+    line.baud = 115200;
+    QVERIFY(link.SetSettings(line, true));
+    CLocalization localization;
+
+    auto request = std::make_unique<SCopyRequest>();
+    request->destination = (dir / "local").string();
+    CCopyFilesDialog dialog(std::make_unique<CCopyFilesFoldersOperation>(link, kAddress, std::move(request)),
+                            localization);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Копирование"));
+    QString question;
+    std::function<void()> answer = [&] {
+      auto* box = qobject_cast<CCopyFilesQuestionsDlg*>(QApplication::activeModalWidget());
+      if (!box) {
+        QTimer::singleShot(10, answer);
+        return;
+      }
+      question = box->findChild<QLabel*>("questionText")->text();
+      // The worker waits for the operator meanwhile; Rewrite it is.
+      QTest::mouseClick(box->findChild<QPushButton*>("buttonRewrite"), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    QCOMPARE(dialog.RunModal(), 1);
+    QCOMPARE(question,
+             QStringLiteral("Файл \"SMALL.CSV\" уже существует. Выберите действие, которое необходимо применить."));
+    QVERIFY(dialog.findChild<QProgressBar*>("totalBar")->isVisibleTo(&dialog));
+    auto* total = dialog.findChild<QProgressBar*>("totalBar");
+    QCOMPARE(total->value(), total->maximum());
+    QCOMPARE(ReadAll(dir / "local" / "SMALL.CSV"), small);
+    QCOMPARE(ReadAll(dir / "local" / "BIG.CSV"), big);
   }
 
   void WorkThatEndsByItselfClosesTheDialog() {

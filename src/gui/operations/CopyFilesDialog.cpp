@@ -1,0 +1,107 @@
+#include "gui/operations/CopyFilesDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/operations/CopyFilesFoldersOperation.h"
+
+namespace tarvik {
+
+// Hands the worker's "total known" to the dialog as a queued call; the
+// dialog outlives the worker, which it joins before it goes.
+class CCopyFilesDialog::CProgressRelay : public IOperationProgress {
+ public:
+  explicit CProgressRelay(CCopyFilesDialog* dialog) : m_dialog(dialog) {}
+  void OnTotalSizeKnown(std::uint64_t bytes) override {
+    QMetaObject::invokeMethod(m_dialog, [d = m_dialog, bytes] { d->TotalKnown(bytes); }, Qt::QueuedConnection);
+  }
+
+ private:
+  CCopyFilesDialog* m_dialog;
+};
+
+CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> operation,
+                                   const CLocalization& localization, QWidget* parent)
+    : CLongRunDlgBase(std::move(operation), localization, parent),
+      m_model(localization),
+      m_relay(std::make_unique<CProgressRelay>(this)),
+      m_questions(this, localization, Operation()) {
+  setObjectName("copyDialog");
+  CopyOperation().SetProgress(m_relay.get());
+  CopyOperation().SetFileExistsQuestion(&m_questions);
+  CopyOperation().SetFileAccessQuestion(&m_questions);
+
+  m_label = new QLabel(this);
+  m_label->setObjectName("copyText");
+  m_label->setTextFormat(Qt::PlainText);
+  m_fileBar = new QProgressBar(this);
+  m_fileBar->setObjectName("fileBar");
+  m_fileBar->setTextVisible(false);
+  m_fileBar->setRange(0, 0);  // a moving marquee while the files are gathered
+  m_totalBar = new QProgressBar(this);
+  m_totalBar->setObjectName("totalBar");
+  m_totalBar->setTextVisible(false);
+  m_totalBar->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_label);
+  layout->addWidget(m_fileBar);
+  layout->addWidget(m_totalBar);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(CancelButton());
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  setMinimumWidth(480);
+
+  m_timer = new QTimer(this);
+  m_timer->setInterval(CCopyFilesDialogModel::kTickMs);
+  connect(m_timer, &QTimer::timeout, this, &CCopyFilesDialog::Tick);
+  m_timer->start();
+  Relabel();
+}
+
+CCopyFilesDialog::~CCopyFilesDialog() {
+  // The worker goes before the relay and the questions it reaches.
+  StopWorker();
+}
+
+CCopyFilesFoldersOperation& CCopyFilesDialog::CopyOperation() {
+  return static_cast<CCopyFilesFoldersOperation&>(Operation());
+}
+
+void CCopyFilesDialog::Relabel() {
+  CLongRunDlgBase::Relabel();
+  setWindowTitle(QString::fromStdString(m_model.Caption()));
+  m_label->setText(QString::fromStdString(m_model.Label()));
+}
+
+void CCopyFilesDialog::TotalKnown(std::uint64_t total) {
+  m_model.OnTotalKnown(total);
+  m_totalBar->setRange(0, static_cast<int>(m_model.TotalBar().maximum));
+  m_totalBar->setValue(0);
+  m_totalBar->show();
+  Tick();
+}
+
+void CCopyFilesDialog::Tick() {
+  m_model.OnTick(Operation().ProgressSnapshot());
+  if (!m_model.Started()) return;  // the marquee moves by itself
+  m_label->setText(QString::fromStdString(m_model.Label()));
+  const auto file = m_model.FileBar();
+  // An empty file is done as soon as it starts (a range of 0 would make the
+  // bar a marquee again).
+  m_fileBar->setRange(0, std::max<int>(static_cast<int>(file.maximum), 1));
+  m_fileBar->setValue(file.maximum == 0 ? 1 : static_cast<int>(file.position));
+  m_totalBar->setValue(static_cast<int>(m_model.TotalBar().position));
+}
+
+void CCopyFilesDialog::OnWorkerFinished() {
+  m_timer->stop();
+  Tick();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "core/operations/CopyFilesDialogModel.h"
+#include "gui/operations/LongRunDlgBase.h"
+#include "gui/operations/WindowQuestions.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace tarvik {
+
+class CCopyFilesFoldersOperation;
+
+// The busy dialog of a copy from the memory card: what is copied, how far
+// the file is and how far the whole copy is, with Cancel. The copy's
+// questions (a file that exists, a file that cannot be written) come up in
+// front of it while the copy waits.
+class CCopyFilesDialog : public CLongRunDlgBase {
+  Q_OBJECT
+
+ public:
+  CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> operation, const CLocalization& localization,
+                   QWidget* parent = nullptr);
+  ~CCopyFilesDialog() override;
+
+  CCopyFilesFoldersOperation& CopyOperation();
+
+ protected:
+  void Relabel() override;
+  void OnWorkerFinished() override;
+
+ private:
+  class CProgressRelay;
+
+  void TotalKnown(std::uint64_t total);
+  void Tick();
+
+  CCopyFilesDialogModel m_model;
+  std::unique_ptr<CProgressRelay> m_relay;
+  CWindowQuestions m_questions;
+  QLabel* m_label = nullptr;
+  QProgressBar* m_fileBar = nullptr;
+  QProgressBar* m_totalBar = nullptr;
+  QTimer* m_timer = nullptr;
+};
+
+}  // namespace tarvik
