@@ -22,6 +22,8 @@
 #include "core/operations/CopyRequest.h"
 #include "gui/operations/CopyFilesDialog.h"
 #include "gui/operations/CopyFilesQuestionsDlg.h"
+#include "core/devicelink/ModemConnectOperation.h"
+#include "gui/devicelink/ModemConnectDlg.h"
 #include "gui/operations/LongRunDlg.h"
 
 using namespace tarvik;
@@ -194,6 +196,57 @@ class BusyDialogTest : public QObject {
     QCOMPARE(total->value(), total->maximum());
     QCOMPARE(ReadAll(dir / "local" / "SMALL.CSV"), small);
     QCOMPARE(ReadAll(dir / "local" / "BIG.CSV"), big);
+  }
+
+  void DialShowsTheNumberAndKeepsAFailureInView() {
+    SSimSettings settings;
+    settings.address = kAddress;
+    settings.baud = 115200;
+    settings.modem = true;
+    settings.dialDelay = std::chrono::milliseconds(50);
+    CSimulatedLogger sim(settings);
+    QVERIFY(sim.Start());
+    CModBusHelper link;
+    QVERIFY(link.ChangePort(sim.PortPath()));
+    SLineSettings line;
+    line.baud = 115200;
+    QVERIFY(link.SetSettings(line, true));
+    link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+    CLocalization localization;
+
+    auto dial = [&](const std::string& phone) {
+      auto operation = std::make_unique<CModemConnectOperation>(link, phone);
+      auto* op = operation.get();
+      return std::make_unique<CModemConnectDlg>(std::move(operation), phone, [op] { return op->IsConnected(); },
+                                                localization);
+    };
+    {
+      auto dialog = dial("5551234");
+      QCOMPARE(dialog->findChild<QLabel*>("modemText")->text(),
+               QStringLiteral("Идет установка связи с удаленным модемом\nНомер телефона: 5551234"));
+      QCOMPARE(dialog->RunModal(), 1);  // connected: it closes by itself
+      QVERIFY(link.IsModemConnected());
+    }
+    sim.FailDials(1);
+    auto dialog = dial("777");
+    int closeRequests = 0;
+    std::function<void()> closeWhenFailed = [&] {
+      if (dialog->findChild<QProgressBar*>("modemAnimation")->isVisible()) {
+        QTimer::singleShot(10, closeWhenFailed);
+        return;
+      }
+      QCOMPARE(dialog->findChild<QLabel*>("modemText")->text(),
+               QStringLiteral("Ошибка при подключении к удаленному модему\nНомер телефона: 777"));
+      // The end of the dial left it open for the operator to read; their
+      // close request closes it.
+      QVERIFY(dialog->isVisible());
+      ++closeRequests;
+      QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, closeWhenFailed);
+    QCOMPARE(dialog->RunModal(), 1);
+    QCOMPARE(closeRequests, 1);
+    QVERIFY(!link.IsModemConnected());
   }
 
   void WorkThatEndsByItselfClosesTheDialog() {

@@ -69,14 +69,14 @@ void CLongRunDlgBase::Apply(CLongRunDlgModel::EStep step) {
 
 void CLongRunDlgBase::WorkerFinished() {
   const int result = m_runner.Wait();  // returns at once: the worker has ended
-  const auto step = m_flow.OnWorkerFinished(result);
+  const auto step = WorkerFinishedStep(result, m_flow.OnWorkerFinished(result));
   OnWorkerFinished();
   Apply(step);
 }
 
 void CLongRunDlgBase::reject() {
   if (!m_started) return;
-  Apply(m_flow.OnCancelRequest());
+  Apply(CancelRequestStep(m_flow.OnCancelRequest()));
 }
 
 std::unique_ptr<CLongRunOperation> CLongRunDlgBase::TakeOperation() {

@@ -53,6 +53,13 @@ class CLongRunDlgBase : public QDialog {
   virtual void Relabel();
   // The worker has returned; derived dialogs show the last progress here.
   virtual void OnWorkerFinished() {}
+  // What the dialog does on a cancel request and once the worker has
+  // returned (the base has taken note of both): the busy dialog's rules
+  // unless a dialog has its own.
+  virtual CLongRunDlgModel::EStep CancelRequestStep(CLongRunDlgModel::EStep busyDialogStep) { return busyDialogStep; }
+  virtual CLongRunDlgModel::EStep WorkerFinishedStep(int /*result*/, CLongRunDlgModel::EStep busyDialogStep) {
+    return busyDialogStep;
+  }
   // Tells a running worker to stop and waits for it: for a derived dialog's
   // destructor, before what the worker reports to goes.
   void StopWorker();
