@@ -19,13 +19,13 @@ bool IsDirect(const SAppSettings& settings) { return settings.connection_type ==
 
 }  // namespace
 
-void OpenLink(CModBusHelper& link, const SAppSettings& settings, const SLinkSetupHooks& hooks) {
+void OpenLink(CModBusHelper& link, const SAppSettings& settings, const SLinkSetupServices& services) {
   link.ChangePort(settings.com_port);
-  ConfigureLink(link, settings, true, true, hooks);
+  ConfigureLink(link, settings, true, true, services);
 }
 
 void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withSpeed, bool withDialing,
-                   const SLinkSetupHooks& hooks) {
+                   const SLinkSetupServices& services) {
   if (!link.IsInitialized() || !link.IsPortOpen()) return;
 
   SLineSettings line;
@@ -52,16 +52,16 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
     link.SetTimeouts(timeouts);
     if (withDialing && !settings.phone_number.empty()) {
       bool connected = false;
-      if (hooks.dialer) {
+      if (services.dialer) {
         // Give the modem a moment after the line change before dialing.
-        CCancelEvent pause;
-        pause.Wait(kPauseBeforeDialMs);
-        connected = hooks.dialer->Dial(settings.phone_number);
+        CCancelEvent ownPause;
+        const CCancelEvent& pause = services.cancel ? *services.cancel : ownPause;
+        if (!pause.Wait(kPauseBeforeDialMs)) connected = services.dialer->Dial(settings.phone_number);
       }
-      if (!connected && hooks.stopLink) hooks.stopLink();
+      if (!connected && services.stopLink) services.stopLink();
     }
   }
-  if (hooks.refreshLinkDisplay) hooks.refreshLinkDisplay();
+  link.LinkConfigured().Notify();
 }
 
 }  // namespace tarvik

@@ -22,15 +22,9 @@ thread_local SThreadOutcome t_outcome;
 CModBusHelper::CModBusHelper() = default;
 
 CModBusHelper::~CModBusHelper() {
-  // Hanging up a connected modem still reports its outcome; nobody is left
-  // to hear it.
-  {
-    std::lock_guard guard(m_handlerLock);
-    m_statusPaneHandler = nullptr;
-    m_mainWindowHandler = nullptr;
-    m_linkLostHandler = nullptr;
-    m_portOpenedHandler = nullptr;
-  }
+  // Hanging up a connected modem still reports its outcome; nobody is to
+  // hear it.
+  m_destroying = true;
   if (m_initialized) CloseConnection();
 }
 
@@ -76,10 +70,7 @@ bool CModBusHelper::IsPortOpen(const CCancelEvent* stop) {
 
 void CModBusHelper::NotifyPortOpened() {
   if (!IsPortOpen()) return;
-  // Called under the handler lock, so that a receiver that clears its slot
-  // is never called afterwards; the receiver only signals and returns.
-  std::lock_guard guard(m_handlerLock);
-  if (m_portOpenedHandler) m_portOpenedHandler();
+  m_portOpened.Notify();
 }
 
 bool CModBusHelper::ReadSettings(SLineSettings& settings) {
@@ -202,26 +193,6 @@ void CModBusHelper::UnlockDevice() {
   m_deviceLock.Unlock();
 }
 
-void CModBusHelper::SetStatusPaneHandler(ResultHandler handler) {
-  std::lock_guard guard(m_handlerLock);
-  m_statusPaneHandler = std::move(handler);
-}
-
-void CModBusHelper::SetMainWindowHandler(ResultHandler handler) {
-  std::lock_guard guard(m_handlerLock);
-  m_mainWindowHandler = std::move(handler);
-}
-
-void CModBusHelper::SetLinkLostHandler(LinkLostHandler handler) {
-  std::lock_guard guard(m_handlerLock);
-  m_linkLostHandler = std::move(handler);
-}
-
-void CModBusHelper::SetPortOpenedHandler(PortOpenedHandler handler) {
-  std::lock_guard guard(m_handlerLock);
-  m_portOpenedHandler = std::move(handler);
-}
-
 ModemStatus CModBusHelper::CurrentModemStatus() {
   if (m_connectionKind == ConnectionKind::Direct) return ModemStatus::Success;
   const ModemStatus status = m_initialized ? m_modem->GetLastStatus() : ModemStatus::NoModemChannel;
@@ -230,15 +201,7 @@ ModemStatus CModBusHelper::CurrentModemStatus() {
 }
 
 void CModBusHelper::Notify(ModbusError error, ModemStatus status) {
-  ResultHandler statusPane;
-  ResultHandler mainWindow;
-  {
-    std::lock_guard guard(m_handlerLock);
-    statusPane = m_statusPaneHandler;
-    mainWindow = m_mainWindowHandler;
-  }
-  if (statusPane) statusPane(error, status);
-  if (mainWindow) mainWindow(error, status);
+  if (!m_destroying) m_resultReported.Notify(error, status);
 }
 
 void CModBusHelper::NotifyResult() {
@@ -305,12 +268,7 @@ void CModBusHelper::RunTransaction(const std::function<void()>& transaction, con
     // The modem link is broken.
     bool redialed = false;
     if (round == 3) {
-      LinkLostHandler lost;
-      {
-        std::lock_guard guard(m_handlerLock);
-        lost = m_linkLostHandler;
-      }
-      if (lost) lost();
+      if (!m_destroying) m_linkLost.Notify();
       return;
     }
     if (!m_initialized) NotifyResult();  // no modem channel: nothing to repair

@@ -35,24 +35,17 @@
 #include "core/devicelink/TarvikDateTime.h"
 #include "core/devicelink/TarvikState.h"
 #include "core/base/CancelEvent.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 
 // The device link: the one way to the logger. Each device operation is a
 // method that takes the device address first and an optional stop event last,
 // holds the device lock for its whole duration, runs its transactions through
-// the master and the port, and reports its outcome to the result handlers.
+// the master and the port, and reports its outcome (ResultReported).
 class CModBusHelper {
  public:
   enum class ConnectionKind { Direct = 0, Modem = 1 };
-
-  // Called on the thread of the operation after every operation; must not
-  // block (the window side turns it into a queued call).
-  using ResultHandler = std::function<void(ModbusError, ModemStatus)>;
-  // The modem link could not be repaired: the link is to be stopped.
-  using LinkLostHandler = std::function<void()>;
-  // The port has just been opened (by ChangePort); must not block.
-  using PortOpenedHandler = std::function<void()>;
 
   CModBusHelper();
   ~CModBusHelper();
@@ -101,7 +94,7 @@ class CModBusHelper {
   // NotifyResult, ApplyDeferredSettings, then the lock is released.
   void UnlockDevice();
   // Reports the last outcome (the master's last error, 34 without a master,
-  // and the modem status) to both result handlers, and keeps it as the
+  // and the modem status) through ResultReported, and keeps it as the
   // calling thread's outcome.
   void NotifyResult();
   // The outcome of the calling thread's last device call on this link, taken
@@ -109,12 +102,25 @@ class CModBusHelper {
   // on the link afterwards does not change it. A thread that made no call on
   // this link gets a failed outcome with code 34.
   SDeviceOutcome CallOutcome() const;
-  void SetStatusPaneHandler(ResultHandler handler);
-  void SetMainWindowHandler(ResultHandler handler);
-  void SetLinkLostHandler(LinkLostHandler handler);
-  // One receiver (the background queue, which waits for an open port). Once
-  // replaced or cleared, the previous receiver is no longer called.
-  void SetPortOpenedHandler(PortOpenedHandler handler);
+
+  // --- Notifications (subscribers must not block) ---
+
+  // The outcome of every device operation as it ends: the last exchange's
+  // code (34 without a link) and the modem status (0 on a direct
+  // connection). Called on the operation's thread with the device lock held;
+  // without a link (code 34) no lock is held.
+  CNotifier<ModbusError, ModemStatus>& ResultReported() { return m_resultReported; }
+  // A broken modem link could not be repaired by three redials: the link is
+  // to be stopped. Called on the thread whose exchange gave up, with the
+  // device lock held.
+  CNotifier<>& LinkLost() { return m_linkLost; }
+  // ChangePort has opened the port. Called on the thread of ChangePort, no
+  // lock held.
+  CNotifier<>& PortOpened() { return m_portOpened; }
+  // The link set-up has configured the link from the settings (line,
+  // timeouts, connection kind, the dial): a display of the link refreshes.
+  // Called on the thread that set the link up, no lock held.
+  CNotifier<>& LinkConfigured() { return m_linkConfigured; }
 
   // --- Deferred settings: applied at the end of the next operation ---
 
@@ -245,8 +251,8 @@ class CModBusHelper {
   // success.
   bool ModemSwitchToCommandMode(const CCancelEvent* stop = nullptr);
   // Switches the modem to command mode and hangs up (each with its own
-  // outcome; neither depends on the other).
-  void HangUpModem(const CCancelEvent* stop = nullptr);
+  // outcome; neither depends on the other). True when both were answered.
+  bool HangUpModem(const CCancelEvent* stop = nullptr);
   static constexpr std::size_t kMaxModemBaudText = 6;
   static constexpr std::uint32_t kDialTimeMs = 60000;
   static constexpr std::uint32_t kHangUpTimeMs = 15000;
@@ -309,7 +315,7 @@ class CModBusHelper {
 
   ModemStatus CurrentModemStatus();
   void RecordCallOutcome(const SDeviceOutcome& outcome) const;
-  // Tells the port-opened receiver, when the port is open.
+  // Tells the port-opened subscribers, when the port is open.
   void NotifyPortOpened();
   void Notify(ModbusError error, ModemStatus status);
   // Modem link repair: clears the broken mark, hangs up a connected modem
@@ -339,11 +345,12 @@ class CModBusHelper {
   bool m_retryCountPending = false;
   int m_pendingRetryCount = 0;
 
-  std::mutex m_handlerLock;
-  ResultHandler m_statusPaneHandler;
-  ResultHandler m_mainWindowHandler;
-  LinkLostHandler m_linkLostHandler;
-  PortOpenedHandler m_portOpenedHandler;
+  // Set while the link goes: what its closing does is told to nobody.
+  std::atomic<bool> m_destroying{false};
+  CNotifier<ModbusError, ModemStatus> m_resultReported;
+  CNotifier<> m_linkLost;
+  CNotifier<> m_portOpened;
+  CNotifier<> m_linkConfigured;
 
   CDeviceLock m_deviceLock;
 };

@@ -57,9 +57,10 @@ bool CModBusHelper::ModemSwitchToCommandMode(const CCancelEvent* stop) {
   return m_modem->Command(CModemLink::kEscape, true, &CModemLink::IsOkOrError, stop);
 }
 
-void CModBusHelper::HangUpModem(const CCancelEvent* stop) {
-  ModemSwitchToCommandMode(stop);
-  ModemDisconnect(stop);
+bool CModBusHelper::HangUpModem(const CCancelEvent* stop) {
+  const bool escaped = ModemSwitchToCommandMode(stop);
+  const bool hungUp = ModemDisconnect(stop);
+  return escaped && hungUp;
 }
 
 bool CModBusHelper::RedialModem(const CCancelEvent* stop) {

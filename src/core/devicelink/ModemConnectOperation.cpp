@@ -23,7 +23,7 @@ int CModemConnectOperation::Work() {
     }
     m_link.UnlockDevice();
   }
-  if (m_dialEnded) m_dialEnded();
+  m_dialEnded.Notify();
   return stop->IsSet() ? 0 : 1;
 }
 

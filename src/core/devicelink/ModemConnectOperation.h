@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/devicelink/ModemDialer.h"
 #include "core/base/LongRunOperation.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 
@@ -12,20 +12,20 @@ class CModBusHelper;
 
 // Dials the logger's modem: a connected modem is hung up first, then the
 // number is dialed once. After a connection the master waits 50 ms before
-// each request. The dial-ended receiver hears of the end either way. Its
-// progress counts nothing.
+// each request. DialEnded tells of the end either way. Its progress counts
+// nothing.
 class CModemConnectOperation : public CLongRunDeviceOperation {
  public:
-  using DialEndedReceiver = std::function<void()>;
-
   CModemConnectOperation(CModBusHelper& link, std::string phone);
 
   // What the dial gave: read only after Run returned 1 (Completed()).
   bool IsConnected() const { return m_connected; }
   std::uint32_t GetConnectSpeed() const { return m_speed; }
   const std::string& GetPhoneNumber() const { return m_phone; }
-  // Called on the worker thread; must not block.
-  void SetDialEndedReceiver(DialEndedReceiver receiver) { m_dialEnded = std::move(receiver); }
+  // The dial has ended, connected or not (a waiting modem delay may be
+  // applied now). Called on the worker, device lock not held; subscribers
+  // must not block.
+  CNotifier<>& DialEnded() { return m_dialEnded; }
 
  protected:
   // 1 unless cancelled; whether the modem connected is IsConnected().
@@ -36,7 +36,7 @@ class CModemConnectOperation : public CLongRunDeviceOperation {
   std::string m_phone;
   bool m_connected = false;
   std::uint32_t m_speed = 0;
-  DialEndedReceiver m_dialEnded;
+  CNotifier<> m_dialEnded;
 };
 
 // Dials without a dialog: runs the modem connect operation in the calling

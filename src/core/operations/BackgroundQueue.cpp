@@ -24,11 +24,11 @@ void WaitForEither(const CCancelEvent& a, const CCancelEvent& b) {
 }  // namespace
 
 CBackgroundQueue::CBackgroundQueue(CModBusHelper& link, SAppSettings& settings) : m_link(link), m_settings(settings) {
-  m_link.SetPortOpenedHandler([this] { m_portOpened.Set(); });
+  m_portOpenedSubscription = m_link.PortOpened().Subscribe([this] { m_portOpened.Set(); });
 }
 
 CBackgroundQueue::~CBackgroundQueue() {
-  m_link.SetPortOpenedHandler({});
+  m_portOpenedSubscription.Reset();
   Stop();
   WaitForWorker();
 }
@@ -84,41 +84,6 @@ bool CBackgroundQueue::IsRunning() const {
   return m_running;
 }
 
-void CBackgroundQueue::SetStateReceiver(StateReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.state = std::move(receiver);
-}
-
-void CBackgroundQueue::SetLiveValuesReceiver(LiveValuesReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.liveValues = std::move(receiver);
-}
-
-void CBackgroundQueue::SetClockReceiver(ClockReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.clock = std::move(receiver);
-}
-
-void CBackgroundQueue::SetSecondStateReceiver(ResultReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.secondState = std::move(receiver);
-}
-
-void CBackgroundQueue::SetIdentificationReceiver(IdentificationReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.identification = std::move(receiver);
-}
-
-void CBackgroundQueue::SetMainResultReceiver(ResultReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.mainResult = std::move(receiver);
-}
-
-void CBackgroundQueue::SetDialEndedReceiver(DialEndedReceiver receiver) {
-  std::lock_guard guard(m_lock);
-  m_receivers.dialEnded = std::move(receiver);
-}
-
 void CBackgroundQueue::Worker() {
   while (true) {
     {
@@ -164,44 +129,35 @@ void CBackgroundQueue::FillOutcome(SBackgroundRequest& request) {
 }
 
 void CBackgroundQueue::Serve(SBackgroundRequest request) {
-  SReceivers receivers;
-  {
-    std::lock_guard guard(m_lock);
-    receivers = m_receivers;
-  }
   const CCancelEvent* stop = &m_stop;
   const std::uint8_t address = request.address;
   switch (request.command) {
     case DeviceCommand::GetSlaveId: {
-      auto answer = m_link.GetSlaveId(address, stop);
+      const auto answer = m_link.GetSlaveId(address, stop);
       if (stop->IsSet()) return;
       FillOutcome(request);
-      if (receivers.identification) receivers.identification(std::move(request), std::move(answer));
+      m_identificationRead.Notify(request, answer.get());
       return;
     }
     case DeviceCommand::ReadDateTime: {
-      auto answer = m_link.ReadDateTime(address, stop);
+      const auto answer = m_link.ReadDateTime(address, stop);
       if (stop->IsSet()) return;
       FillOutcome(request);
-      if (receivers.clock) receivers.clock(std::move(request), std::move(answer));
+      m_clockRead.Notify(request, answer.get());
       return;
     }
     case DeviceCommand::ReadChannelOperationalParameters: {
-      auto answer = m_link.ReadChannelOperationalParameters(address, stop);
+      const auto answer = m_link.ReadChannelOperationalParameters(address, stop);
       if (stop->IsSet()) return;
       FillOutcome(request);
-      if (receivers.liveValues) receivers.liveValues(std::move(request), std::move(answer));
+      m_liveValuesRead.Notify(request, answer.get());
       return;
     }
     case DeviceCommand::ReadTarvikState: {
-      auto answer = m_link.ReadTarvikState(address, stop);
+      const auto answer = m_link.ReadTarvikState(address, stop);
       if (stop->IsSet()) return;
       FillOutcome(request);
-      const ModbusError error = request.errorCode;
-      const ModemStatus modem = request.modemCode;
-      if (receivers.state) receivers.state(std::move(request), std::move(answer));
-      if (receivers.secondState) receivers.secondState(error, modem);
-      if (receivers.mainResult) receivers.mainResult(error, modem);
+      m_stateRead.Notify(request, answer.get());
       return;
     }
     case DeviceCommand::ModemConnectOutcome: {
@@ -216,7 +172,7 @@ void CBackgroundQueue::Serve(SBackgroundRequest request) {
       FillOutcome(request);
       if (!called) request.linkFailed = true;
       request.phone.clear();
-      if (receivers.dialEnded) receivers.dialEnded(std::move(request));
+      m_dialEnded.Notify(request);
       return;
     }
     default:

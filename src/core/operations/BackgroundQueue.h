@@ -2,19 +2,17 @@
 
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "core/devicelink/ChannelOperationalParameters.h"
-#include "core/devicelink/ModbusError.h"
-#include "core/devicelink/ModemStatus.h"
 #include "core/devicelink/TarvikDateTime.h"
 #include "core/devicelink/TarvikState.h"
 #include "core/operations/BackgroundRequest.h"
 #include "core/base/CancelEvent.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 
@@ -27,22 +25,9 @@ struct SAppSettings;
 // worker starts on demand and ends when nothing is left. While the device
 // link has no open port the requests wait, and so does the worker: on the
 // stop event and on the link's "port opened" signal, never on a timer.
-//
-// Receivers are called on the worker thread with the served request and its
-// answer by value; they must not block (a window turns each call into a
-// queued call on its own thread) and must not call Stop or the destructor.
 class CBackgroundQueue {
  public:
   static constexpr std::size_t kMaxPending = 10;
-
-  using StateReceiver = std::function<void(SBackgroundRequest, std::unique_ptr<STarvikState>)>;
-  using LiveValuesReceiver = std::function<void(SBackgroundRequest, std::unique_ptr<ChannelOperationalValues>)>;
-  using IdentificationReceiver = std::function<void(SBackgroundRequest, std::unique_ptr<std::string>)>;
-  using ClockReceiver = std::function<void(SBackgroundRequest, std::unique_ptr<STarvikDateTime>)>;
-  // The outcome of a state request (error code, modem code).
-  using ResultReceiver = std::function<void(ModbusError, ModemStatus)>;
-  // A modem dial requested through the queue has ended.
-  using DialEndedReceiver = std::function<void(SBackgroundRequest)>;
 
   CBackgroundQueue(CModBusHelper& link, SAppSettings& settings);
   ~CBackgroundQueue();
@@ -59,39 +44,42 @@ class CBackgroundQueue {
   // Puts back the polling flag that Stop saved (a pause around card work).
   void RestorePolling();
   // Waits until the worker thread has ended (it ends by itself once the
-  // queue is empty or it was stopped). Not from a receiver; with two callers
-  // at once only one of them waits.
+  // queue is empty or it was stopped). Not from a subscriber; with two
+  // callers at once only one of them waits.
   void WaitForWorker();
 
   std::size_t PendingCount() const;
   bool IsRunning() const;
 
-  // The main window's target is three receivers: identification, the state
-  // request's outcome (after the second state target) and the dial's end.
-  void SetStateReceiver(StateReceiver receiver);
-  void SetLiveValuesReceiver(LiveValuesReceiver receiver);
-  void SetClockReceiver(ClockReceiver receiver);
-  void SetSecondStateReceiver(ResultReceiver receiver);
-  void SetIdentificationReceiver(IdentificationReceiver receiver);
-  void SetMainResultReceiver(ResultReceiver receiver);
-  void SetDialEndedReceiver(DialEndedReceiver receiver);
+  // --- Notifications ---
+  // Each is called on the queue's worker once a request has been served
+  // (never for a request dropped by Stop), with no lock of the queue and not
+  // the device lock held. It hands over the served request, whose outcome
+  // fields are filled in, and the answer (null when the exchange failed).
+  // Subscribers must not block, and must not call WaitForWorker or the
+  // destructor.
+
+  // The logger's state: the status pane shows it, the connection panel and
+  // the main window the request's outcome.
+  CNotifier<const SBackgroundRequest&, const STarvikState*>& StateRead() { return m_stateRead; }
+  // The live values of the 64 channels.
+  CNotifier<const SBackgroundRequest&, const ChannelOperationalValues*>& LiveValuesRead() {
+    return m_liveValuesRead;
+  }
+  // The logger's clock.
+  CNotifier<const SBackgroundRequest&, const STarvikDateTime*>& ClockRead() { return m_clockRead; }
+  // The logger's identification text (for the main window's caption).
+  CNotifier<const SBackgroundRequest&, const std::string*>& IdentificationRead() { return m_identificationRead; }
+  // A modem dial requested through the queue has ended; the request's
+  // outcome says whether it connected (no number: failed, nothing dialed).
+  CNotifier<const SBackgroundRequest&>& DialEnded() { return m_dialEnded; }
 
  private:
-  struct SReceivers {
-    StateReceiver state;
-    LiveValuesReceiver liveValues;
-    ClockReceiver clock;
-    ResultReceiver secondState;
-    IdentificationReceiver identification;
-    ResultReceiver mainResult;
-    DialEndedReceiver dialEnded;
-  };
-
   void Worker();
   // Waits until the port is open, the link says it opened, or the stop event
   // is set. True when the port is open.
   bool WaitForOpenPort();
-  // Runs the request and, unless stopped meanwhile, tells its receivers.
+  // Runs the request and, unless stopped meanwhile, tells its subscribers.
   void Serve(SBackgroundRequest request);
   void FillOutcome(SBackgroundRequest& request);
 
@@ -100,12 +88,18 @@ class CBackgroundQueue {
 
   CCancelEvent m_stop;        // set by Stop; the worker resets it
   CCancelEvent m_portOpened;  // set by the link when a port opens
+  CSubscription m_portOpenedSubscription;
 
   mutable std::mutex m_lock;  // the fields below
   std::deque<SBackgroundRequest> m_pending;
   bool m_running = false;
   std::thread m_worker;
-  SReceivers m_receivers;
+
+  CNotifier<const SBackgroundRequest&, const STarvikState*> m_stateRead;
+  CNotifier<const SBackgroundRequest&, const ChannelOperationalValues*> m_liveValuesRead;
+  CNotifier<const SBackgroundRequest&, const STarvikDateTime*> m_clockRead;
+  CNotifier<const SBackgroundRequest&, const std::string*> m_identificationRead;
+  CNotifier<const SBackgroundRequest&> m_dialEnded;
 };
 
 }  // namespace tarvik

@@ -156,10 +156,10 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   bool linkStopped = false;
   // The call is placed here, without a dialog; an interrupt ends a long dial.
   CDirectModemDialer dialer(link, &cancel);
-  SLinkSetupHooks hooks;
-  hooks.dialer = &dialer;
-  hooks.stopLink = [&linkStopped] { linkStopped = true; };
-  OpenLink(link, m_settings, hooks);
+  SLinkSetupServices services;
+  services.dialer = &dialer;
+  services.stopLink = [&linkStopped] { linkStopped = true; };
+  OpenLink(link, m_settings, services);
 
   const bool open = !linkStopped && link.IsInitialized() && link.IsPortOpen();
   if (!open) {
@@ -189,17 +189,13 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   // it; here, as the window's Start/Stop would, the link is stopped: the port
   // closes, the run goes through its remaining files quickly and ends as one
   // whose link was stopped.
-  link.SetLinkLostHandler([&posted, &linkLost, &link] {
+  const CSubscription linkLostSubscription = link.LinkLost().Subscribe([&posted, &linkLost, &link] {
     posted.Post([&linkLost, &link] {
       if (linkLost) return;
       linkLost = true;
       link.CloseConnection();
     });
   });
-  struct SForgetLinkLost {
-    CModBusHelper& link;
-    ~SForgetLinkLost() { link.SetLinkLostHandler({}); }
-  } forgetLinkLost{link};
 
   bool ended = false;
   bool succeeded = false;

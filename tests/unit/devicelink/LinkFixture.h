@@ -35,15 +35,15 @@ class LinkFixture : public ::testing::Test {
     SLineSettings line;
     line.baud = m_baud;
     ASSERT_TRUE(m_link.SetSettings(line, true));
-    m_link.SetStatusPaneHandler([this](ModbusError e, ModemStatus m) { Record(m_statusPane, e, m); });
-    m_link.SetMainWindowHandler([this](ModbusError e, ModemStatus m) { Record(m_mainWindow, e, m); });
+    m_statusPaneResults = m_link.ResultReported().Subscribe([this](ModbusError e, ModemStatus m) { Record(m_statusPane, e, m); });
+    m_mainWindowResults = m_link.ResultReported().Subscribe([this](ModbusError e, ModemStatus m) { Record(m_mainWindow, e, m); });
   }
 
   // Closing the link may still notify (a connected modem is hung up): the
   // receivers go before the results they write to.
   void TearDown() override {
-    m_link.SetStatusPaneHandler(nullptr);
-    m_link.SetMainWindowHandler(nullptr);
+    m_statusPaneResults.Reset();
+    m_mainWindowResults.Reset();
   }
 
   using Results = std::vector<std::pair<ModbusError, ModemStatus>>;
@@ -69,6 +69,8 @@ class LinkFixture : public ::testing::Test {
   std::mutex m_resultsLock;
   Results m_statusPane;
   Results m_mainWindow;
+  CSubscription m_statusPaneResults;
+  CSubscription m_mainWindowResults;
 };
 
 // A CRC-terminated frame as the logger would send it.

@@ -23,8 +23,10 @@ TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
   CModBusHelper link;
   std::vector<std::pair<ModbusError, ModemStatus>> statusPane;
   std::vector<std::pair<ModbusError, ModemStatus>> mainWindow;
-  link.SetStatusPaneHandler([&](ModbusError e, ModemStatus m) { statusPane.emplace_back(e, m); });
-  link.SetMainWindowHandler([&](ModbusError e, ModemStatus m) { mainWindow.emplace_back(e, m); });
+  const CSubscription first =
+      link.ResultReported().Subscribe([&](ModbusError e, ModemStatus m) { statusPane.emplace_back(e, m); });
+  const CSubscription second =
+      link.ResultReported().Subscribe([&](ModbusError e, ModemStatus m) { mainWindow.emplace_back(e, m); });
   EXPECT_FALSE(link.GetSlaveId(1));
   EXPECT_FALSE(link.ReadRegisters(1, 0, 1));
   SLineSettings line;
@@ -206,7 +208,7 @@ TEST_F(ModBusHelperTest, ModemNeverDialedEndsAfterThreeRoundsWithoutTraffic) {
   EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));
   const int heard = m_sim.GetRequestCount();
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
   const auto before = StatusPane().size();
   EXPECT_FALSE(m_link.ReadRegisters(kAddress, 0, 1));

@@ -219,7 +219,7 @@ TEST_F(ModemTest, BrokenLinkIsRedialedAndTheTransactionRepeated) {
   Connect();
   m_sim.DropCarrierOnRequest(1);
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
   EXPECT_EQ(lost, 0);
   EXPECT_FALSE(m_link.IsModemLinkBroken());
@@ -237,7 +237,7 @@ TEST_F(ModemTest, ThreeFailedRedialsEndWithLinkLost) {
   m_sim.DropCarrierOnRequest(1);
   m_sim.FailDials(3);
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
   EXPECT_EQ(lost, 1);
   EXPECT_EQ(m_sim.GetDialCount(), 4);  // the call and three redials
@@ -258,7 +258,7 @@ TEST_F(ModemTest, StopEventEndsTheRedialRounds) {
     stop.Set();
   });
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1, &stop), nullptr);
   canceller.join();
   EXPECT_EQ(lost, 0);
@@ -271,7 +271,7 @@ TEST_F(ModemTest, ClosingTheConnectionDuringARedialEndsTheRounds) {
   m_sim.FailDials(-1);
   m_sim.SetDialDelay(2000ms);
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   std::thread reader([&] { EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1), nullptr); });
   while (m_sim.GetDialCount() < 2) std::this_thread::sleep_for(5ms);
   const auto started = std::chrono::steady_clock::now();
@@ -287,7 +287,7 @@ TEST_F(ModemTest, ConnectOperationHangsUpFirstAndSetsThePreSendDelay) {
   Connect();
   int ended = 0;
   CModemConnectOperation dial(m_link, "777");
-  dial.SetDialEndedReceiver([&] { ++ended; });
+  const CSubscription dialEnded = dial.DialEnded().Subscribe([&] { ++ended; });
   EXPECT_EQ(dial.Run(nullptr), 1);
   EXPECT_TRUE(dial.IsConnected());
   EXPECT_EQ(ended, 1);
@@ -346,16 +346,16 @@ TEST_F(ModemTest, LinkSetUpDialsThroughTheDialer) {
   settings.phone_number = "5550000";
   CDirectModemDialer dialer(m_link);
   bool stopped = false;
-  SLinkSetupHooks hooks;
-  hooks.dialer = &dialer;
-  hooks.stopLink = [&] { stopped = true; };
-  ConfigureLink(m_link, settings, true, true, hooks);
+  SLinkSetupServices services;
+  services.dialer = &dialer;
+  services.stopLink = [&] { stopped = true; };
+  ConfigureLink(m_link, settings, true, true, services);
   EXPECT_FALSE(stopped);
   EXPECT_TRUE(m_link.IsModemConnected());
   EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
 
   m_sim.FailDials(1);
-  ConfigureLink(m_link, settings, true, true, hooks);
+  ConfigureLink(m_link, settings, true, true, services);
   EXPECT_TRUE(stopped);
   EXPECT_FALSE(m_link.IsModemConnected());
 }
@@ -364,7 +364,7 @@ TEST_F(ModemTest, DeviceExceptionsDoNotRedial) {
   Connect();
   m_sim.AnswerException(2, 1);  // the logger refuses: the link itself is fine
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   EXPECT_EQ(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
   EXPECT_FALSE(m_link.IsModemLinkBroken());
   EXPECT_EQ(m_sim.GetDialCount(), 1);
@@ -417,7 +417,7 @@ TEST_F(ModemCardTest, CarrierLostInTheMiddleOfAFile) {
     if (e.name == "2026_12_14.csv") info = e;
   ASSERT_EQ(info.size, content.size());
   int lost = 0;
-  m_link.SetLinkLostHandler([&] { ++lost; });
+  const CSubscription lostSubscription = m_link.LinkLost().Subscribe([&] { ++lost; });
   m_sim.DropCarrierOnRequest(8);  // about a third of the way
   const auto target = dir / "copy.csv";
   const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);

@@ -161,7 +161,7 @@ TEST_F(OutcomeRace, AQueuedRequestIsJudgedByItsOwnExchange) {
   std::condition_variable served;
   int answers = 0;
   int failures = 0;
-  queue.SetStateReceiver([&](SBackgroundRequest request, std::unique_ptr<STarvikState> state) {
+  CSubscription stateRead = queue.StateRead().Subscribe([&](const SBackgroundRequest& request, const STarvikState* state) {
     std::lock_guard guard(lock);
     ++answers;
     if (request.linkFailed || request.errorCode != ModbusError::Success || !state) ++failures;
@@ -177,7 +177,7 @@ TEST_F(OutcomeRace, AQueuedRequestIsJudgedByItsOwnExchange) {
     ASSERT_TRUE(queue.Enqueue(request));
     ASSERT_TRUE(served.wait_for(wait, std::chrono::seconds(10), [&] { return answers > i; }));
   }
-  queue.SetStateReceiver(nullptr);
+  stateRead.Reset();
   std::lock_guard guard(lock);
   EXPECT_EQ(failures, 0);
 }

@@ -30,19 +30,21 @@ SBackgroundRequest Request(DeviceCommand command) {
   return r;
 }
 
-// Counts every receiver call of a queue.
+// Counts every call of a queue's subscribers, as the windows subscribe: the
+// state goes to three of them (status pane, connection panel, main window).
 struct SReceiverCounts {
   std::atomic<int> state{0}, liveValues{0}, clock{0}, secondState{0}, identification{0}, mainResult{0}, dialEnded{0};
+  std::vector<CSubscription> subscriptions;
 
   void Attach(CBackgroundQueue& queue) {
-    queue.SetStateReceiver([this](SBackgroundRequest, std::unique_ptr<STarvikState>) { ++state; });
-    queue.SetLiveValuesReceiver(
-        [this](SBackgroundRequest, std::unique_ptr<ChannelOperationalValues>) { ++liveValues; });
-    queue.SetClockReceiver([this](SBackgroundRequest, std::unique_ptr<STarvikDateTime>) { ++clock; });
-    queue.SetSecondStateReceiver([this](ModbusError, ModemStatus) { ++secondState; });
-    queue.SetIdentificationReceiver([this](SBackgroundRequest, std::unique_ptr<std::string>) { ++identification; });
-    queue.SetMainResultReceiver([this](ModbusError, ModemStatus) { ++mainResult; });
-    queue.SetDialEndedReceiver([this](SBackgroundRequest) { ++dialEnded; });
+    subscriptions.push_back(queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++state; }));
+    subscriptions.push_back(queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++secondState; }));
+    subscriptions.push_back(queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++mainResult; }));
+    subscriptions.push_back(queue.LiveValuesRead().Subscribe(
+        [this](const SBackgroundRequest&, const ChannelOperationalValues*) { ++liveValues; }));
+    subscriptions.push_back(queue.ClockRead().Subscribe([this](const SBackgroundRequest&, const STarvikDateTime*) { ++clock; }));
+    subscriptions.push_back(queue.IdentificationRead().Subscribe([this](const SBackgroundRequest&, const std::string*) { ++identification; }));
+    subscriptions.push_back(queue.DialEnded().Subscribe([this](const SBackgroundRequest&) { ++dialEnded; }));
   }
   int Total() const { return state + liveValues + clock + secondState + identification + mainResult + dialEnded; }
 };
@@ -91,9 +93,10 @@ TEST(BackgroundQueue, RequestWaitsForThePortAndIsServedWhenItOpens) {
     SAppSettings settings;
     CBackgroundQueue queue(s.link, settings);
     std::promise<std::pair<SBackgroundRequest, std::string>> served;
-    queue.SetIdentificationReceiver([&](SBackgroundRequest r, std::unique_ptr<std::string> id) {
-      served.set_value({std::move(r), id ? *id : std::string("<none>")});
-    });
+    const CSubscription identification =
+        queue.IdentificationRead().Subscribe([&](const SBackgroundRequest& r, const std::string* id) {
+          served.set_value({r, id ? *id : std::string("<none>")});
+        });
     ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
     auto answer = served.get_future();
     EXPECT_EQ(queue.PendingCount(), 1u);
@@ -111,7 +114,7 @@ TEST(BackgroundQueue, RequestWaitsForThePortAndIsServedWhenItOpens) {
   }
 }
 
-// Each command reaches its own receivers, once.
+// Each command reaches its own subscribers, once each.
 TEST(BackgroundQueue, EachCommandReachesItsReceivers) {
   struct SCase {
     DeviceCommand command;
@@ -141,7 +144,7 @@ TEST(BackgroundQueue, EachCommandReachesItsReceivers) {
   }
 }
 
-TEST(BackgroundQueue, StateReceiverGetsTheAnswerAndTheOutcome) {
+TEST(BackgroundQueue, StateSubscribersGetTheAnswerAndTheOutcomeInTheirOrder) {
   SSimLink s;
   s.Open();
   SAppSettings settings;
@@ -149,12 +152,14 @@ TEST(BackgroundQueue, StateReceiverGetsTheAnswerAndTheOutcome) {
   std::promise<bool> gotState;
   std::vector<std::pair<ModbusError, ModemStatus>> results;
   std::mutex resultsLock;
-  queue.SetStateReceiver([&](SBackgroundRequest r, std::unique_ptr<STarvikState> state) {
-    gotState.set_value(state != nullptr && !r.linkFailed);
-  });
-  queue.SetMainResultReceiver([&](ModbusError e, ModemStatus m) {
+  const CSubscription statusPane =
+      queue.StateRead().Subscribe([&](const SBackgroundRequest& r, const STarvikState* state) {
+        std::lock_guard guard(resultsLock);
+        gotState.set_value(state != nullptr && !r.linkFailed && results.empty());
+      });
+  const CSubscription mainWindow = queue.StateRead().Subscribe([&](const SBackgroundRequest& r, const STarvikState*) {
     std::lock_guard guard(resultsLock);
-    results.emplace_back(e, m);
+    results.emplace_back(r.errorCode, r.modemCode);
   });
   ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
   queue.WaitForWorker();
@@ -269,9 +274,9 @@ TEST(BackgroundQueue, ModemDialThroughTheQueue) {
   std::mutex lock;
   std::vector<SBackgroundRequest> ended;
   std::condition_variable told;
-  queue.SetDialEndedReceiver([&](SBackgroundRequest r) {
+  const CSubscription dialEnded = queue.DialEnded().Subscribe([&](const SBackgroundRequest& r) {
     std::lock_guard guard(lock);
-    ended.push_back(std::move(r));
+    ended.push_back(r);
     told.notify_all();
   });
   SBackgroundRequest dial = Request(DeviceCommand::ModemConnectOutcome);

@@ -26,15 +26,17 @@ class CRecordingDialer : public IModemDialer {
   bool m_connects;
 };
 
-struct SHookCounts {
+// Counts the link's "configured" notifications and the requests to stop it.
+struct SSetupCounts {
   int refreshed = 0;
   int stopped = 0;
-  SLinkSetupHooks Hooks(IModemDialer* dialer = nullptr) {
-    SLinkSetupHooks h;
-    h.dialer = dialer;
-    h.refreshLinkDisplay = [this] { ++refreshed; };
-    h.stopLink = [this] { ++stopped; };
-    return h;
+  CSubscription configured;
+  SLinkSetupServices Services(CModBusHelper& link, IModemDialer* dialer = nullptr) {
+    configured = link.LinkConfigured().Subscribe([this] { ++refreshed; });
+    SLinkSetupServices services;
+    services.dialer = dialer;
+    services.stopLink = [this] { ++stopped; };
+    return services;
   }
 };
 
@@ -84,8 +86,8 @@ TEST(ConfigureLink, LineTimeoutsRetriesAndKind) {
     SSimLink s(9600, /*onlyOwnSpeed=*/false);
     s.Open(1200);
     s.link.GetMaster()->SetRetryCount(5);
-    SHookCounts counts;
-    ConfigureLink(s.link, c.settings, c.withSpeed, true, counts.Hooks());
+    SSetupCounts counts;
+    ConfigureLink(s.link, c.settings, c.withSpeed, true, counts.Services(s.link));
     SLineSettings line;
     ASSERT_TRUE(s.link.ReadSettings(line));
     EXPECT_EQ(line.baud, c.baud);
@@ -114,8 +116,8 @@ TEST(ConfigureLink, ModemWithAPhoneDialsAndAFailedDialStopsTheLink) {
     SSimLink s(9600, false);
     s.Open();
     CRecordingDialer dialer(c.connects);
-    SHookCounts counts;
-    ConfigureLink(s.link, Modem(3, 7, "5551234"), true, c.withDialing, counts.Hooks(&dialer));
+    SSetupCounts counts;
+    ConfigureLink(s.link, Modem(3, 7, "5551234"), true, c.withDialing, counts.Services(s.link, &dialer));
     EXPECT_EQ(dialer.dialed.size(), static_cast<std::size_t>(c.dials));
     if (!dialer.dialed.empty()) {
       EXPECT_EQ(dialer.dialed[0], "5551234");
@@ -137,8 +139,8 @@ TEST(ConfigureLink, ClosedPortChangesNothing) {
     }
     link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
     CRecordingDialer dialer(true);
-    SHookCounts counts;
-    ConfigureLink(link, Direct(3, 1), true, true, counts.Hooks(&dialer));
+    SSetupCounts counts;
+    ConfigureLink(link, Direct(3, 1), true, true, counts.Services(link, &dialer));
     EXPECT_EQ(link.GetConnectionKind(), CModBusHelper::ConnectionKind::Modem);
     if (created) {
       EXPECT_EQ(link.GetMaster()->GetRetryCount(), 5);
@@ -155,8 +157,8 @@ TEST(OpenLink, OpensTheSettingsPortAndConfiguresIt) {
   ASSERT_TRUE(s.sim.Start());
   SAppSettings settings = Direct(3, 1);
   settings.com_port = s.sim.PortPath();
-  SHookCounts counts;
-  OpenLink(s.link, settings, counts.Hooks());
+  SSetupCounts counts;
+  OpenLink(s.link, settings, counts.Services(s.link));
   ASSERT_TRUE(s.link.IsPortOpen());
   SCommTimeouts t;
   ASSERT_TRUE(s.link.ReadTimeouts(t));

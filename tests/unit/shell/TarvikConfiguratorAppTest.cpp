@@ -159,7 +159,7 @@ TEST(TarvikConfiguratorApp, ReleasesTheQueueBeforeTheLink) {
   ASSERT_TRUE(link.SetTimeouts(timeouts));
   std::mutex lock;
   std::vector<ModbusError> reported;
-  link.SetStatusPaneHandler([&](ModbusError error, ModemStatus) {
+  CSubscription results = link.ResultReported().Subscribe([&](ModbusError error, ModemStatus) {
     std::lock_guard guard(lock);
     reported.push_back(error);
   });
