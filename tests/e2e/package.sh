@@ -83,7 +83,8 @@ fake=()
 # lands there too.
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nexec %s --root=%s --log=%s --force-not-root "$@"\n' "$dpkg_real" "$root" "$work/dpkg.log" >"$work/bin/dpkg"
-chmod +x "$work/bin/dpkg"
+printf '#!/bin/sh\nexec %s --admindir=%s "$@"\n' "$(command -v dpkg-query)" "$admin" >"$work/bin/dpkg-query"
+chmod +x "$work/bin/dpkg" "$work/bin/dpkg-query"
 as_admin() { PATH="$work/bin:$PATH:/usr/sbin:/sbin" "${fake[@]}" "$@"; }
 status_of() { dpkg-query --admindir="$admin" -W -f='${Status}' "$1" 2>/dev/null; }
 
@@ -114,6 +115,7 @@ cmp -s "$card/2026/2026_12_14.csv" "$work/local/2026/2026_12_14.csv" || fail "sy
 kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=""
 
 # --- Removed by tarvik-uninstall -----------------------------------------
+cp "$installed/tarvik-uninstall" "$work/tarvik-uninstall"  # it removes itself
 as_admin "$installed/tarvik-uninstall" >"$work/uninstall.log" 2>&1; status=$?
 [ "$status" = 0 ] || fail "tarvik-uninstall status $status"
 [ "$(status_of tarvik-configurator)" != "install ok installed" ] || fail "still installed: $(cat "$work/uninstall.log")"
@@ -121,6 +123,10 @@ for f in $expected_main; do [ ! -e "$root/${f#./}" ] || fail "left behind: ${f#.
 [ ! -e "$root/usr/share/tarvik" ] || fail "left behind: usr/share/tarvik"
 [ -x "$installed/tarvik-sim" ] && [ "$(status_of tarvik-sim)" = "install ok installed" ] ||
   fail "the simulator's package went with the configurator"
+
+# Again, with nothing left to remove: no removal, nothing printed.
+as_admin "$work/tarvik-uninstall" >"$work/again.log" 2>&1; status=$?
+[ "$status" = 0 ] && [ ! -s "$work/again.log" ] || fail "second tarvik-uninstall: status $status, $(cat "$work/again.log")"
 
 as_admin dpkg --purge tarvik-sim >>"$work/uninstall.log" 2>&1 || fail "purge of tarvik-sim"
 left="$(cd "$root" && find . -path ./var -prune -o -type f -print)"
