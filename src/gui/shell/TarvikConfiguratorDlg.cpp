@@ -25,6 +25,7 @@
 #include "gui/shell/AboutDlg.h"
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
+#include "core/base/HelpFile.h"
 #include "core/base/Localization.h"
 #include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
@@ -369,10 +370,7 @@ void CTarvikConfiguratorDlg::OnFileExit() {
 }
 
 void CTarvikConfiguratorDlg::OnHelp() {
-  const std::filesystem::path beside = ExecutableFolder() / TARVIK_HELP_FILE;
-  std::error_code ec;
-  const std::filesystem::path file =
-      std::filesystem::exists(beside, ec) ? beside : std::filesystem::path(TARVIK_DATA_DIR) / TARVIK_HELP_FILE;
+  const std::filesystem::path file = FindHelpFile(HelpFolders(), m_localization.GetLanguageName());
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
