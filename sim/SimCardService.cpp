@@ -9,25 +9,28 @@
 #include <system_error>
 
 #include "core/base/CodePage.h"
+#include "core/devicelink/CardStatus.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/devicelink/FileServiceCodec.h"
 
 namespace tarvik {
 
 namespace {
 
-// Subfunctions, exception codes, sizes.
-constexpr std::uint8_t kDirectoryInfo = 1;
-constexpr std::uint8_t kDirectoryItem = 2;
-constexpr std::uint8_t kReadFirst = 3;
-constexpr std::uint8_t kReadNext = 4;
-constexpr std::uint8_t kDelete = 5;
-constexpr std::uint8_t kCardStatus = 6;
+// Subfunctions, exception codes, sizes; the plain constants are the core's.
+constexpr std::uint8_t kDirectoryInfo = static_cast<std::uint8_t>(EFileService::kDirectoryInfo);
+constexpr std::uint8_t kDirectoryItem = static_cast<std::uint8_t>(EFileService::kDirectoryItemInfo);
+constexpr std::uint8_t kReadFirst = static_cast<std::uint8_t>(EFileService::kReadFirst);
+constexpr std::uint8_t kReadNext = static_cast<std::uint8_t>(EFileService::kReadNext);
+constexpr std::uint8_t kDelete = static_cast<std::uint8_t>(EFileService::kDelete);
+constexpr std::uint8_t kCardStatus = static_cast<std::uint8_t>(EFileService::kCardStatus);
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kFileError = 4;
 constexpr std::uint8_t kBeyondSize = 5;
 constexpr std::uint8_t kNoMoreFiles = 6;
 constexpr std::size_t kMaxAnswerData = 250;
-constexpr std::size_t kChunkBytes = 246;
-constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::size_t kChunkBytes = kFileChunkBytes;
+constexpr std::uint8_t kAttrDirectory = SFileInfo::kDirectory;
 constexpr std::uint8_t kAttrArchive = 0x20;
 constexpr std::uint8_t kPastTheFile = 0xEE;
 
@@ -249,7 +252,7 @@ std::vector<std::uint8_t> CSimCardService::Answer(const std::vector<std::uint8_t
       std::vector<std::uint8_t> data;
       struct statvfs fs {};
       if (m_card.empty() || ::statvfs(m_card.c_str(), &fs) != 0) {
-        data.assign(17, 0);  // state 0: no usable card
+        data.assign(kCardStatusBytes, 0);  // state 0: no usable card
         return data;
       }
       data.push_back(1);

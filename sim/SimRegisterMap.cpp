@@ -4,19 +4,30 @@
 #include <ctime>
 #include <iterator>
 
+#include "core/devicelink/AdjustmentResult.h"
+#include "core/devicelink/ArchivingScheduleCodec.h"
+#include "core/devicelink/ChannelOperationalParameters.h"
+#include "core/devicelink/CurrentChannelArchiveParameters.h"
+#include "core/devicelink/IndividualArchiveParameters.h"
+#include "core/devicelink/NetParameters.h"
+#include "core/devicelink/TarvikDateTime.h"
+#include "core/devicelink/TarvikState.h"
+
 namespace tarvik {
 
 namespace {
 
-constexpr unsigned kNetParameters = 0x0000;
-constexpr unsigned kClock = 0x0080;
-constexpr unsigned kChannels = 0x0100;
-constexpr unsigned kCurrentInputs = 0x1100;
-constexpr unsigned kLiveValues = 0x2000;
-constexpr unsigned kLiveChannels = 64;
-constexpr unsigned kState = 0x20C0;
-constexpr unsigned kAdjustment = 0x3010;
-constexpr unsigned kSchedule = 0x4000;
+// Where the blocks start: the register map's constants are the core's.
+constexpr unsigned kNetParameters = kNetParametersStart;
+constexpr unsigned kClock = kDateTimeStart;
+constexpr unsigned kChannels = kChannelBlockStart;
+constexpr unsigned kChannelStride = kChannelBlockStride;
+constexpr unsigned kCurrentInputs = kCurrentChannelsStart;
+constexpr unsigned kLiveValues = kOperationalStart;
+constexpr unsigned kLiveChannels = kChannelCount;
+constexpr unsigned kState = kTarvikStateStart;
+constexpr unsigned kAdjustment = kAdjustmentStart;
+constexpr unsigned kSchedule = kScheduleStart;
 constexpr auto kAdjustmentTime = std::chrono::milliseconds(1400);
 constexpr std::uint32_t kBaudOfCode[] = {1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
 
@@ -43,8 +54,8 @@ void CSimRegisterMap::LoadDefaults(std::uint32_t baud, std::uint8_t address, boo
   r[0x44] = 1;
   r[0x46] = 1000;
   r[0x47] = 10;
-  for (unsigned c = 0; c < 64; ++c) {
-    const unsigned base = kChannels + 0x40 * c;
+  for (unsigned c = 0; c < kLiveChannels; ++c) {
+    const unsigned base = kChannels + kChannelStride * c;
     r[base + 18] = 16;      // instrument address
     r[base + 19] = 1000;    // timeout, ms
     r[base + 30] = 0xFFFF;  // no Ravlen command

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/devicelink/FileServiceCodec.h"
 #include "core/devicelink/ModbusCrc.h"
 
 namespace tarvik {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::uint8_t kReadRegisters = 0x03;
 constexpr std::uint8_t kWriteRegisters = 0x10;
 constexpr std::uint8_t kSlaveId = 0x11;
-constexpr std::uint8_t kFileService = 0x47;
+constexpr std::uint8_t kFileService = kFileServiceFunction;
 constexpr std::uint8_t kExceptionBit = 0x80;
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalAddress = 2;
