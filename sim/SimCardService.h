@@ -37,11 +37,13 @@ class CSimCardService {
   // the card.
   bool CardPath(const std::string& wire, std::filesystem::path& local) const;
   bool ListFolder(const std::filesystem::path& folder, bool root);
-  std::vector<std::uint8_t> EntryData(const SSimCardEntry& entry, std::size_t index, const SSimCardFaults& faults) const;
+  std::vector<std::uint8_t> EntryData(const SSimCardEntry& entry, std::size_t index,
+                                      const SSimCardFaults& faults) const;
   // With folders cycling: lists `local` (not on the card, named like one of
   // them) as an empty folder; false for any other path.
   bool ListCycledFolder(const std::filesystem::path& local, const SSimCardFaults& faults);
-  std::vector<std::uint8_t> ReadChunk(std::uint32_t offset, const SSimCardFaults& faults, std::uint8_t& exception) const;
+  std::vector<std::uint8_t> ReadChunk(std::uint32_t offset, const SSimCardFaults& faults,
+                                      std::uint8_t& exception) const;
 
   const std::filesystem::path m_card;
   const CSimFaults& m_faults;

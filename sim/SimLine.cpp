@@ -117,9 +117,7 @@ void CSimLine::SetBaud(std::uint32_t baud) {
   m_baud = baud;
 }
 
-std::chrono::nanoseconds CSimLine::ByteTime() const {
-  return std::chrono::nanoseconds(10'000'000'000LL / Baud());
-}
+std::chrono::nanoseconds CSimLine::ByteTime() const { return std::chrono::nanoseconds(10'000'000'000LL / Baud()); }
 
 bool CSimLine::AtOwnSpeed() const {
   std::uint32_t baud = 0;

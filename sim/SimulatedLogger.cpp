@@ -165,8 +165,8 @@ void CSimulatedLogger::Serve() {
   }
 }
 
-void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw,
-                              bool padded, Clock::time_point firstByte) {
+void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& raw, bool padded,
+                              Clock::time_point firstByte) {
   if (!m_slave.IsForUs(frame)) return;
   if (m_onlyOwnSpeed && !m_line.AtOwnSpeed()) return;  // at another speed we hear only noise
 
@@ -190,7 +190,7 @@ void CSimulatedLogger::Handle(const std::vector<std::uint8_t>& frame, const std:
   const auto requestEnd = firstByte + m_line.ByteTime() * static_cast<long>(raw.size());
   if (pacing && !m_line.WaitUntil(requestEnd)) return;
 
-  CSimSlave::SAnswer answer = fate.haveRaw    ? CSimSlave::SAnswer{std::move(fate.raw)}
+  CSimSlave::SAnswer answer = fate.haveRaw     ? CSimSlave::SAnswer{std::move(fate.raw)}
                               : fate.exception ? CSimSlave::SAnswer{m_slave.Exception(frame[1], fate.exception)}
                                                : m_slave.Execute(frame);
   const std::chrono::milliseconds delay = answer.prepareTime + m_faults.Spoil(answer.bytes, fate.haveRaw);

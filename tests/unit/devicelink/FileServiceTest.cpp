@@ -12,9 +12,9 @@
 #include <map>
 #include <thread>
 
-#include "SimLinkTest.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
+#include "SimLinkTest.h"
 #include "core/base/CodePage.h"
 #include "core/base/CancelEvent.h"
 

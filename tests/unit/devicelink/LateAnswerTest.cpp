@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "SimLinkTest.h"
 #include "SimLink.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 
 namespace tarvik::test {

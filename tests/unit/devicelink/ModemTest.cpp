@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "SimLinkTest.h"
 #include "RandomBytes.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 #include "core/devicelink/CommTimeouts.h"
 #include "core/devicelink/DeviceOperation.h"

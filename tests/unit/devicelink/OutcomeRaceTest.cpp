@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
-#include "SimLinkTest.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 #include "core/devicelink/DeviceOperation.h"
 #include "core/operations/BackgroundQueue.h"
