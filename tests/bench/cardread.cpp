@@ -18,16 +18,15 @@
 #include <random>
 #include <string>
 
-#include "SimulatedLogger.h"
+#include "SimLink.h"
 #include "core/base/CodePage.h"
-#include "core/devicelink/ModBusHelper.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint8_t kAddress = 1;
+constexpr std::uint8_t kAddress = tarvik::test::CSimLink::kAddress;
 constexpr std::uint32_t kBaud = 115200;
 constexpr std::uint32_t kFileBytes = 1 << 20;
 constexpr std::uint32_t kChunk = 246;
@@ -63,16 +62,11 @@ void BM_PacedCardRead(benchmark::State& state) {
     for (std::uint32_t i = 0; i < kFileBytes; ++i) out.put(static_cast<char>(random()));
   }
 
-  tarvik::SSimSettings settings;
-  settings.address = kAddress;
-  settings.baud = kBaud;
+  tarvik::SSimSettings settings = tarvik::test::CSimLink::CardSettings(card);
   settings.pacing = true;
-  settings.card = card;
-  tarvik::CSimulatedLogger sim(settings);
-  tarvik::CModBusHelper link;
-  if (!sim.Start() || !link.ChangePort(sim.PortPath()) ||
-      !link.SetSettings({kBaud, 8, tarvik::Parity::None, tarvik::StopBits::One}, true))
-    std::abort();
+  tarvik::test::CSimLink logger(settings);
+  if (!logger.Open(kBaud)) std::abort();
+  tarvik::CModBusHelper& link = logger.m_link;
 
   tarvik::SFileInfo info;
   if (!link.GetDirectoryInfo(kAddress, "\\Архив\\*.*", info, true)) std::abort();
@@ -109,7 +103,7 @@ void BM_PacedCardRead(benchmark::State& state) {
   state.counters["of_protocol_limit"] = limit * runs / elapsed;
   state.counters["peak_rss_growth_kb"] = static_cast<double>(rssGrowthKb);
   state.counters["rss_growth_of_file"] = static_cast<double>(rssGrowthKb) * 1024.0 / kFileBytes;
-  sim.Stop();
+  logger.m_sim.Stop();
   std::error_code ec;
   fs::remove_all(folder, ec);
 }

@@ -17,35 +17,28 @@
 #include <string>
 #include <thread>
 
-#include "SimulatedLogger.h"
-#include "core/devicelink/ModBusHelper.h"
+#include "SimLink.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using tarvik::CCancelEvent;
-using tarvik::CModBusHelper;
-using tarvik::CSimulatedLogger;
 using tarvik::SSimSettings;
+using tarvik::test::CSimLink;
 
-constexpr std::uint8_t kAddress = 1;
+constexpr std::uint8_t kAddress = CSimLink::kAddress;
 
-struct SLink {
-  explicit SLink(std::uint32_t baud, bool pacing) : sim(Settings(baud, pacing)) {
-    if (!sim.Start() || !link.ChangePort(sim.PortPath()) ||
-        !link.SetSettings({baud, 8, tarvik::Parity::None, tarvik::StopBits::One}, true))
-      std::abort();
+// The simulated logger at `baud`, pacing the line or not, and a link to it.
+struct SLink : CSimLink {
+  explicit SLink(std::uint32_t baud, bool pacing) : CSimLink(Settings(baud, pacing)) {
+    if (!Open(baud)) std::abort();
   }
   static SSimSettings Settings(std::uint32_t baud, bool pacing) {
-    SSimSettings s;
-    s.address = kAddress;
-    s.baud = baud;
+    SSimSettings s = CSimLink::Settings(baud);
     s.pacing = pacing;
     return s;
   }
-  CSimulatedLogger sim;
-  CModBusHelper link;
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -69,14 +62,14 @@ void BM_PacedRegisterReads(benchmark::State& state) {
   const auto count = static_cast<std::uint16_t>(state.range(1));
   SLink l(baud, state.range(2) != 0);
   const double bytes = 9 + 5 + 2.0 * count;  // request with its padding byte, answer
-  const double limit = bytes * 10.0 / baud + l.link.GetMaster()->GetPreSendDelay() / 1000.0;
+  const double limit = bytes * 10.0 / baud + l.m_link.GetMaster()->GetPreSendDelay() / 1000.0;
   std::int64_t done = 0;
   const auto start = Clock::now();
   for (auto _ : state) {
-    auto data = l.link.ReadRegisters(kAddress, 0, count);
+    auto data = l.m_link.ReadRegisters(kAddress, 0, count);
     if (!data) {
       static std::string error;
-      error = "read failed with " + std::to_string(tarvik::ToInt(l.link.GetMaster()->GetLastError()));
+      error = "read failed with " + std::to_string(tarvik::ToInt(l.m_link.GetMaster()->GetLastError()));
       state.SkipWithError(error.c_str());
       break;
     }
@@ -100,13 +93,13 @@ BENCHMARK(BM_PacedRegisterReads)
 // The master waits 5 s for a late answer.
 void BM_WaitForSlowAnswer(benchmark::State& state) {
   SLink l(115200, false);
-  l.sim.SetAnswerDelay(5000ms);
-  l.link.IncreaseReadTimeout(10000);
+  l.m_sim.SetAnswerDelay(5000ms);
+  l.m_link.IncreaseReadTimeout(10000);
   for (auto _ : state) {
     const double cpu0 = ThreadCpuSeconds();
     const double proc0 = ProcessCpuSeconds();
     const auto start = Clock::now();
-    const bool ok = l.link.ReadRegisters(kAddress, 0, 1) != nullptr;
+    const bool ok = l.m_link.ReadRegisters(kAddress, 0, 1) != nullptr;
     const double wall = Seconds(Clock::now() - start);
     state.counters["wall_s"] = wall;
     state.counters["thread_cpu_of_wall_pct"] = (ThreadCpuSeconds() - cpu0) / wall * 100.0;
@@ -119,8 +112,8 @@ BENCHMARK(BM_WaitForSlowAnswer)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 // A thread waits in a read that would last ten minutes; another cancels it.
 void BM_CancelPendingRead(benchmark::State& state) {
   SLink l(115200, false);
-  l.sim.AnswerNothing(-1);
-  l.link.IncreaseReadTimeout(600000);
+  l.m_sim.AnswerNothing(-1);
+  l.m_link.IncreaseReadTimeout(600000);
   double worst = 0;
   double sum = 0;
   double refSum = 0;
@@ -143,7 +136,7 @@ void BM_CancelPendingRead(benchmark::State& state) {
     CCancelEvent stop;
     Clock::time_point ended;
     std::thread worker([&] {
-      l.link.ReadRegisters(kAddress, 0, 1, &stop);
+      l.m_link.ReadRegisters(kAddress, 0, 1, &stop);
       ended = Clock::now();
     });
     std::this_thread::sleep_for(50ms);  // the read is pending by now
@@ -155,8 +148,8 @@ void BM_CancelPendingRead(benchmark::State& state) {
     sum += latency;
     ++n;
     // Skip the settle wait of the next transaction: nothing is late here.
-    l.link.GetPort()->ClearCancelState();
-    if (l.link.GetMaster()->GetLastError() != tarvik::ModbusError::Cancelled) state.SkipWithError("not cancelled");
+    l.m_link.GetPort()->ClearCancelState();
+    if (l.m_link.GetMaster()->GetLastError() != tarvik::ModbusError::Cancelled) state.SkipWithError("not cancelled");
   }
   state.counters["mean_ms"] = sum / n * 1000.0;
   state.counters["worst_ms"] = worst * 1000.0;

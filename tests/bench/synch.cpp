@@ -26,8 +26,7 @@
 #include <vector>
 
 #include "RandomBytes.h"
-#include "SimulatedLogger.h"
-#include "core/devicelink/ModBusHelper.h"
+#include "SimLink.h"
 #include "core/operations/CopyFilesFoldersOperation.h"
 
 namespace {
@@ -35,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint8_t kAddress = 1;
+constexpr std::uint8_t kAddress = tarvik::test::CSimLink::kAddress;
 constexpr std::uint32_t kBaud = 115200;
 constexpr std::uint32_t kChunk = 246;
 
@@ -88,21 +87,13 @@ struct STempFolder {
 };
 
 // A logger serving `card` and a link to it at 115200 baud.
-struct SBench {
-  tarvik::CSimulatedLogger sim;
-  tarvik::CModBusHelper link;
-
-  SBench(const fs::path& card, bool pacing) : sim(Settings(card, pacing)) {
-    if (!sim.Start() || !link.ChangePort(sim.PortPath()) ||
-        !link.SetSettings({kBaud, 8, tarvik::Parity::None, tarvik::StopBits::One}, true))
-      std::abort();
+struct SBench : tarvik::test::CSimLink {
+  SBench(const fs::path& card, bool pacing) : CSimLink(Settings(card, pacing)) {
+    if (!Open(kBaud)) std::abort();
   }
   static tarvik::SSimSettings Settings(const fs::path& card, bool pacing) {
-    tarvik::SSimSettings s;
-    s.address = kAddress;
-    s.baud = kBaud;
+    tarvik::SSimSettings s = CardSettings(card);
     s.pacing = pacing;
-    s.card = card;
     return s;
   }
 
@@ -110,7 +101,7 @@ struct SBench {
   double Synchronize(const fs::path& folder) {
     auto request = std::make_unique<tarvik::SCopyRequest>();
     request->destination = folder.string();
-    tarvik::CCopyFilesFoldersOperation copy(link, kAddress, std::move(request));
+    tarvik::CCopyFilesFoldersOperation copy(m_link, kAddress, std::move(request));
     copy.SetAppendAll(true);
     copy.SetSkipSilently(true);
     copy.SetHoldLock(false);
@@ -159,16 +150,16 @@ void BM_PacedSynchronization(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     const fs::path local = temp.path / ("local" + std::to_string(runs));
-    const std::uint64_t heard = bench.sim.GetBytesHeard();
-    const std::uint64_t sent = bench.sim.GetBytesSent();
-    const int requests = bench.sim.GetRequestCount();
-    const int reads = FileReads(bench.sim);
+    const std::uint64_t heard = bench.m_sim.GetBytesHeard();
+    const std::uint64_t sent = bench.m_sim.GetBytesSent();
+    const int requests = bench.m_sim.GetRequestCount();
+    const int reads = FileReads(bench.m_sim);
     elapsed += bench.Synchronize(local);
-    const double wire = static_cast<double>(bench.sim.GetBytesHeard() - heard + bench.sim.GetBytesSent() - sent);
-    const int sentRequests = bench.sim.GetRequestCount() - requests;
-    limit += wire * 10.0 / kBaud + sentRequests * bench.link.GetMaster()->GetPreSendDelay() / 1000.0;
+    const double wire = static_cast<double>(bench.m_sim.GetBytesHeard() - heard + bench.m_sim.GetBytesSent() - sent);
+    const int sentRequests = bench.m_sim.GetRequestCount() - requests;
+    limit += wire * 10.0 / kBaud + sentRequests * bench.m_link.GetMaster()->GetPreSendDelay() / 1000.0;
     state.counters["requests"] = sentRequests;
-    state.counters["file_reads"] = FileReads(bench.sim) - reads;
+    state.counters["file_reads"] = FileReads(bench.m_sim) - reads;
     ++runs;
     if (!SameTree(card, local)) state.SkipWithError("the copy differs from the card");
   }
@@ -196,11 +187,11 @@ void BM_UnchangedCardSecondRun(benchmark::State& state) {
   int reads = 0;
   int requests = 0;
   for (auto _ : state) {
-    const int readsBefore = FileReads(bench.sim);
-    const int requestsBefore = bench.sim.GetRequestCount();
+    const int readsBefore = FileReads(bench.m_sim);
+    const int requestsBefore = bench.m_sim.GetRequestCount();
     second = bench.Synchronize(local);
-    reads = FileReads(bench.sim) - readsBefore;
-    requests = bench.sim.GetRequestCount() - requestsBefore;
+    reads = FileReads(bench.m_sim) - readsBefore;
+    requests = bench.m_sim.GetRequestCount() - requestsBefore;
   }
   state.counters["files"] = kFiles;
   state.counters["first_run_s"] = first;

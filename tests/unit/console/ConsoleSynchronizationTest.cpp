@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "RandomBytes.h"
-#include "SimulatedLogger.h"
+#include "SimLink.h"
 #include "TempDir.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/base/CancelEvent.h"
@@ -35,16 +35,13 @@ struct Fixture {
   Fixture() {
     dir.Write("card/Архив/2026_12_14.csv", big);
     dir.Write("card/r.csv", "1;2;3\r\n");
-    SSimSettings s;
-    s.address = 16;
-    s.baud = 115200;
-    s.card = dir / "card";
+    SSimSettings s = test::CSimLink::CardSettings(dir / "card");
     s.link = dir / "port";
     sim = std::make_unique<CSimulatedLogger>(s);
     settings.connection_type = 1;
     settings.com_port = (dir / "port").string();
     settings.port_speed = 9;
-    settings.device_address = 16;
+    settings.device_address = test::CSimLink::kAddress;
   }
 
   // The whole run as the console does it; returns the exit status.

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "LinkFixture.h"
+#include "SimLink.h"
 #include "TempDir.h"
 #include "core/devicelink/ComPort.h"
 #include "core/devicelink/ComPortList.h"
@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // "Report slave id" to the logger of the fixtures, as it goes on the wire.
 Bytes IdRequest() {
-  Bytes id = WithCrc({LinkFixture::kAddress, 0x11});
+  Bytes id = WithCrc({CSimLink::kAddress, 0x11});
   id.push_back(0x00);
   return id;
 }
@@ -95,7 +95,7 @@ class ComPortTest : public ::testing::Test {
     m_sim.AnswerNothing(-1);
     ASSERT_TRUE(m_port.Open(m_sim.PortPath()));
   }
-  CSimulatedLogger m_sim{LinkFixture::MakeSettings(9600)};
+  CSimulatedLogger m_sim{CSimLink::Settings(9600)};
   CComPort m_port;
 };
 
@@ -200,7 +200,7 @@ TEST_F(ComPortTest, LineGoneClosesThePortForGood) {
 
 TEST(ComPortReconnectTest, ReopensWhenTheDeviceReturns) {
   TempDir dir;
-  SSimSettings settings = LinkFixture::MakeSettings(9600);
+  SSimSettings settings = CSimLink::Settings(9600);
   settings.link = dir / "port";
   CSimulatedLogger sim(settings);
   ASSERT_TRUE(sim.Start());
@@ -232,7 +232,7 @@ TEST(ComPortReconnectTest, ReopensWhenTheDeviceReturns) {
 
 TEST(ComPortReconnectTest, GivesUpWhenTheDeviceStaysAway) {
   TempDir dir;
-  SSimSettings settings = LinkFixture::MakeSettings(9600);
+  SSimSettings settings = CSimLink::Settings(9600);
   settings.link = dir / "port";
   CSimulatedLogger sim(settings);
   ASSERT_TRUE(sim.Start());

@@ -12,9 +12,9 @@
 #include <map>
 #include <thread>
 
-#include "LinkFixture.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
+#include "SimLinkTest.h"
 #include "core/base/CodePage.h"
 #include "core/base/CancelEvent.h"
 
@@ -59,9 +59,9 @@ struct SCardFolder {
   fs::path local;  // where the tests put what they read
 };
 
-class FileService : public SCardFolder, public LinkFixture {
+class FileService : public SCardFolder, public SimLinkTest {
  public:
-  FileService() : LinkFixture(SSimLink::CardSettings(card)) {}
+  FileService() : SimLinkTest(CSimLink::CardSettings(card)) {}
 
  protected:
   // A card file with this content (the folders on its way are made).
@@ -100,7 +100,7 @@ class FileService : public SCardFolder, public LinkFixture {
 void Walk(CModBusHelper& link, const std::string& folder, std::map<std::string, Bytes>& files,
           std::map<std::string, std::vector<std::string>>& names,
           const std::function<Bytes(const std::string&, const SFileInfo&)>& read) {
-  for (const SFileInfo& e : link.GetDirectoryListing(LinkFixture::kAddress, folder + "\\*.*", true)) {
+  for (const SFileInfo& e : link.GetDirectoryListing(CSimLink::kAddress, folder + "\\*.*", true)) {
     names[folder].push_back(e.name);
     if (e.name == "..") continue;
     const std::string path = folder + "\\" + e.name;
@@ -309,7 +309,7 @@ Bytes EntryAnswer(std::uint8_t subfunction, const std::string& name, bool folder
   for (const char c : name) data.push_back(static_cast<std::uint8_t>(c));
   data.push_back(0);
   data.resize(std::max<std::size_t>(data.size(), 17), 0);  // frames are longer than 20 bytes
-  Bytes frame{LinkFixture::kAddress, 0x47, subfunction, static_cast<std::uint8_t>(data.size())};
+  Bytes frame{CSimLink::kAddress, 0x47, subfunction, static_cast<std::uint8_t>(data.size())};
   frame.insert(frame.end(), data.begin(), data.end());
   return WithCrc(frame);
 }

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "LinkFixture.h"
+#include "SimLink.h"
 #include "core/devicelink/ModbusCrc.h"
 #include "core/devicelink/ModbusMaster.h"
 
 namespace tarvik::test {
-
-std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> frame) {
-  const std::uint16_t crc = ModbusCrc16(frame.data(), frame.size());
-  frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-  frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-  return frame;
-}
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "LinkFixture.h"
 #include "SimLink.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 
 namespace tarvik::test {
@@ -34,10 +34,10 @@ struct SLateCase {
   int from;      // the first late one, counted from the start
 };
 
-class LateAnswerTest : public LinkFixture, public ::testing::WithParamInterface<SLateCase> {
+class LateAnswerTest : public SimLinkTest, public ::testing::WithParamInterface<SLateCase> {
  protected:
   void SetUp() override {
-    LinkFixture::SetUp();
+    SimLinkTest::SetUp();
     for (const SBlock& b : kBlocks) {
       for (std::uint16_t i = 0; i < kCount; ++i) m_sim.SetRegister(b.start + i, b.mark + i);
     }
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, LateAnswerTest, ::testing::ValuesIn(LateCases()
          std::to_string(info.param.from);
 });
 
-class LineInStepTest : public LinkFixture {};
+class LineInStepTest : public SimLinkTest {};
 
 // A mute logger: the first request is tried three times; after it the line is
 // out of step, so the next transaction sends only its probes and no request
@@ -229,12 +229,12 @@ TEST(ProbeAnswerTest, ProbeCountsDifferFromEveryBlockRead) {
 // order. The late answer to "read A from 0" must not serve "read B from 0".
 class OutOfOrderCard : public ::testing::Test {
  protected:
-  static constexpr std::uint8_t kAddress = SSimLink::kAddress;
+  static constexpr std::uint8_t kAddress = CSimLink::kAddress;
   void SetUp() override {
     m_dir.Write("card/A.CSV", std::string(600, 'A'));
     m_dir.Write("card/B.CSV", std::string(600, 'B'));
-    m_logger = std::make_unique<SSimLink>(SSimLink::CardSettings(m_dir / "card"));
-    m_logger->Open();
+    m_logger = std::make_unique<CSimLink>(CSimLink::CardSettings(m_dir / "card"));
+    ASSERT_TRUE(m_logger->Open());
   }
   std::string Read(const std::string& name, CCancelEvent& cancel, SFileReadOutcome& outcome) {
     const auto local = m_dir / ("local-" + name);
@@ -242,24 +242,24 @@ class OutOfOrderCard : public ::testing::Test {
     SFileInfo info;
     info.name = name;
     info.size = 600;
-    m_logger->link.ReadFile(kAddress, "\\" + name, 0, fd, nullptr, nullptr, true, info, &cancel, nullptr, &outcome);
+    m_logger->m_link.ReadFile(kAddress, "\\" + name, 0, fd, nullptr, nullptr, true, info, &cancel, nullptr, &outcome);
     ::close(fd);
     return TempDir::Read(local);
   }
   TempDir m_dir;
-  std::unique_ptr<SSimLink> m_logger;
+  std::unique_ptr<CSimLink> m_logger;
 };
 
 TEST_F(OutOfOrderCard, ARefusalIsNoProofThatTheLineIsInStep) {
-  m_logger->sim.AnswerLateAt(1, 3000ms);  // "read A from 0": the card is slow
-  m_logger->sim.BusyWhileLate(true);
+  m_logger->m_sim.AnswerLateAt(1, 3000ms);  // "read A from 0": the card is slow
+  m_logger->m_sim.BusyWhileLate(true);
   CCancelEvent cancelA;
   std::thread worker([&] {
     SFileReadOutcome o;
     Read("A.CSV", cancelA, o);
     EXPECT_EQ(o.error, ModbusError::Cancelled);
   });
-  ASSERT_TRUE(m_logger->sim.WaitForRequestCount(1, 2000ms));
+  ASSERT_TRUE(m_logger->m_sim.WaitForRequestCount(1, 2000ms));
   std::this_thread::sleep_for(300ms);
   cancelA.Set();  // the operator gives up on A
   worker.join();

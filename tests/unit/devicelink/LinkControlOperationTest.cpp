@@ -22,7 +22,7 @@ using Strings = std::vector<std::string>;
 constexpr const char* kFirstCall = "5551234";
 
 SSimSettings ModemLogger() {
-  SSimSettings s = SSimLink::Settings(115200);
+  SSimSettings s = CSimLink::Settings(115200);
   s.modem = true;
   s.dialDelay = 50ms;
   return s;
@@ -30,9 +30,9 @@ SSimSettings ModemLogger() {
 
 // The link's settings for the logger's port: direct at 115200 baud, or
 // through the modem at 115200 baud with `phone`.
-SAppSettings LinkSettings(const SSimLink& s, bool modem, const std::string& phone = {}) {
+SAppSettings LinkSettings(const CSimLink& s, bool modem, const std::string& phone = {}) {
   SAppSettings settings;
-  settings.com_port = s.sim.PortPath();
+  settings.com_port = s.m_sim.PortPath();
   settings.connection_type = modem ? 0 : 1;
   settings.port_speed = 9;
   settings.modem_baud_rate = 9;
@@ -80,29 +80,29 @@ TEST(LinkControlOperation, EachActionRunsItsStepsInOrder) {
     SCOPED_TRACE(c.name);
     // A logger behind a modem, except for the direct link (a modem in
     // command mode would take its requests for commands).
-    SSimLink s(c.modem || c.openFirst ? ModemLogger() : SSimLink::Settings(115200));
-    ASSERT_TRUE(s.sim.Start());
+    CSimLink s(c.modem || c.openFirst ? ModemLogger() : CSimLink::Settings(115200));
+    ASSERT_TRUE(s.m_sim.Start());
     Strings expected = c.commands;
     if (c.openFirst) {
-      s.Open();
-      s.link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
-      ASSERT_NE(s.link.ModemConnect(kFirstCall), 0u);
+      ASSERT_TRUE(s.Open());
+      s.m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+      ASSERT_NE(s.m_link.ModemConnect(kFirstCall), 0u);
       expected.insert(expected.begin(), std::string("ATD") + kFirstCall);
     }
-    if (c.failDial) s.sim.FailDials(1);
+    if (c.failDial) s.m_sim.FailDials(1);
     int configured = 0;
-    const CSubscription configuredSubscription = s.link.LinkConfigured().Subscribe([&] { ++configured; });
+    const CSubscription configuredSubscription = s.m_link.LinkConfigured().Subscribe([&] { ++configured; });
 
-    auto operation = std::make_unique<CLinkControlOperation>(s.link, c.action, LinkSettings(s, c.modem, c.phone));
+    auto operation = std::make_unique<CLinkControlOperation>(s.m_link, c.action, LinkSettings(s, c.modem, c.phone));
     CLinkControlOperation& op = *operation;
     COperationRunner runner(std::move(operation));
     ASSERT_EQ(runner.RunAndWait(), 1);
     ASSERT_TRUE(op.Completed());
     EXPECT_EQ(op.Action(), c.action);
-    EXPECT_EQ(s.sim.GetModemCommands(), expected);
+    EXPECT_EQ(s.m_sim.GetModemCommands(), expected);
     EXPECT_EQ(op.PortOpen(), c.portOpen);
-    EXPECT_EQ(s.link.IsPortOpenNow(), c.portOpen);
-    EXPECT_EQ(s.link.IsModemConnected(), c.modemConnected);
+    EXPECT_EQ(s.m_link.IsPortOpenNow(), c.portOpen);
+    EXPECT_EQ(s.m_link.IsModemConnected(), c.modemConnected);
     EXPECT_EQ(op.Succeeded(), c.succeeded);
     EXPECT_EQ(op.DialDue(), c.dialDue);
     EXPECT_EQ(op.LinkToBeStopped(), c.toBeStopped);
@@ -118,7 +118,7 @@ TEST(LinkControlOperation, EachActionRunsItsStepsInOrder) {
     }
     // An opened direct link talks to the logger at the configured speed.
     if (c.action == ELinkAction::kOpen && !c.modem) {
-      EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+      EXPECT_NE(s.m_link.GetSlaveId(CSimLink::kAddress), nullptr);
     }
   }
 }
@@ -127,41 +127,41 @@ TEST(LinkControlOperation, EachActionRunsItsStepsInOrder) {
 // take ten minutes: that exchange ends at once as cancelled, then the port
 // closes; the thread that started the close only waits for the worker.
 TEST(LinkControlOperation, CloseEndsTheExchangeOfAnotherThread) {
-  SSimLink s;
-  s.Open();
-  s.SetReadTimeout(600000, 0);
-  s.sim.AnswerNothing(1);
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
+  ASSERT_TRUE(s.SetReadTimeout(600000, 0));
+  s.m_sim.AnswerNothing(1);
   std::atomic<bool> read{true};
-  std::thread reader([&] { read = s.link.GetSlaveId(SSimLink::kAddress) != nullptr; });
-  ASSERT_TRUE(s.sim.WaitForRequestCount(1, 20s));
+  std::thread reader([&] { read = s.m_link.GetSlaveId(CSimLink::kAddress) != nullptr; });
+  ASSERT_TRUE(s.m_sim.WaitForRequestCount(1, 20s));
 
   COperationRunner runner(
-      std::make_unique<CLinkControlOperation>(s.link, ELinkAction::kClose, LinkSettings(s, false)));
+      std::make_unique<CLinkControlOperation>(s.m_link, ELinkAction::kClose, LinkSettings(s, false)));
   ASSERT_EQ(runner.RunAndWait(), 1);
   reader.join();
   EXPECT_FALSE(read.load());
-  EXPECT_EQ(s.link.GetMaster()->GetLastError(), ModbusError::Cancelled);
+  EXPECT_EQ(s.m_link.GetMaster()->GetLastError(), ModbusError::Cancelled);
   auto& op = static_cast<CLinkControlOperation&>(runner.Operation());
   EXPECT_TRUE(op.Succeeded());
   EXPECT_FALSE(op.PortOpen());
-  EXPECT_FALSE(s.link.IsPortOpenNow());
+  EXPECT_FALSE(s.m_link.IsPortOpenNow());
 }
 
 // Cancelled before the dial (the busy dialog's Cancel during the pause that
 // gives the modem a moment): nothing is dialed, the run says cancelled, and
 // the link is to be stopped as after a failed dial.
 TEST(LinkControlOperation, CancelledOpenDialsNothing) {
-  SSimLink s(ModemLogger());
-  ASSERT_TRUE(s.sim.Start());
+  CSimLink s(ModemLogger());
+  ASSERT_TRUE(s.m_sim.Start());
   COperationRunner runner(
-      std::make_unique<CLinkControlOperation>(s.link, ELinkAction::kOpen, LinkSettings(s, true, "5550000")));
+      std::make_unique<CLinkControlOperation>(s.m_link, ELinkAction::kOpen, LinkSettings(s, true, "5550000")));
   runner.Cancel();
   ASSERT_TRUE(runner.Start());
   EXPECT_EQ(runner.Wait(), 0);
   auto& op = static_cast<CLinkControlOperation&>(runner.Operation());
-  EXPECT_TRUE(s.sim.GetModemCommands().empty());
+  EXPECT_TRUE(s.m_sim.GetModemCommands().empty());
   EXPECT_TRUE(op.LinkToBeStopped());
-  EXPECT_TRUE(s.link.IsPortOpenNow());
+  EXPECT_TRUE(s.m_link.IsPortOpenNow());
 }
 
 }  // namespace

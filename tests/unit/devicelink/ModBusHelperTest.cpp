@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "LinkFixture.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 #include "core/base/Localization.h"
 
@@ -42,7 +42,7 @@ TEST(ModBusHelperNoPortTest, EveryOperationFailsWith34) {
   EXPECT_EQ(link.GetNetworkStatistics().errors, 0u);
 }
 
-class ModBusHelperTest : public LinkFixture {};
+class ModBusHelperTest : public SimLinkTest {};
 
 TEST_F(ModBusHelperTest, FailedOpenStillCreatesTheLinkAndChangePortReopens) {
   CModBusHelper link;
@@ -110,31 +110,28 @@ TEST_F(ModBusHelperTest, LineGoneInATransactionClosesThePortForGood) {
 class ModBusHelperReconnectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SSimSettings settings = LinkFixture::MakeSettings(115200);
+    SSimSettings settings = CSimLink::Settings(115200);
     settings.link = m_dir / "port";
-    m_sim = std::make_unique<CSimulatedLogger>(settings);
-    ASSERT_TRUE(m_sim->Start());
-    m_link.SetReconnectAttempts(3);
-    ASSERT_TRUE(m_link.ChangePort(settings.link.string()));
-    ASSERT_TRUE(m_link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
+    m_logger = std::make_unique<CSimLink>(settings);
+    m_logger->m_link.SetReconnectAttempts(3);
+    ASSERT_TRUE(m_logger->Open());
   }
   TempDir m_dir;
-  std::unique_ptr<CSimulatedLogger> m_sim;
-  CModBusHelper m_link;
+  std::unique_ptr<CSimLink> m_logger;
 };
 
 TEST_F(ModBusHelperReconnectTest, PortComesBackWithTheDevice) {
   // The adapter goes away under the first request and is back 0.3 s later.
   // The read reopens it after its 1 s wait; the answer to the lost request
   // never comes (40), and the retry gets through on the new terminal.
-  m_sim->SetRegister(3, 0x0102);
-  m_sim->DropLineOnNextRequest(300ms);
-  auto data = m_link.ReadRegisters(LinkFixture::kAddress, 3, 1);
+  m_logger->m_sim.SetRegister(3, 0x0102);
+  m_logger->m_sim.DropLineOnNextRequest(300ms);
+  auto data = m_logger->m_link.ReadRegisters(CSimLink::kAddress, 3, 1);
   ASSERT_TRUE(data);
   EXPECT_EQ(data->data, (Bytes{1, 2}));
-  EXPECT_TRUE(m_link.GetPort()->IsOpen());
-  EXPECT_EQ(m_link.GetMaster()->GetPacketCount(), 2u);
-  EXPECT_EQ(m_link.GetMaster()->GetErrorCount(), 1u);
+  EXPECT_TRUE(m_logger->m_link.GetPort()->IsOpen());
+  EXPECT_EQ(m_logger->m_link.GetMaster()->GetPacketCount(), 2u);
+  EXPECT_EQ(m_logger->m_link.GetMaster()->GetErrorCount(), 1u);
 }
 
 TEST_F(ModBusHelperTest, DeviceLockIsRecursiveAndEndsOnTheStopEvent) {

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "LinkFixture.h"
 #include "RandomBytes.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 #include "core/devicelink/CommTimeouts.h"
 #include "core/devicelink/DeviceOperation.h"
@@ -72,19 +72,19 @@ TEST(ModemAnswers, OkAndError) {
 }
 
 SSimSettings ModemSettings() {
-  SSimSettings s = LinkFixture::MakeSettings(115200);
+  SSimSettings s = CSimLink::Settings(115200);
   s.modem = true;
   s.dialDelay = 50ms;
   return s;
 }
 
-class ModemTest : public LinkFixture {
+class ModemTest : public SimLinkTest {
  public:
-  ModemTest() : LinkFixture(ModemSettings()) {}
+  ModemTest() : SimLinkTest(ModemSettings()) {}
 
  protected:
   void SetUp() override {
-    LinkFixture::SetUp();
+    SimLinkTest::SetUp();
     m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
     Master().SetRetryCount(0);
   }
@@ -399,9 +399,9 @@ struct SModemCard {
   SModemCard() { dir.Write("card/Архив/2026_12_14.csv", content); }
 };
 
-class ModemCardTest : public SModemCard, public LinkFixture {
+class ModemCardTest : public SModemCard, public SimLinkTest {
  public:
-  ModemCardTest() : LinkFixture(Settings(dir / "card")) {}
+  ModemCardTest() : SimLinkTest(Settings(dir / "card")) {}
   static SSimSettings Settings(const std::filesystem::path& card) {
     SSimSettings s = ModemSettings();
     s.card = card;

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
-#include "LinkFixture.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
 #include "core/devicelink/DeviceOperation.h"
 #include "core/operations/BackgroundQueue.h"
@@ -34,9 +34,9 @@ struct SCard {
   SCard() { fs::create_directories(card); }
 };
 
-class OutcomeRace : public SCard, public LinkFixture {
+class OutcomeRace : public SCard, public SimLinkTest {
  public:
-  OutcomeRace() : LinkFixture(SSimLink::CardSettings(card)) {}
+  OutcomeRace() : SimLinkTest(CSimLink::CardSettings(card)) {}
 
  protected:
   // Another thread keeps the link busy until the test's own work is done:

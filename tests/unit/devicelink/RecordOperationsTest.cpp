@@ -3,13 +3,13 @@
 
 #include <numeric>
 
-#include "LinkFixture.h"
+#include "SimLinkTest.h"
 #include "core/devicelink/ArchivingScheduleCodec.h"
 
 namespace tarvik::test {
 namespace {
 
-class RecordOperations : public LinkFixture {
+class RecordOperations : public SimLinkTest {
  protected:
   void Load(std::uint16_t start, const std::vector<std::uint16_t>& regs) {
     for (std::size_t i = 0; i < regs.size(); ++i) m_sim.SetRegister(static_cast<std::uint16_t>(start + i), regs[i]);

@@ -2,12 +2,12 @@
 // defaults of the configuration pages, the clock, the state, the live values,
 // the adjustment and the move to new network parameters.
 
-#include "LinkFixture.h"
+#include "SimLinkTest.h"
 
 namespace tarvik::test {
 namespace {
 
-using RegisterMap = LinkFixture;
+using RegisterMap = SimLinkTest;
 
 TEST_F(RegisterMap, StartsWithTheDefaultsOfTheConfigurationPages) {
   const auto net = m_link.ReadNetParameters(kAddress);

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "LinkFixture.h"
+#include "SimLinkTest.h"
 
 namespace tarvik::test {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-class TransactionTest : public LinkFixture {};
+class TransactionTest : public SimLinkTest {};
 
 TEST_F(TransactionTest, ReadsAndWritesRegistersWithOddLengthRequests) {
   m_sim.SetRegister(0x40, 0x1234);
@@ -89,7 +89,7 @@ TEST_P(FaultTest, EndsWithTheCode) {
   EXPECT_EQ(MainWindow(), expected);
 }
 
-const std::uint8_t A = LinkFixture::kAddress;
+const std::uint8_t A = CSimLink::kAddress;
 const SFaultCase kFaultCases[] = {
     {"one_noise_byte", [](CSimulatedLogger& s) { s.PrefixNoise(1, -1); }, ModbusError::Success, 1, 0},
     {"two_noise_bytes", [](CSimulatedLogger& s) { s.PrefixNoise(2, -1); }, ModbusError::WrongSlaveAddress, 3, 3},
@@ -191,21 +191,18 @@ TEST_F(TransactionTest, AnswersOnlyAtItsOwnSpeed) {
 }
 
 TEST(TransactionTextTest, IdentificationComesInTheDeviceCodePage) {
-  SSimSettings settings = LinkFixture::MakeSettings(115200);
+  SSimSettings settings = CSimLink::Settings(115200);
   settings.identification = "\xD2\xE0\xF0\xE2\xE8\xEA 2";  // "Тарвик 2" in Windows-1251
-  CSimulatedLogger sim(settings);
-  ASSERT_TRUE(sim.Start());
-  CModBusHelper link;
-  ASSERT_TRUE(link.ChangePort(sim.PortPath()));
-  ASSERT_TRUE(link.SetSettings({115200, 8, Parity::None, StopBits::One}, true));
-  auto id = link.GetSlaveId(LinkFixture::kAddress);
+  CSimLink s(settings);
+  ASSERT_TRUE(s.Open());
+  auto id = s.m_link.GetSlaveId(CSimLink::kAddress);
   ASSERT_TRUE(id);
   EXPECT_EQ(*id, "Тарвик 2");
 }
 
-class SlowLineTransactionTest : public LinkFixture {
+class SlowLineTransactionTest : public SimLinkTest {
  protected:
-  SlowLineTransactionTest() : LinkFixture(9600) {}
+  SlowLineTransactionTest() : SimLinkTest(9600) {}
 };
 
 TEST_F(SlowLineTransactionTest, PacedLineAndPreSendDelay) {

@@ -17,7 +17,7 @@
 
 using namespace tarvik;
 using namespace std::chrono_literals;
-using tarvik::test::SSimLink;
+using tarvik::test::CSimLink;
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr auto kGenerous = 20s;
 SBackgroundRequest Request(DeviceCommand command) {
   SBackgroundRequest r;
   r.command = command;
-  r.address = SSimLink::kAddress;
+  r.address = CSimLink::kAddress;
   return r;
 }
 
@@ -84,14 +84,14 @@ TEST(BackgroundQueue, RequestWaitsForThePortAndIsServedWhenItOpens) {
   };
   for (const SCase& c : {SCase{"never opened", false}, SCase{"open failed", true}}) {
     SCOPED_TRACE(c.name);
-    SSimLink s(115200, /*onlyOwnSpeed=*/false);
-    ASSERT_TRUE(s.sim.Start());
+    CSimLink s(115200, /*onlyOwnSpeed=*/false);
+    ASSERT_TRUE(s.m_sim.Start());
     if (c.failedOpenFirst) {
-      s.link.ChangePort("/nonexistent/tarvik-port");
-      ASSERT_FALSE(s.link.IsPortOpen());
+      s.m_link.ChangePort("/nonexistent/tarvik-port");
+      ASSERT_FALSE(s.m_link.IsPortOpen());
     }
     SAppSettings settings;
-    CBackgroundQueue queue(s.link, settings);
+    CBackgroundQueue queue(s.m_link, settings);
     std::promise<std::pair<SBackgroundRequest, std::string>> served;
     const CSubscription identification =
         queue.IdentificationRead().Subscribe([&](const SBackgroundRequest& r, const std::string* id) {
@@ -100,9 +100,9 @@ TEST(BackgroundQueue, RequestWaitsForThePortAndIsServedWhenItOpens) {
     ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
     auto answer = served.get_future();
     EXPECT_EQ(queue.PendingCount(), 1u);
-    EXPECT_EQ(s.sim.GetRequestCount(), 0);
+    EXPECT_EQ(s.m_sim.GetRequestCount(), 0);
 
-    ASSERT_TRUE(s.link.ChangePort(s.sim.PortPath()));
+    ASSERT_TRUE(s.m_link.ChangePort(s.m_sim.PortPath()));
     ASSERT_EQ(answer.wait_for(kGenerous), std::future_status::ready);
     auto [request, id] = answer.get();
     EXPECT_EQ(id, "Tarvik SIM 1.0");
@@ -128,12 +128,12 @@ TEST(BackgroundQueue, EachCommandReachesItsReceivers) {
       {DeviceCommand::ModemConnectOutcome, {0, 0, 0, 0, 0, 0, 1}},
       {DeviceCommand::ReadNetParameters, {0, 0, 0, 0, 0, 0, 0}},  // not a queue command
   };
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   SAppSettings settings;
   for (const SCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.command));
-    CBackgroundQueue queue(s.link, settings);
+    CBackgroundQueue queue(s.m_link, settings);
     SReceiverCounts counts;
     counts.Attach(queue);
     ASSERT_TRUE(queue.Enqueue(Request(c.command)));
@@ -145,10 +145,10 @@ TEST(BackgroundQueue, EachCommandReachesItsReceivers) {
 }
 
 TEST(BackgroundQueue, StateSubscribersGetTheAnswerAndTheOutcomeInTheirOrder) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   SAppSettings settings;
-  CBackgroundQueue queue(s.link, settings);
+  CBackgroundQueue queue(s.m_link, settings);
   std::promise<bool> gotState;
   std::vector<std::pair<ModbusError, ModemStatus>> results;
   std::mutex resultsLock;
@@ -171,26 +171,26 @@ TEST(BackgroundQueue, StateSubscribersGetTheAnswerAndTheOutcomeInTheirOrder) {
 // Stop while the worker waits for the logger's answer: the exchange ends at
 // once, nothing is reported, the worker ends and the device lock is free.
 TEST(BackgroundQueue, StopDuringAnExchangeReportsNothing) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   const SCommTimeouts usual = TimeoutsForLine(SLineSettings{.baud = 115200});
-  s.SetReadTimeout(600000, 0);  // the answer would be awaited for ten minutes
-  s.sim.AnswerNothing(1);
+  ASSERT_TRUE(s.SetReadTimeout(600000, 0));  // the answer would be awaited for ten minutes
+  s.m_sim.AnswerNothing(1);
   SAppSettings settings;
-  CBackgroundQueue queue(s.link, settings);
+  CBackgroundQueue queue(s.m_link, settings);
   SReceiverCounts counts;
   counts.Attach(queue);
   ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
-  ASSERT_TRUE(s.sim.WaitForRequestCount(1, kGenerous));
+  ASSERT_TRUE(s.m_sim.WaitForRequestCount(1, kGenerous));
   queue.Stop();
   queue.WaitForWorker();
   EXPECT_FALSE(queue.IsRunning());
   EXPECT_EQ(counts.Total(), 0);
-  EXPECT_EQ(s.link.GetMaster()->GetLastError(), ModbusError::Cancelled);
+  EXPECT_EQ(s.m_link.GetMaster()->GetLastError(), ModbusError::Cancelled);
 
   // The lock is free: the test thread exchanges at once, and so does the queue.
-  ASSERT_TRUE(s.link.SetTimeouts(usual));
-  EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+  ASSERT_TRUE(s.m_link.SetTimeouts(usual));
+  EXPECT_NE(s.m_link.GetSlaveId(CSimLink::kAddress), nullptr);
   ASSERT_TRUE(queue.Enqueue(Request(DeviceCommand::GetSlaveId)));
   queue.WaitForWorker();
   EXPECT_EQ(counts.identification.load(), 1);
@@ -200,12 +200,12 @@ TEST(BackgroundQueue, StopDuringAnExchangeReportsNothing) {
 // it waits for the device lock held by an operation, during an exchange and
 // after it ended. No lock may stay held and no thread may stay running.
 TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   // Short read timeouts keep a cancelled exchange's settling short.
-  s.SetReadTimeout(3, 0);
+  ASSERT_TRUE(s.SetReadTimeout(3, 0));
   SAppSettings settings;
-  auto queue = std::make_unique<CBackgroundQueue>(s.link, settings);
+  auto queue = std::make_unique<CBackgroundQueue>(s.m_link, settings);
   SReceiverCounts counts;
   counts.Attach(*queue);
   const DeviceCommand commands[] = {DeviceCommand::ReadTarvikState, DeviceCommand::GetSlaveId,
@@ -221,8 +221,8 @@ TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
       case 1: {  // an operation competes for the lock and is cancelled
         SDeviceRequest r;
         r.command = DeviceCommand::ReadTarvikState;
-        r.address = SSimLink::kAddress;
-        COperationRunner runner(std::make_unique<CDeviceOperation>(s.link, std::move(r)));
+        r.address = CSimLink::kAddress;
+        COperationRunner runner(std::make_unique<CDeviceOperation>(s.m_link, std::move(r)));
         runner.Start();
         queue->Enqueue(request);
         runner.Cancel();
@@ -241,8 +241,8 @@ TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
       default: {  // an operation runs to its end beside the queue
         SDeviceRequest r;
         r.command = DeviceCommand::GetSlaveId;
-        r.address = SSimLink::kAddress;
-        COperationRunner runner(std::make_unique<CDeviceOperation>(s.link, std::move(r)));
+        r.address = CSimLink::kAddress;
+        COperationRunner runner(std::make_unique<CDeviceOperation>(s.m_link, std::move(r)));
         runner.RunAndWait();
         break;
       }
@@ -254,8 +254,8 @@ TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
   EXPECT_EQ(queue->PendingCount(), 0u);
   queue.reset();
   // Nobody holds the device lock: an exchange of this thread goes through.
-  s.SetReadTimeout(125, 1);
-  EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+  ASSERT_TRUE(s.SetReadTimeout(125, 1));
+  EXPECT_NE(s.m_link.GetSlaveId(CSimLink::kAddress), nullptr);
   EXPECT_GT(counts.Total(), 0);
 }
 
@@ -263,14 +263,14 @@ TEST(BackgroundQueueStress, StopCancelAndEnqueueAtAnyMoment) {
 // and the main window told; without a number nothing is dialed and the dial
 // counts as failed.
 TEST(BackgroundQueue, ModemDialThroughTheQueue) {
-  SSimSettings settings = SSimLink::Settings(115200);
+  SSimSettings settings = CSimLink::Settings(115200);
   settings.modem = true;
   settings.dialDelay = std::chrono::milliseconds(50);
-  SSimLink s(settings);
-  s.Open();
-  s.link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
+  CSimLink s(settings);
+  ASSERT_TRUE(s.Open());
+  s.m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
   SAppSettings appSettings;
-  CBackgroundQueue queue(s.link, appSettings);
+  CBackgroundQueue queue(s.m_link, appSettings);
   std::mutex lock;
   std::vector<SBackgroundRequest> ended;
   std::condition_variable told;
@@ -292,8 +292,8 @@ TEST(BackgroundQueue, ModemDialThroughTheQueue) {
   EXPECT_TRUE(ended[0].phone.empty());
   EXPECT_EQ(ended[0].modemCode, ModemStatus::Success);
   EXPECT_TRUE(ended[1].linkFailed);
-  EXPECT_EQ(s.sim.GetDialCount(), 1);
-  EXPECT_EQ(s.sim.GetModemCommands(), std::vector<std::string>{"ATD5551234"});
-  EXPECT_TRUE(s.link.IsModemConnected());
-  EXPECT_EQ(s.link.GetPhoneNumber(), "5551234");
+  EXPECT_EQ(s.m_sim.GetDialCount(), 1);
+  EXPECT_EQ(s.m_sim.GetModemCommands(), std::vector<std::string>{"ATD5551234"});
+  EXPECT_TRUE(s.m_link.IsModemConnected());
+  EXPECT_EQ(s.m_link.GetPhoneNumber(), "5551234");
 }

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "RandomBytes.h"
-#include "SimulatedLogger.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
-#include "core/devicelink/ModBusHelper.h"
 #include "core/base/CancelEvent.h"
 #include "core/operations/CopyFilesFoldersOperation.h"
 #include "core/base/Localization.h"
@@ -30,7 +29,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Op = CCopyFilesFoldersOperation;
 
-constexpr std::uint8_t kAddress = 17;
+constexpr std::uint8_t kAddress = CSimLink::kAddress;
 constexpr std::size_t kChunk = 246;  // bytes of one file-read answer
 
 Bytes Pattern(std::size_t size, unsigned seed) { return RandomBytes<Bytes>(size, seed); }
@@ -93,27 +92,22 @@ struct SAccessQuestion : IFileAccessQuestion {
   std::vector<std::pair<std::string, EProblem>> asked;
 };
 
-class CopyFilesFolders : public ::testing::Test {
- public:
-  CopyFilesFolders() : m_sim(Settings(m_dir / "card")) {}
+// The card folder (made before the logger starts) and the local folder.
+struct SCopyFolders {
+  SCopyFolders() { fs::create_directories(m_card); }
+  TempDir m_dir;
+  fs::path m_card = m_dir / "card";
+  fs::path m_local = m_dir / "local";
+};
 
-  static SSimSettings Settings(const fs::path& card) {
-    fs::create_directories(card);
-    SSimSettings s;
-    s.address = kAddress;
-    s.baud = 115200;
-    s.card = card;
-    return s;
-  }
+class CopyFilesFolders : public SCopyFolders, public SimLinkTest {
+ public:
+  CopyFilesFolders() : SimLinkTest(CSimLink::CardSettings(m_card)) {}
 
  protected:
   void SetUp() override {
     fs::create_directories(m_local);
-    ASSERT_TRUE(m_sim.Start());
-    ASSERT_TRUE(m_link.ChangePort(m_sim.PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    ASSERT_TRUE(m_link.SetSettings(line, true));
+    SimLinkTest::SetUp();
   }
 
   // A card file with content of its own.
@@ -177,11 +171,6 @@ class CopyFilesFolders : public ::testing::Test {
     return folders;
   }
 
-  TempDir m_dir;
-  fs::path m_card = m_dir / "card";
-  fs::path m_local = m_dir / "local";
-  CSimulatedLogger m_sim;
-  CModBusHelper m_link;
   SRecordedProgress m_progress;
   std::string m_console;
   // Of the last Sync.

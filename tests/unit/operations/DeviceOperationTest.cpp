@@ -13,12 +13,12 @@
 
 using namespace tarvik;
 using namespace std::chrono_literals;
-using tarvik::test::SSimLink;
+using tarvik::test::CSimLink;
 
 namespace {
 
 SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
-  return SSimLink::Request(command, std::move(input));
+  return CSimLink::Request(command, std::move(input));
 }
 
 // Records the progress of a list operation and runs an action before an item.
@@ -49,8 +49,8 @@ class CRecordingProgress : public IOperationProgress {
 }  // namespace
 
 TEST(DeviceOperation, MissingInputFailsAndRunsNothing) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   struct SCase {
     DeviceCommand command;
     DeviceInput input;  // none, or of the wrong type
@@ -73,19 +73,19 @@ TEST(DeviceOperation, MissingInputFailsAndRunsNothing) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.command));
-    CDeviceOperation op(s.link, Request(c.command, c.input));
+    CDeviceOperation op(s.m_link, Request(c.command, c.input));
     EXPECT_EQ(op.Run(nullptr), 1);
     EXPECT_TRUE(op.Request().failed);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(op.Request().result));
   }
-  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+  EXPECT_EQ(s.m_sim.GetRequestCount(), 0);
 }
 
 TEST(DeviceOperation, CommandsStoreTheirResultAndOutcome) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   {
-    CDeviceOperation op(s.link, Request(DeviceCommand::GetSlaveId));
+    CDeviceOperation op(s.m_link, Request(DeviceCommand::GetSlaveId));
     ASSERT_EQ(op.Run(nullptr), 1);
     EXPECT_FALSE(op.Request().failed);
     EXPECT_EQ(op.Request().resultCode, ModbusError::Success);
@@ -94,7 +94,7 @@ TEST(DeviceOperation, CommandsStoreTheirResultAndOutcome) {
     EXPECT_EQ(*op.Request().ResultAs<std::string>(), "Tarvik SIM 1.0");
   }
   {
-    CDeviceOperation op(s.link, Request(DeviceCommand::ReadIndividualArchiveParameters, DeviceInput{5}));
+    CDeviceOperation op(s.m_link, Request(DeviceCommand::ReadIndividualArchiveParameters, DeviceInput{5}));
     ASSERT_EQ(op.Run(nullptr), 1);
     EXPECT_FALSE(op.Request().failed);
     ASSERT_NE(op.Request().ResultAs<SIndividualArchiveParameters>(), nullptr);
@@ -103,8 +103,8 @@ TEST(DeviceOperation, CommandsStoreTheirResultAndOutcome) {
   }
   {
     // The logger refuses: failed, with its exception code, and no result.
-    s.sim.AnswerException(2, 1);
-    CDeviceOperation op(s.link, Request(DeviceCommand::ReadTarvikState));
+    s.m_sim.AnswerException(2, 1);
+    CDeviceOperation op(s.m_link, Request(DeviceCommand::ReadTarvikState));
     ASSERT_EQ(op.Run(nullptr), 1);
     EXPECT_TRUE(op.Request().failed);
     EXPECT_EQ(op.Request().resultCode, ModbusError::IllegalDataAddress);
@@ -113,29 +113,29 @@ TEST(DeviceOperation, CommandsStoreTheirResultAndOutcome) {
 }
 
 TEST(DeviceOperation, StopEventSetBeforehandRunsNothing) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   CCancelEvent stop;
   stop.Set();
-  CDeviceOperation device(s.link, Request(DeviceCommand::GetSlaveId));
+  CDeviceOperation device(s.m_link, Request(DeviceCommand::GetSlaveId));
   EXPECT_EQ(device.Run(&stop), 0);
-  CProcessArciveChannelsOperation list(s.link,
+  CProcessArciveChannelsOperation list(s.m_link,
                                        Request(DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{1}}));
   EXPECT_EQ(list.Run(&stop), 0);
-  CScanForDeviceOperation scan(s.link, SSimLink::kAddress, 0);
+  CScanForDeviceOperation scan(s.m_link, CSimLink::kAddress, 0);
   EXPECT_EQ(scan.Run(&stop), 0);
   EXPECT_FALSE(scan.IsFound());
-  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+  EXPECT_EQ(s.m_sim.GetRequestCount(), 0);
 }
 
 TEST(DeviceOperation, CancelDuringAnExchangeGivesCancelled) {
-  SSimLink s;
-  s.Open();
-  s.SetReadTimeout(600000, 0);
-  s.sim.AnswerNothing(1);
-  COperationRunner runner(std::make_unique<CDeviceOperation>(s.link, Request(DeviceCommand::ReadTarvikState)));
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
+  ASSERT_TRUE(s.SetReadTimeout(600000, 0));
+  s.m_sim.AnswerNothing(1);
+  COperationRunner runner(std::make_unique<CDeviceOperation>(s.m_link, Request(DeviceCommand::ReadTarvikState)));
   ASSERT_TRUE(runner.Start());
-  ASSERT_TRUE(s.sim.WaitForRequestCount(1, 20s));
+  ASSERT_TRUE(s.m_sim.WaitForRequestCount(1, 20s));
   runner.Cancel();
   EXPECT_EQ(runner.Wait(), 0);
   auto& op = static_cast<CDeviceOperation&>(runner.Operation());
@@ -146,15 +146,15 @@ TEST(DeviceOperation, CancelDuringAnExchangeGivesCancelled) {
 // Writing three channels where the logger refuses the second: every channel
 // is tried, each with its own outcome, and the progress follows the list.
 TEST(ProcessArciveChannelsOperation, WriteContinuesAfterAFailedChannel) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   std::vector<SIndividualArchiveParameters> records(3);
   const int channels[] = {4, 17, 63};
   for (int i = 0; i < 3; ++i) records[i].channel = static_cast<std::int16_t>(channels[i]);
-  CProcessArciveChannelsOperation op(s.link, Request(DeviceCommand::WriteChannelList, DeviceInput{std::move(records)}));
+  CProcessArciveChannelsOperation op(s.m_link, Request(DeviceCommand::WriteChannelList, DeviceInput{std::move(records)}));
   CRecordingProgress progress;
   progress.beforeItem = [&](int index) {
-    if (index == 1) s.sim.AnswerException(3, 1);
+    if (index == 1) s.m_sim.AnswerException(3, 1);
   };
   op.SetProgress(&progress);
   ASSERT_EQ(op.Run(nullptr), 1);
@@ -168,10 +168,10 @@ TEST(ProcessArciveChannelsOperation, WriteContinuesAfterAFailedChannel) {
 }
 
 TEST(ProcessArciveChannelsOperation, ReadFillsFailedEntriesWithDefaults) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   // 70 is no channel: its read fails without traffic.
-  CProcessArciveChannelsOperation op(s.link,
+  CProcessArciveChannelsOperation op(s.m_link,
                                      Request(DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{2, 70, 9}}));
   ASSERT_EQ(op.Run(nullptr), 1);
   const auto* records = op.Request().ResultAs<std::vector<SIndividualArchiveParameters>>();
@@ -184,24 +184,24 @@ TEST(ProcessArciveChannelsOperation, ReadFillsFailedEntriesWithDefaults) {
 }
 
 TEST(ProcessArciveChannelsOperation, MissingListFailsAndRunsNothing) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   for (const DeviceCommand command : {DeviceCommand::WriteChannelList, DeviceCommand::ReadChannelList}) {
-    CProcessArciveChannelsOperation op(s.link, Request(command));
+    CProcessArciveChannelsOperation op(s.m_link, Request(command));
     EXPECT_EQ(op.Run(nullptr), 1);
     EXPECT_TRUE(op.Request().failed);
   }
-  EXPECT_EQ(s.sim.GetRequestCount(), 0);
+  EXPECT_EQ(s.m_sim.GetRequestCount(), 0);
 }
 
 // The logger answers only at 2400 baud: the scan asks at the nine other
 // speeds first, in its order, and the logger hears only the last request
 // (an unanswered request at another speed leaves nothing to wait for).
 TEST(ScanForDeviceOperation, FindsTheLoggerAt2400AfterTheNineOtherSpeeds) {
-  SSimLink s(2400);
-  s.Open(9600);
-  s.link.GetMaster()->SetRetryCount(0);
-  CScanForDeviceOperation op(s.link, SSimLink::kAddress, 0);
+  CSimLink s(2400);
+  ASSERT_TRUE(s.Open(9600));
+  s.m_link.GetMaster()->SetRetryCount(0);
+  CScanForDeviceOperation op(s.m_link, CSimLink::kAddress, 0);
   CRecordingProgress progress;
   op.SetProgress(&progress);
   ASSERT_EQ(op.Run(nullptr), 1);
@@ -210,23 +210,23 @@ TEST(ScanForDeviceOperation, FindsTheLoggerAt2400AfterTheNineOtherSpeeds) {
   std::vector<int> tried;
   for (const auto& [kind, code, index] : progress.Events()) tried.push_back(code);
   EXPECT_EQ(tried, (std::vector<int>{3, 9, 0, 8, 7, 6, 5, 4, 2, 1}));
-  EXPECT_EQ(s.sim.GetRequestCount(), 1);
+  EXPECT_EQ(s.m_sim.GetRequestCount(), 1);
   SLineSettings line;
-  ASSERT_TRUE(s.link.ReadSettings(line));
+  ASSERT_TRUE(s.m_link.ReadSettings(line));
   EXPECT_EQ(line.baud, 2400u);
   // The answer timeout of the last speed has twice the answer delay added.
   SCommTimeouts t;
-  ASSERT_TRUE(s.link.ReadTimeouts(t));
+  ASSERT_TRUE(s.m_link.ReadTimeouts(t));
   EXPECT_EQ(t.ReadTotalTimeoutConstant, TimeoutsForLine(line).ReadTotalTimeoutConstant);
 }
 
 TEST(ScanForDeviceOperation, AddsTwiceTheAnswerDelay) {
-  SSimLink s(9600);
-  s.Open(9600);
-  CScanForDeviceOperation op(s.link, SSimLink::kAddress, 7);
+  CSimLink s(9600);
+  ASSERT_TRUE(s.Open(9600));
+  CScanForDeviceOperation op(s.m_link, CSimLink::kAddress, 7);
   ASSERT_EQ(op.Run(nullptr), 1);
   EXPECT_EQ(op.FoundSpeedCode(), 3);
   SCommTimeouts t;
-  ASSERT_TRUE(s.link.ReadTimeouts(t));
+  ASSERT_TRUE(s.m_link.ReadTimeouts(t));
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 125u + 14u);
 }

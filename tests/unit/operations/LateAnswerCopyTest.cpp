@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kAddress = SSimLink::kAddress;
+constexpr std::uint8_t kAddress = CSimLink::kAddress;
 
 // Files whose beginnings all look alike to the logger's read requests: the
 // answer to "open and read from offset 0" is the same frame for every file
@@ -48,8 +48,8 @@ class LateAnswerCopy : public ::testing::TestWithParam<SLateCopyCase> {
   void SetUp() override {
     for (const auto& [name, content] : kCard) m_dir.Write("card/" + name, content);
     fs::create_directories(m_dir / "local");
-    m_logger = std::make_unique<SSimLink>(SSimLink::CardSettings(m_dir / "card"));
-    m_logger->Open();
+    m_logger = std::make_unique<CSimLink>(CSimLink::CardSettings(m_dir / "card"));
+    ASSERT_TRUE(m_logger->Open());
   }
 
   // One synchronization run: the whole card, existing files resumed, other
@@ -58,7 +58,7 @@ class LateAnswerCopy : public ::testing::TestWithParam<SLateCopyCase> {
     auto request = std::make_unique<SCopyRequest>();
     request->destination = (m_dir / "local").string();
     request->source = "\\";
-    CCopyFilesFoldersOperation op(m_logger->link, kAddress, std::move(request));
+    CCopyFilesFoldersOperation op(m_logger->m_link, kAddress, std::move(request));
     op.SetAppendAll(true);
     op.SetSkipSilently(true);
     op.SetHoldLock(false);
@@ -84,12 +84,12 @@ class LateAnswerCopy : public ::testing::TestWithParam<SLateCopyCase> {
   }
 
   TempDir m_dir;
-  std::unique_ptr<SSimLink> m_logger;
+  std::unique_ptr<CSimLink> m_logger;
 };
 
 TEST_P(LateAnswerCopy, EveryLocalFileIsABeginningOfItsOwnCardFile) {
   const SLateCopyCase c = GetParam();
-  m_logger->sim.AnswerLate(std::chrono::milliseconds(c.delayMs), c.requests, c.request);
+  m_logger->m_sim.AnswerLate(std::chrono::milliseconds(c.delayMs), c.requests, c.request);
   Synchronize();
   ExpectPrefixes(false);
   Synchronize();
@@ -116,17 +116,17 @@ TEST(LateAnswerCopyCard, ACleanRunSendsTheCountedRequests) {
   TempDir dir;
   for (const auto& [name, content] : kCard) dir.Write("card/" + name, content);
   fs::create_directories(dir / "local");
-  SSimLink logger(SSimLink::CardSettings(dir / "card"));
-  logger.Open();
+  CSimLink logger(CSimLink::CardSettings(dir / "card"));
+  ASSERT_TRUE(logger.Open());
   auto request = std::make_unique<SCopyRequest>();
   request->destination = (dir / "local").string();
   request->source = "\\";
-  CCopyFilesFoldersOperation op(logger.link, kAddress, std::move(request));
+  CCopyFilesFoldersOperation op(logger.m_link, kAddress, std::move(request));
   op.SetAppendAll(true);
   op.SetHoldLock(false);
   CCancelEvent cancel;
   ASSERT_EQ(op.Run(&cancel), 1);
-  EXPECT_EQ(logger.sim.GetRequestCount(), kRequestsOfARun);
+  EXPECT_EQ(logger.m_sim.GetRequestCount(), kRequestsOfARun);
 }
 
 }  // namespace

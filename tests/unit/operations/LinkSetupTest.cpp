@@ -9,7 +9,7 @@
 #include "core/base/AppSettings.h"
 
 using namespace tarvik;
-using tarvik::test::SSimLink;
+using tarvik::test::CSimLink;
 
 namespace {
 
@@ -83,22 +83,22 @@ TEST(ConfigureLink, LineTimeoutsRetriesAndKind) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SSimLink s(9600, /*onlyOwnSpeed=*/false);
-    s.Open(1200);
-    s.link.GetMaster()->SetRetryCount(5);
+    CSimLink s(9600, /*onlyOwnSpeed=*/false);
+    ASSERT_TRUE(s.Open(1200));
+    s.m_link.GetMaster()->SetRetryCount(5);
     SSetupCounts counts;
-    ConfigureLink(s.link, c.settings, c.withSpeed, true, counts.Services(s.link));
+    ConfigureLink(s.m_link, c.settings, c.withSpeed, true, counts.Services(s.m_link));
     SLineSettings line;
-    ASSERT_TRUE(s.link.ReadSettings(line));
+    ASSERT_TRUE(s.m_link.ReadSettings(line));
     EXPECT_EQ(line.baud, c.baud);
     SCommTimeouts t;
-    ASSERT_TRUE(s.link.ReadTimeouts(t));
+    ASSERT_TRUE(s.m_link.ReadTimeouts(t));
     EXPECT_EQ(t.ReadTotalTimeoutConstant, c.readConstant);
     EXPECT_EQ(t.ReadIntervalTimeout, c.readInterval);
-    EXPECT_EQ(s.link.GetMaster()->GetRetryCount(), c.retries);
-    EXPECT_EQ(s.link.GetConnectionKind(), c.kind);
+    EXPECT_EQ(s.m_link.GetMaster()->GetRetryCount(), c.retries);
+    EXPECT_EQ(s.m_link.GetConnectionKind(), c.kind);
     // The pre-send delay follows the line.
-    EXPECT_EQ(s.link.GetMaster()->GetPreSendDelay(), SilentIntervalMs(line));
+    EXPECT_EQ(s.m_link.GetMaster()->GetPreSendDelay(), SilentIntervalMs(line));
     EXPECT_EQ(counts.refreshed, 1);
     EXPECT_EQ(counts.stopped, 0);  // no phone: nothing dialed
   }
@@ -113,11 +113,11 @@ TEST(ConfigureLink, ModemWithAPhoneDialsAndAFailedDialStopsTheLink) {
   };
   for (const SCase& c : {SCase{true, true, 1, 0}, SCase{false, true, 1, 1}, SCase{false, false, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.connects << c.withDialing);
-    SSimLink s(9600, false);
-    s.Open();
+    CSimLink s(9600, false);
+    ASSERT_TRUE(s.Open());
     CRecordingDialer dialer(c.connects);
     SSetupCounts counts;
-    ConfigureLink(s.link, Modem(3, 7, "5551234"), true, c.withDialing, counts.Services(s.link, &dialer));
+    ConfigureLink(s.m_link, Modem(3, 7, "5551234"), true, c.withDialing, counts.Services(s.m_link, &dialer));
     EXPECT_EQ(dialer.dialed.size(), static_cast<std::size_t>(c.dials));
     if (!dialer.dialed.empty()) {
       EXPECT_EQ(dialer.dialed[0], "5551234");
@@ -153,17 +153,17 @@ TEST(ConfigureLink, ClosedPortChangesNothing) {
 }
 
 TEST(OpenLink, OpensTheSettingsPortAndConfiguresIt) {
-  SSimLink s(9600);
-  ASSERT_TRUE(s.sim.Start());
+  CSimLink s(9600);
+  ASSERT_TRUE(s.m_sim.Start());
   SAppSettings settings = Direct(3, 1);
-  settings.com_port = s.sim.PortPath();
+  settings.com_port = s.m_sim.PortPath();
   SSetupCounts counts;
-  OpenLink(s.link, settings, counts.Services(s.link));
-  ASSERT_TRUE(s.link.IsPortOpen());
+  OpenLink(s.m_link, settings, counts.Services(s.m_link));
+  ASSERT_TRUE(s.m_link.IsPortOpen());
   SCommTimeouts t;
-  ASSERT_TRUE(s.link.ReadTimeouts(t));
+  ASSERT_TRUE(s.m_link.ReadTimeouts(t));
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 126u);
   EXPECT_EQ(counts.refreshed, 1);
   // The logger answers at the configured speed.
-  EXPECT_NE(s.link.GetSlaveId(SSimLink::kAddress), nullptr);
+  EXPECT_NE(s.m_link.GetSlaveId(CSimLink::kAddress), nullptr);
 }

@@ -294,10 +294,10 @@ TEST(OperationProgress, CardCopyCountsTheBytesOfTheWholeRun) {
   TempDir dir;
   const fs::path card = dir / "card";
   fs::create_directories(card);
-  SSimSettings settings = SSimLink::Settings(115200);
+  SSimSettings settings = CSimLink::Settings(115200);
   settings.card = card;
-  SSimLink s(settings);
-  s.Open();
+  CSimLink s(settings);
+  ASSERT_TRUE(s.Open());
   const struct {
     std::string name;
     std::size_t size;
@@ -313,7 +313,7 @@ TEST(OperationProgress, CardCopyCountsTheBytesOfTheWholeRun) {
   request->destination = (dir / "local").string();
   request->source = "\\";
   fs::create_directories(request->destination);
-  CCopyFilesFoldersOperation op(s.link, SSimLink::kAddress, std::move(request));
+  CCopyFilesFoldersOperation op(s.m_link, CSimLink::kAddress, std::move(request));
 
   // When the total is announced, the progress already counts it in bytes.
   struct SAtTotal : IOperationProgress {
@@ -346,7 +346,7 @@ TEST(OperationProgress, CardCopyCountsTheBytesOfTheWholeRun) {
 }
 
 SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
-  return SSimLink::Request(command, std::move(input));
+  return CSimLink::Request(command, std::move(input));
 }
 
 std::vector<SIndividualArchiveParameters> Records(const std::vector<int>& channels) {
@@ -358,8 +358,8 @@ std::vector<SIndividualArchiveParameters> Records(const std::vector<int>& channe
 // Channel lists count channels, the item being the channel as the operator
 // numbers it; a channel whose transfer failed is done with all the same.
 TEST(OperationProgress, ChannelListsCountTheirChannels) {
-  SSimLink s;
-  s.Open();
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
   using Numbers = std::vector<int>;
   const struct {
     const char* what;
@@ -375,7 +375,7 @@ TEST(OperationProgress, ChannelListsCountTheirChannels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CProcessArciveChannelsOperation op(s.link, Request(c.command, c.input));
+    CProcessArciveChannelsOperation op(s.m_link, Request(c.command, c.input));
     ASSERT_EQ(op.Run(nullptr), 1);
     EXPECT_TRUE(op.Completed());
     EXPECT_EQ(op.ProgressSnapshot(), c.expected);
@@ -395,10 +395,10 @@ TEST(OperationProgress, SpeedSearchCountsTheSpeedsTried) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.loggerBaud);
-    SSimLink s(c.loggerBaud);
-    s.Open(9600);
-    s.link.GetMaster()->SetRetryCount(0);
-    CScanForDeviceOperation op(s.link, SSimLink::kAddress, 0);
+    CSimLink s(c.loggerBaud);
+    ASSERT_TRUE(s.Open(9600));
+    s.m_link.GetMaster()->SetRetryCount(0);
+    CScanForDeviceOperation op(s.m_link, CSimLink::kAddress, 0);
     ASSERT_EQ(op.Run(nullptr), 1);
     ASSERT_TRUE(op.IsFound());
     EXPECT_EQ(op.ProgressSnapshot(), c.expected);
@@ -407,9 +407,9 @@ TEST(OperationProgress, SpeedSearchCountsTheSpeedsTried) {
 
 // A single device command has nothing to count.
 TEST(OperationProgress, DeviceCommandCountsNothing) {
-  SSimLink s;
-  s.Open();
-  CDeviceOperation op(s.link, Request(DeviceCommand::GetSlaveId));
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
+  CDeviceOperation op(s.m_link, Request(DeviceCommand::GetSlaveId));
   ASSERT_EQ(op.Run(nullptr), 1);
   EXPECT_TRUE(op.Completed());
   ASSERT_NE(op.Request().ResultAs<std::string>(), nullptr);

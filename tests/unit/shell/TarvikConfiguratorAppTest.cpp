@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "RandomBytes.h"
-#include "SimulatedLogger.h"
+#include "SimLink.h"
 #include "TempDir.h"
 #include "core/devicelink/CommTimeouts.h"
 #include "core/devicelink/ModBusHelper.h"
@@ -27,16 +27,13 @@ using namespace tarvik;
 
 namespace {
 
-constexpr std::uint8_t kLoggerAddress = 17;
+constexpr std::uint8_t kLoggerAddress = test::CSimLink::kAddress;
 constexpr auto kGenerous = std::chrono::seconds(30);
 
 // The simulated logger with a memory card, at an address that is not the
 // settings' default.
 std::unique_ptr<CSimulatedLogger> StartLogger(const TempDir& dir) {
-  SSimSettings s;
-  s.address = kLoggerAddress;
-  s.baud = 115200;
-  s.card = dir / "card";
+  SSimSettings s = test::CSimLink::CardSettings(dir / "card");
   s.link = dir / "port";
   auto sim = std::make_unique<CSimulatedLogger>(s);
   EXPECT_TRUE(sim->Start());

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "RandomBytes.h"
-#include "SimulatedLogger.h"
+#include "SimLink.h"
 #include "TempDir.h"
-#include "core/devicelink/ModBusHelper.h"
 #include "core/base/AppSettings.h"
 #include "core/shell/ConsoleOutput.h"
 #include "core/base/Localization.h"
@@ -29,30 +28,22 @@ namespace fs = std::filesystem;
 using Controller = CSynchronizationController;
 using Op = CCopyFilesFoldersOperation;
 
-constexpr std::uint8_t kAddress = 16;
 constexpr std::size_t kChunk = 246;  // bytes of one file-read answer
 
-SSimSettings SimSettings(const fs::path& card) {
-  fs::create_directories(card);
-  SSimSettings s;
-  s.address = kAddress;
-  s.baud = 115200;
-  s.card = card;
-  return s;
-}
+// The temporary folder with the card, made before the logger starts.
+struct SSyncFolder {
+  SSyncFolder() { fs::create_directories(m_dir / "card"); }
+  TempDir m_dir;
+};
 
 // A controller on the simulated logger with hooks that record what the
 // window would be asked to do.
-class SyncFixture {
+class SyncFixture : public SSyncFolder, public CSimLink {
  public:
-  explicit SyncFixture(bool consoleMode = false) : m_sim(SimSettings(m_dir / "card")) {
+  explicit SyncFixture(bool consoleMode = false) : CSimLink(CardSettings(m_dir / "card")) {
     m_dir.Write("card/a.csv", RandomBytes(500, 1));
     m_dir.Write("card/sub/b.csv", RandomBytes(300, 2));
-    EXPECT_TRUE(m_sim.Start());
-    EXPECT_TRUE(m_link.ChangePort(m_sim.PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    EXPECT_TRUE(m_link.SetSettings(line, true));
+    EXPECT_TRUE(Open());
 
     settings.device_address = kAddress;
     settings.folder = (m_dir / "dest").string();
@@ -116,10 +107,7 @@ class SyncFixture {
 
   int FileReads() const { return m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4); }
 
-  TempDir m_dir;
   CLocalization m_loc{m_dir / "no-languages"};
-  CSimulatedLogger m_sim;
-  CModBusHelper m_link;
   SAppSettings settings;
   CPostedCallQueue posted;
   bool linkStarted = true;
