@@ -70,6 +70,7 @@ class HelpCommandTest : public QObject {
     dir.Write("lang/Deutsch.xml", "<l><resource><key>IDS_HELP</key><value>Hilfe</value></resource></l>");
     CTarvikConfiguratorApp app(dir / "lang");
     app.Settings().language = "English";
+    app.Settings().link_started = false;  // no logger here: the link stays stopped
     CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
     w.show();
     w.activateWindow();

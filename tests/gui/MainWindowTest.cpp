@@ -150,6 +150,7 @@ class MainWindowTest : public QObject {
   void ToolbarTabsAndPanels() {
     TempDir dir;
     CTarvikConfiguratorApp app(dir / "none");
+    app.Settings().link_started = false;
     CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
     w.show();
     QStringList buttons;
@@ -160,6 +161,7 @@ class MainWindowTest : public QObject {
     // The link indicator is hidden while the link is stopped and takes no clicks.
     auto* indicator = w.findChild<QToolButton*>("linkIndicator");
     QVERIFY(indicator && !indicator->isVisible());
+    QVERIFY(!w.findChild<QAction*>("linkIndicatorAction")->isVisible());
     QVERIFY(indicator->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(indicator->text(), QStringLiteral("Связь не установлена"));
 

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include "StringIds.h"
+#include "core/devicelink/ModBusHelper.h"
 #include "core/operations/BackgroundQueue.h"
 #include "gui/shell/AboutDlg.h"
 #include "core/base/AppSettings.h"
@@ -30,7 +32,9 @@
 #include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/devicelink/ModemConnectDlg.h"
 #include "gui/devicelink/ResultCtrl.h"
+#include "gui/operations/LongRunDlg.h"
 #include "gui/devicelink/StatusCtrl.h"
 
 namespace tarvik {
@@ -56,7 +60,9 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
       m_settings(app.Settings()),
       m_localization(app.Localization()),
       m_queue(app.Queue()),
-      m_settingsPath(std::move(settingsPath)) {
+      m_link(app.Link()),
+      m_settingsPath(std::move(settingsPath)),
+      m_caption(app.Localization()) {
   setObjectName("mainWindow");
   setWindowIcon(ApplicationIcon());
   BuildMenus();
@@ -65,7 +71,75 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   BuildClientArea();
   Relabel();
   ApplyMinimumSize();
+
+  m_identificationRequest.command = DeviceCommand::GetSlaveId;
+  m_stateRequest.command = DeviceCommand::ReadTarvikState;
+  m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(m_settings.device_address);
+  m_steps.Register(EPageStep::kReadIdentification, [this] { m_queue.Enqueue(m_identificationRequest); });
+  SubscribeToCore();
+
+  m_pollTimer = new QTimer(this);
+  m_pollTimer->setObjectName("statePollTimer");
+  connect(m_pollTimer, &QTimer::timeout, this, &CTarvikConfiguratorDlg::OnPollTimer);
+  m_lostTimer = new QTimer(this);
+  m_lostTimer->setObjectName("linkLostTimer");
+  m_lostTimer->setInterval(CLinkIndicator::kSecondsTickMs);
+  connect(m_lostTimer, &QTimer::timeout, this, &CTarvikConfiguratorDlg::OnLostSecond);
+  connect(m_buttonStartStop, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnStartStop);
+  auto* pause = new QShortcut(QKeySequence(Qt::Key_Pause), this);
+  pause->setObjectName("shortcutPause");
+  pause->setContext(Qt::ApplicationShortcut);
+  connect(pause, &QShortcut::activated, this, &CTarvikConfiguratorDlg::OnStartStop);
+
+  // The toolbar shows the link as the settings say it runs; the link itself
+  // opens once the window's loop runs, behind the busy dialog.
+  ShowStartStop({m_settings.link_started,
+                 m_settings.link_started ? CLinkIndicator::kImageStarted : CLinkIndicator::kImageStopped,
+                 m_settings.link_started,
+                 {}});
+  if (m_settings.application_mode == 0 && m_settings.link_started) {
+    QTimer::singleShot(0, this, [this] {
+      m_queue.Enqueue(m_identificationRequest);
+      if (RunLinkAction(ELinkAction::kOpen)) OnStartStop();
+    });
+  }
+  m_pollTimer->start(1000);
 }
+
+void CTarvikConfiguratorDlg::SubscribeToCore() {
+  // Called on workers: each call only posts itself to the window's thread,
+  // with copies of what it was handed.
+  auto post = [this](auto call) {
+    QMetaObject::invokeMethod(this, [this, call = std::move(call)] { call(this); }, Qt::QueuedConnection);
+  };
+  m_resultSubscription = m_link.ResultReported().Subscribe(
+      [post](ModbusError code, ModemStatus modem) { post([code, modem](CTarvikConfiguratorDlg* w) { w->OnResult(code, modem); }); });
+  m_stateSubscription = m_queue.StateRead().Subscribe([post](const SBackgroundRequest&, const STarvikState* state) {
+    if (!state) return;
+    post([copy = *state](CTarvikConfiguratorDlg* w) {
+      if (!w->m_settings.link_started) return;
+      const bool cardPresent = w->m_statusPanel->ShowState(copy);
+      w->Page(EPage::kFileManager)->setEnabled(cardPresent);
+    });
+  });
+  m_liveValuesSubscription =
+      m_queue.LiveValuesRead().Subscribe([post](const SBackgroundRequest&, const ChannelOperationalValues* values) {
+        if (!values) return;
+        post([copy = *values](CTarvikConfiguratorDlg* w) { w->m_results->ShowValues(copy); });
+      });
+  m_identificationSubscription =
+      m_queue.IdentificationRead().Subscribe([post](const SBackgroundRequest&, const std::string* name) {
+        post([name = name ? std::optional<std::string>(*name) : std::nullopt](CTarvikConfiguratorDlg* w) {
+          if (const auto caption = w->m_caption.OnIdentification(name)) w->setWindowTitle(QString::fromStdString(*caption));
+        });
+      });
+  m_linkLostSubscription = m_link.LinkLost().Subscribe([post] {
+    post([](CTarvikConfiguratorDlg* w) {
+      if (w->m_settings.link_started) w->OnStartStop();
+    });
+  });
+}
+
 
 void CTarvikConfiguratorDlg::BuildToolbar() {
   m_toolbar = new QToolBar(this);
@@ -99,6 +173,7 @@ void CTarvikConfiguratorDlg::BuildToolbar() {
   m_linkIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_linkIndicator->setIcon(ToolbarImage(EToolbarImage::kLinkDown));
   m_linkIndicatorAction = m_toolbar->addWidget(m_linkIndicator);
+  m_linkIndicatorAction->setObjectName("linkIndicatorAction");
   m_linkIndicatorAction->setVisible(false);
 
   connect(m_buttonReadAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadAll);
@@ -180,6 +255,101 @@ void CTarvikConfiguratorDlg::showEvent(QShowEvent* event) {
     });
   }
   QMainWindow::showEvent(event);
+}
+
+void CTarvikConfiguratorDlg::OnResult(ModbusError code, ModemStatus modem) {
+  m_statusPanel->ShowResult(code, modem);
+  ApplyIndicator(m_indicator.OnResult(code, modem, m_settings.link_started, m_settings.application_mode == 0));
+}
+
+void CTarvikConfiguratorDlg::ApplyIndicator(const CLinkIndicator::SDecision& decision) {
+  if (decision.indicatorChanged) {
+    m_linkShownUp = m_indicator.IndicatorConnected();
+    m_linkIndicator->setIcon(ToolbarImage(m_linkShownUp ? EToolbarImage::kLinkUp : EToolbarImage::kLinkDown));
+    m_linkIndicator->setText(Q(m_indicator.IndicatorText(m_localization)));
+  }
+  if (decision.secondsTimer == CLinkIndicator::ETimer::kStart) m_lostTimer->start();
+  if (decision.secondsTimer == CLinkIndicator::ETimer::kStop) m_lostTimer->stop();
+  if (decision.enqueueIdentification) m_indicator.IdentificationEnqueued(m_queue.Enqueue(m_identificationRequest));
+  // After the queued call that brought the answer: a read-all runs its own
+  // dialogs.
+  if (decision.readAll) QTimer::singleShot(0, this, &CTarvikConfiguratorDlg::OnReadAll);
+}
+
+void CTarvikConfiguratorDlg::ShowStartStop(const CLinkIndicator::SStartStop& state) {
+  m_buttonStartStop->setIcon(ToolbarImage(state.startStopImage == CLinkIndicator::kImageStarted ? EToolbarImage::kStarted
+                                                                                                : EToolbarImage::kStopped));
+  m_linkIndicatorAction->setVisible(state.indicatorVisible);
+  ApplyIndicator(state.indicator);
+}
+
+void CTarvikConfiguratorDlg::OnPollTimer() {
+  if (m_settings.polling_allowed) m_queue.Enqueue(m_stateRequest);
+  ReopenLostPort();
+}
+
+void CTarvikConfiguratorDlg::ReopenLostPort() {
+  if (m_reopen && !m_reopen->IsFinished()) return;
+  m_reopen.reset();
+  // A serial port that went away while the link runs (an adapter pulled
+  // out) is opened again in the background once it is back, so that the
+  // link comes back by itself. A modem link redials on its own.
+  if (!m_settings.link_started || !m_settings.polling_allowed || m_startStopRunning || m_settings.connection_type == 0 ||
+      m_link.IsPortOpenNow()) {
+    return;
+  }
+  if (++m_reopenTicks < kReopenEveryTicks) return;
+  m_reopenTicks = 0;
+  m_reopen = std::make_unique<COperationRunner>(
+      std::make_unique<CLinkControlOperation>(m_link, ELinkAction::kOpen, m_settings));
+  m_reopen->Start();
+}
+
+void CTarvikConfiguratorDlg::OnLostSecond() {
+  if (!m_indicator.OnSecondsTick()) m_lostTimer->stop();
+}
+
+bool CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action) {
+  auto operation = std::make_unique<CLinkControlOperation>(m_link, action, m_settings);
+  const CLinkControlOperation* raw = operation.get();
+  const bool dial = action == ELinkAction::kOpen && m_settings.connection_type == 0 && !m_settings.phone_number.empty();
+  if (dial) {
+    CModemConnectDlg dialog(std::move(operation), m_settings.phone_number,
+                            [raw] { return raw->Completed() && !raw->LinkToBeStopped(); }, m_localization, this);
+    dialog.RunModal();
+  } else {
+    CLongRunDlg dialog(std::move(operation), m_localization, this);
+    dialog.RunModal();
+  }
+  return raw->Completed() && raw->LinkToBeStopped();
+}
+
+void CTarvikConfiguratorDlg::OnStartStop() {
+  if (m_startStopRunning) return;
+  m_startStopRunning = true;
+  const bool starting = !m_settings.link_started;
+  if (!starting) {
+    m_statusPanel->Clear();
+    // No request goes out any more; the one in progress ends at once.
+    m_queue.Stop();
+    if (m_reopen) {
+      m_reopen->Cancel();
+      m_reopen->Wait();
+      m_reopen.reset();
+    }
+    RunLinkAction(ELinkAction::kClose);
+  } else {
+    m_link.ResetCounters();
+  }
+  const CLinkIndicator::SStartStop state = m_indicator.OnStartStop(m_settings.link_started);
+  ShowStartStop(state);
+  m_settings.link_started = state.linkStarted;
+  bool stopAgain = false;
+  if (starting) stopAgain = RunLinkAction(ELinkAction::kOpen);
+  m_settings.polling_allowed = m_settings.link_started;
+  m_startStopRunning = false;
+  // A dial that did not connect stops the link again.
+  if (stopAgain) OnStartStop();
 }
 
 void CTarvikConfiguratorDlg::RunGuarded(EPageSequence command) {
@@ -315,7 +485,7 @@ void CTarvikConfiguratorDlg::Relabel() {
   auto text = [this](SStringId id) { return Q(m_localization.GetString(id)); };
   auto withKey = [&text](SStringId id, const char* suffix) { return text(id) + QString::fromLatin1(suffix); };
 
-  setWindowTitle(text(IDS_MAINFORM_CAPTION));
+  setWindowTitle(Q(m_caption.Relabel()));
   m_fileMenu->setTitle(text(IDS_FILE));
   m_loadSettings->setText(withKey(IDS_MENU_LOAD_SETTINGS, "\tCtrl+O"));
   m_saveSettings->setText(withKey(IDS_MENU_SAVE_SETTINGS, "\tCtrl+S"));
@@ -390,6 +560,8 @@ void CTarvikConfiguratorDlg::SaveSettings() {
 void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   // No background request is served once the window is closing.
   m_queue.Stop();
+  m_pollTimer->stop();
+  if (m_reopen) m_reopen->Cancel();
   if (!m_exitWithoutSaving && m_settings.application_mode == 0) {
     // What the panels show is what the next run starts with.
     m_steps.Run(EPageSequence::kStoreToSettings);

@@ -5,7 +5,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/base/OperationRunner.h"
+#include "core/base/Subscription.h"
+#include "core/devicelink/LinkControlOperation.h"
+#include "core/operations/BackgroundRequest.h"
+#include "core/shell/LinkIndicator.h"
 #include "core/shell/MainCommandSteps.h"
+#include "core/shell/MainWindowCaption.h"
 #include "gui/shell/ToolbarImages.h"
 
 class QAction;
@@ -13,6 +19,7 @@ class QActionGroup;
 class QFrame;
 class QMenu;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -22,6 +29,7 @@ class CBackgroundQueue;
 class CResultCtrl;
 class CStatusCtrl;
 class CLocalization;
+class CModBusHelper;
 class CTarvikConfiguratorApp;
 struct SAppSettings;
 
@@ -63,6 +71,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void OnSetDefault();
   void OnSaveToFile();
   void OnReadFromFile();
+  // Starts the link when it is stopped, stops it when it runs.
+  void OnStartStop();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -78,6 +88,19 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void RunGuarded(EPageSequence command);
   void BuildLanguageMenu();
   void SaveSettings();
+  // Subscribes to what the link and the queue tell; each call reaches the
+  // window as a queued call on its thread.
+  void SubscribeToCore();
+  void OnResult(ModbusError code, ModemStatus modem);
+  void ApplyIndicator(const CLinkIndicator::SDecision& decision);
+  void ShowStartStop(const CLinkIndicator::SStartStop& state);
+  void OnPollTimer();
+  void OnLostSecond();
+  void ReopenLostPort();
+  // Runs a link action on a worker behind the busy dialog (the dial dialog
+  // when a modem is dialed). True when the link is to be stopped (a dial
+  // that did not connect).
+  bool RunLinkAction(ELinkAction action);
   // The file dialog of the configuration files; empty when cancelled.
   QString AskConfigurationFile(bool save);
   void ShowFileError(const QString& path);
@@ -85,6 +108,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   SAppSettings& m_settings;
   CLocalization& m_localization;
   CBackgroundQueue& m_queue;
+  CModBusHelper& m_link;
   std::filesystem::path m_settingsPath;
   bool m_exitWithoutSaving = false;
 
@@ -122,8 +146,26 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   CStatusCtrl* m_statusPanel = nullptr;
   CResultCtrl* m_results = nullptr;
   CMainCommandSteps m_steps;
+  CLinkIndicator m_indicator;
+  CMainWindowCaption m_caption;
+  SBackgroundRequest m_identificationRequest;
+  SBackgroundRequest m_stateRequest;
+  QTimer* m_pollTimer = nullptr;
+  QTimer* m_lostTimer = nullptr;
+  bool m_startStopRunning = false;
+  // A port reopened in the background, tried every few polls.
+  static constexpr int kReopenEveryTicks = 2;
+  std::unique_ptr<COperationRunner> m_reopen;
+  int m_reopenTicks = 0;
   std::array<bool, 7> m_commandRunning{};
   bool m_fileCommandRunning = false;
+
+  // Last: released first, each waiting for a call of it in progress.
+  CSubscription m_resultSubscription;
+  CSubscription m_stateSubscription;
+  CSubscription m_liveValuesSubscription;
+  CSubscription m_identificationSubscription;
+  CSubscription m_linkLostSubscription;
   QActionGroup* m_languageGroup = nullptr;
   std::vector<QAction*> m_languageActions;
 };

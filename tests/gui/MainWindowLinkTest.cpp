@@ -1,0 +1,109 @@
+// The main window against the simulated logger on a pseudo-terminal, driven
+// as an operator drives it.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "SimulatedLogger.h"
+#include "TempDir.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int kWait = 15000;
+
+SSimSettings Logger(const TempDir& dir) {
+  SSimSettings s;
+  s.link = dir / "port";  // the same path when the line comes back
+  s.address = 16;
+  s.baud = 115200;
+  return s;
+}
+
+void UseLogger(SAppSettings& settings, const CSimulatedLogger& sim) {
+  settings.com_port = sim.PortPath();
+  settings.connection_type = 1;
+  settings.port_speed = 9;  // 115200
+  settings.device_address = 16;
+  settings.link_started = true;
+}
+
+}  // namespace
+
+class MainWindowLinkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartShowsTheLoggerAndStopForgetsIt() {
+    TempDir dir;
+    CSimulatedLogger sim(Logger(dir));
+    QVERIFY(sim.Start());
+    CTarvikConfiguratorApp app(dir / "none");
+    UseLogger(app.Settings(), sim);
+    // Channel 1's configuration is known, so its live value shows as a number.
+    app.Settings().channel_synchronized[0] = true;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+
+    auto* indicator = w.findChild<QToolButton*>("linkIndicator");
+    auto* stateLine = w.findChild<QLabel*>("stateLine");
+    QVERIFY(indicator->isVisible());
+    // The first good answer: the indicator, the identification in the
+    // caption, the state line.
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(),
+                              QStringLiteral("Конфигуратор Tarvik   Текущее устройство: Tarvik SIM 1.0"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(stateLine->text().startsWith(QStringLiteral("Причина последнего старта: ")), kWait);
+    QVERIFY(stateLine->text().contains(QStringLiteral("Сигнатура памяти: 0x")));
+
+    // Live values every 200 ms, set as the operator sets them.
+    auto* edit = w.findChild<QLineEdit*>("intervalEdit");
+    edit->setText(QStringLiteral("200"));
+    QTest::mouseClick(w.findChild<QPushButton*>("setIntervalButton"), Qt::LeftButton);
+    QCOMPARE(app.Settings().operational_data_read_interval, std::uint16_t{200});
+    auto* grid = w.findChild<QTableWidget*>("liveValuesGrid");
+    QTRY_VERIFY_WITH_TIMEOUT(!grid->item(0, 1)->text().isEmpty(), kWait);
+    const QString first = grid->item(0, 1)->text();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->item(0, 1)->text() != first, kWait);  // the logger's values move
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("Множитель неизвестен"));
+
+    // The line goes away and comes back.
+    sim.DropLine();
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь не установлена"), kWait);
+    QVERIFY(!w.findChild<QLabel*>("messageLine")->text().isEmpty());
+    QVERIFY(sim.RestoreLine());
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+
+    // Stop: the indicator goes, both status lines are empty, no more polls.
+    QAction* startStop = w.findChild<QAction*>("buttonStartStop");
+    startStop->trigger();
+    QAction* shown = w.findChild<QAction*>("linkIndicatorAction");
+    QVERIFY(!shown->isVisible());
+    QVERIFY(!app.Settings().link_started);
+    QVERIFY(!app.Settings().polling_allowed);
+    QVERIFY(stateLine->text().isEmpty());
+    QTest::qWait(300);
+    const int requests = sim.GetRequestCount();
+    QTest::qWait(1500);
+    QCOMPARE(sim.GetRequestCount(), requests);
+
+    // Start again: polling resumes and the link comes up.
+    startStop->trigger();
+    QVERIFY(shown->isVisible());
+    QVERIFY(app.Settings().polling_allowed);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.GetRequestCount() > requests, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+  }
+};
+
+QTEST_MAIN(MainWindowLinkTest)
+#include "MainWindowLinkTest.moc"
