@@ -75,7 +75,7 @@ bool CCopyFilesFoldersOperation::PassesFilter(std::string_view name, int filter)
 }
 
 void CCopyFilesFoldersOperation::Print(std::string_view text) const {
-  if (m_console) m_console(text);
+  if (m_console) m_console->Write(text);
 }
 
 int CCopyFilesFoldersOperation::Work() {
@@ -96,7 +96,7 @@ int CCopyFilesFoldersOperation::Work() {
     return 0;
   }
   Report().SetUnit(EProgressUnit::kBytes);
-  if (IOperationProgress* progress = Progress()) progress->OnTotalSizeKnown(ProgressTotal());
+  TotalKnown().Notify(ProgressTotal());
 
   m_phase = kCopying;
   const bool completed = Copy();
@@ -334,7 +334,7 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
   if (m_console) {
     const std::string percent = " " + std::to_string(Percent(CurrentItemDone(), size)) + "%";
     Print(shown + percent + std::string(percent.size(), '\b'));
-    if (m_percentageOn) m_percentageOn();
+    m_console->PercentageOn();
   }
   // A transfer that breaks off leaves a shorter local file, which the next
   // append resumes; until then the file counts as not copied.
@@ -343,7 +343,7 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
                   &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(), nullptr, &outcome);
   if (!outcome.Complete() && !IsCancelled()) FileNotCopied(outcome.error, outcome.localErrno);
   if (m_console) {
-    if (m_percentageOff) m_percentageOff();
+    m_console->PercentageOff();
     Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");
   }
   if (protectedFile) ::fchmod(file.fd, originalMode);

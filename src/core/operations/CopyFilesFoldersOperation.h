@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/devicelink/FileInfo.h"
+#include "core/operations/CopyConsole.h"
 #include "core/operations/CopyFailures.h"
 #include "core/operations/CopyRequest.h"
 #include "core/base/FileAccessQuestion.h"
@@ -47,8 +47,6 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   // entries without end is stopped after this many exchanges.
   static constexpr std::size_t kMaxGatheredEntries = 20000;
 
-  using ConsoleOutput = std::function<void(std::string_view)>;
-
   CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address, std::unique_ptr<SCopyRequest> request);
 
   // --- Options, set before Run ---
@@ -61,17 +59,10 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   void SetAppendAll(bool on) { m_appendAllOption = on; }
   void SetFileExistsQuestion(IFileExistsQuestion* question) { m_existsQuestion = question; }
   void SetFileAccessQuestion(IFileAccessQuestion* question) { m_accessQuestion = question; }
-  // Receives the console lines (skipped files, percentages); none by default.
-  void SetConsoleOutput(ConsoleOutput output) { m_console = std::move(output); }
-  // With console lines only: `on` is called when a file transfer starts, right
-  // after its first percentage was printed, and must not block; `off` when
-  // the transfer has ended, before the final percentage is printed. `off` may
-  // wait until its receiver has handled it, so that no live percentage is
-  // printed after it returns. Both are called on the worker thread.
-  void SetConsolePercentageHandlers(std::function<void()> on, std::function<void()> off) {
-    m_percentageOn = std::move(on);
-    m_percentageOff = std::move(off);
-  }
+  // Where the console lines go (skipped files, listings cut, percentages);
+  // none by default, and then nothing is printed. The caller's object; it
+  // must outlive the run.
+  void SetConsole(ICopyConsole* console) { m_console = console; }
 
   // --- Progress, readable from any thread ---
   // The run's progress counts bytes of the whole copy once the files are
@@ -139,9 +130,7 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   bool m_appendAllOption = false;
   IFileExistsQuestion* m_existsQuestion = nullptr;
   IFileAccessQuestion* m_accessQuestion = nullptr;
-  ConsoleOutput m_console;
-  std::function<void()> m_percentageOn;
-  std::function<void()> m_percentageOff;
+  ICopyConsole* m_console = nullptr;
 
   std::atomic<int> m_phase{kNotStarted};
   int m_depth = 0;

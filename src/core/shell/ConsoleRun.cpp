@@ -199,13 +199,13 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
 
   bool ended = false;
   bool succeeded = false;
-  SSynchronizationHooks syncHooks;
-  syncHooks.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
-  syncHooks.isLinkStarted = [&linkLost] { return !linkLost; };
-  syncHooks.runEnded = [&ended](int) { ended = true; };
-  syncHooks.consoleRunSucceeded = [&succeeded] { succeeded = true; };
-  syncHooks.consoleOutput = [this](std::string_view text) { m_out.Write(text); };
-  CSynchronizationController controller(link, m_settings, m_localization, std::move(syncHooks));
+  SSynchronizationServices syncServices;
+  syncServices.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
+  syncServices.isLinkStarted = [&linkLost] { return !linkLost; };
+  syncServices.console = &m_out;
+  CSynchronizationController controller(link, m_settings, m_localization, std::move(syncServices));
+  const CSubscription runEnded = controller.RunEnded().Subscribe([&ended](int) { ended = true; });
+  const CSubscription runSucceeded = controller.ConsoleRunSucceeded().Subscribe([&succeeded] { succeeded = true; });
   if (!controller.StartSynchronization(m_filter, true, false, m_folder)) {
     m_exitStatus = kExitFailed;
     m_consoleFinished = true;

@@ -67,30 +67,47 @@ class CSynchronizationController::CWorkerChannel : public std::enable_shared_fro
   bool m_closed = false;
 };
 
-// Passes the copy's "total known" on to the main thread.
-class CSynchronizationController::CProgressRelay : public IOperationProgress {
+// The copy's console in console mode: its lines go to the console output,
+// its percentage switch to the main thread, whose progress tick prints the
+// live percentage while it is on.
+class CSynchronizationController::CConsoleRelay : public ICopyConsole {
  public:
-  CProgressRelay(std::shared_ptr<CWorkerChannel> channel, CSynchronizationController* controller, unsigned runId)
-      : m_channel(std::move(channel)), m_controller(controller), m_runId(runId) {}
+  CConsoleRelay(IConsoleOutput& output, std::weak_ptr<CWorkerChannel> channel, CSynchronizationController* controller,
+                unsigned runId)
+      : m_output(output), m_channel(std::move(channel)), m_controller(controller), m_runId(runId) {}
 
-  void OnTotalSizeKnown(std::uint64_t bytes) override {
-    m_channel->Post([controller = m_controller, id = m_runId, bytes] { controller->OnTotalKnown(id, bytes); });
+  void Write(std::string_view text) override { m_output.Write(text); }
+  void PercentageOn() override {
+    if (auto channel = m_channel.lock()) {
+      channel->Post([controller = m_controller, id = m_runId] { controller->SetConsolePercentage(id, true); });
+    }
+  }
+  void PercentageOff() override {
+    // Waited for: once it returns, the main thread prints no live
+    // percentage over the final one.
+    if (auto channel = m_channel.lock()) {
+      channel->Send([controller = m_controller, id = m_runId] { controller->SetConsolePercentage(id, false); });
+    }
   }
 
  private:
-  std::shared_ptr<CWorkerChannel> m_channel;
+  IConsoleOutput& m_output;
+  std::weak_ptr<CWorkerChannel> m_channel;
   CSynchronizationController* m_controller;
   unsigned m_runId;
 };
 
 // One run: owned by the main thread. The thread uses the operation, the
-// cancel event and the channel, and is joined before any of them goes.
+// cancel event, the channel and the console relay, and is joined before any
+// of them goes.
 struct CSynchronizationController::SRun {
   unsigned id = 0;
   CCancelEvent cancel;
   std::shared_ptr<CWorkerChannel> channel;
-  std::unique_ptr<CProgressRelay> relay;
+  std::unique_ptr<CConsoleRelay> console;
   std::unique_ptr<CCopyFilesFoldersOperation> operation;
+  // Passes the copy's "total known" on to the main thread.
+  CSubscription totalKnown;
   std::thread thread;
   // Cancelled by an interruption or by the operator.
   bool cancelled = false;
@@ -105,8 +122,9 @@ struct CSynchronizationController::SRun {
 };
 
 CSynchronizationController::CSynchronizationController(CModBusHelper& link, const SAppSettings& settings,
-                                                       const CLocalization& localization, SSynchronizationHooks hooks)
-    : m_link(link), m_settings(settings), m_localization(localization), m_hooks(std::move(hooks)) {}
+                                                       const CLocalization& localization,
+                                                       SSynchronizationServices services)
+    : m_link(link), m_settings(settings), m_localization(localization), m_services(std::move(services)) {}
 
 CSynchronizationController::~CSynchronizationController() { Shutdown(); }
 
@@ -155,8 +173,8 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
                                                                      const std::string& folder) {
   // At most one run exists at a time.
   if (m_run) return EStart::kNotStarted;
-  const bool linkStarted = !m_hooks.isLinkStarted || m_hooks.isLinkStarted();
-  if (!linkStarted || (atStart && m_startupRunDone) || !m_hooks.postToMainThread) {
+  const bool linkStarted = !m_services.isLinkStarted || m_services.isLinkStarted();
+  if (!linkStarted || (atStart && m_startupRunDone) || !m_services.postToMainThread) {
     m_running = false;
     return EStart::kNotStarted;
   }
@@ -178,8 +196,7 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
 
   auto run = std::make_unique<SRun>();
   run->id = ++m_nextRunId;
-  run->channel = std::make_shared<CWorkerChannel>(m_hooks.postToMainThread, m_alive);
-  run->relay = std::make_unique<CProgressRelay>(run->channel, this, run->id);
+  run->channel = std::make_shared<CWorkerChannel>(m_services.postToMainThread, m_alive);
 
   auto request = std::make_unique<SCopyRequest>();
   request->destination = destination;
@@ -195,35 +212,19 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
   operation->SetFileFilter(files <= CCopyFilesFoldersOperation::kZipOnly ? static_cast<int>(files)
                                                                          : CCopyFilesFoldersOperation::kAllFiles);
   operation->SetHoldLock(false);
-  operation->SetProgress(run->relay.get());
-  if (IsConsoleMode() && m_hooks.consoleOutput) {
-    operation->SetConsoleOutput(m_hooks.consoleOutput);
-    const unsigned id = run->id;
-    std::weak_ptr<CWorkerChannel> channel = run->channel;
-    operation->SetConsolePercentageHandlers(
-        [channel, this, id] {
-          if (auto c = channel.lock()) {
-            c->Post([this, id] {
-              if (m_run && m_run->id == id) m_consolePercentageOn = true;
-            });
-          }
-        },
-        [channel, this, id] {
-          // Waited for: once it returns, the main thread prints no live
-          // percentage over the final one.
-          if (auto c = channel.lock()) {
-            c->Send([this, id] {
-              if (m_run && m_run->id == id) m_consolePercentageOn = false;
-            });
-          }
-        });
+  run->totalKnown = operation->TotalKnown().Subscribe([channel = run->channel, this, id = run->id](std::uint64_t bytes) {
+    channel->Post([this, id, bytes] { OnTotalKnown(id, bytes); });
+  });
+  if (IsConsoleMode() && m_services.console) {
+    run->console = std::make_unique<CConsoleRelay>(*m_services.console, run->channel, this, run->id);
+    operation->SetConsole(run->console.get());
   }
   run->operation = std::move(operation);
 
-  if (background && m_hooks.backgroundRunStarted) m_hooks.backgroundRunStarted(Text(IDS_COPY_ACTION_WAIT));
+  if (background) m_backgroundRunStarted.Notify(Text(IDS_COPY_ACTION_WAIT));
 
   std::function<int(CCopyFilesFoldersOperation&, CCancelEvent&)> foreground;
-  if (!background) foreground = m_hooks.runInForeground;
+  if (!background) foreground = m_services.runInForeground;
   try {
     run->thread = std::thread([channel = run->channel, operation = run->operation.get(), cancel = &run->cancel,
                                foreground = std::move(foreground), id = run->id, this] {
@@ -233,7 +234,7 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
   } catch (const std::system_error&) {
     // No thread: the run ends before it began.
     m_running = false;
-    if (background && m_hooks.runEnded) m_hooks.runEnded(0);
+    if (background) m_runEnded.Notify(0);
     return EStart::kNotStarted;
   }
   m_run = std::move(run);
@@ -241,10 +242,10 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
 }
 
 void CSynchronizationController::ShowFailure() {
-  if (m_failureShown || !m_hooks.showFailure) return;
+  if (m_failureShown) return;
   m_failureShown = true;
-  m_hooks.showFailure(FormatText("%s. %s", Text(IDS_CREATE_FOLDER_FAILED), Text(IDS_FILE_SYNCH_FAILED)),
-                      Text(IDS_MAINFORM_CAPTION));
+  m_startFailed.Notify(FormatText("%s. %s", Text(IDS_CREATE_FOLDER_FAILED), Text(IDS_FILE_SYNCH_FAILED)),
+                       Text(IDS_MAINFORM_CAPTION));
   m_failureShown = false;
 }
 
@@ -275,13 +276,13 @@ SSynchronizationProgress CSynchronizationController::OnProgressTick() {
   p.overallDone = op.OverallDone();
   p.fileName = op.CurrentFileName();
   if (IsConsoleMode()) {
-    if (m_consolePercentageOn && m_hooks.consoleOutput) {
+    if (m_consolePercentageOn && m_services.console) {
       const std::string text = ConsolePercentText(p.fileDone, p.fileSize);
-      if (!text.empty()) m_hooks.consoleOutput(text);
+      if (!text.empty()) m_services.console->Write(text);
     }
-  } else if (m_hooks.progressChanged) {
+  } else {
     const std::uint64_t position = std::min(p.overallDone, p.total) >> m_shift;
-    m_hooks.progressChanged(FormatText(Text(IDS_SYNC_FILE), p.fileName), static_cast<std::uint32_t>(position));
+    m_progressChanged.Notify(FormatText(Text(IDS_SYNC_FILE), p.fileName), static_cast<std::uint32_t>(position));
   }
   return p;
 }
@@ -290,7 +291,11 @@ void CSynchronizationController::OnTotalKnown(unsigned runId, std::uint64_t tota
   if (!m_run || m_run->id != runId) return;
   m_shift = ProgressShift(total);
   m_progressTick = true;
-  if (m_hooks.totalKnown) m_hooks.totalKnown(total, m_shift);
+  m_totalKnown.Notify(total, m_shift);
+}
+
+void CSynchronizationController::SetConsolePercentage(unsigned runId, bool on) {
+  if (m_run && m_run->id == runId) m_consolePercentageOn = on;
 }
 
 void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
@@ -303,8 +308,8 @@ void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
   m_consolePercentageOn = false;
   m_startupRunDone = true;
   m_running = false;
-  if (m_hooks.runEnded) m_hooks.runEnded(result);
-  if (result == 1 && IsConsoleMode() && m_hooks.consoleRunSucceeded) m_hooks.consoleRunSucceeded();
+  m_runEnded.Notify(result);
+  if (result == 1 && IsConsoleMode()) m_consoleRunSucceeded.Notify();
   if (m_resumeWhenEnded) {
     m_resumeWhenEnded = false;
     Resume();

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "core/base/CancelEvent.h"
-#include "core/operations/CopyFilesFoldersOperation.h"
 #include "core/base/StringId.h"
+#include "core/base/Subscription.h"
+#include "core/operations/CopyFilesFoldersOperation.h"
+#include "core/shell/ConsoleOutput.h"
 
 namespace tarvik {
 
@@ -17,9 +19,9 @@ class CLocalization;
 class CModBusHelper;
 struct SAppSettings;
 
-// What the synchronization asks of the program around it. Unless said
-// otherwise a hook is called on the main thread and may be empty.
-struct SSynchronizationHooks {
+// What the synchronization asks of the program around it: services, each
+// called on the thread its comment names. Every member may be empty.
+struct SSynchronizationServices {
   // Hands a call to the main thread and returns without waiting for it (it
   // must queue the call, never run it at once). Called on the
   // synchronization thread, which reaches the controller only through it, so
@@ -27,36 +29,19 @@ struct SSynchronizationHooks {
   // the console run into its own queue.
   std::function<void(std::function<void()>)> postToMainThread;
   // Whether the link is started (the toolbar's Start/Stop state); empty:
-  // always started.
+  // always started. Main thread.
   std::function<bool()> isLinkStarted;
-  // Shows the failure message box with this text and caption. While it is
-  // shown (a nested loop may run ticks) no second box is asked for.
-  std::function<void(const std::string& text, const std::string& caption)> showFailure;
-  // A background run has started: show the progress area with this status
-  // text and a marquee bar.
-  std::function<void(const std::string& status)> backgroundRunStarted;
-  // The copy knows its total: the progress bar gets the range 0 to
-  // total >> shift and the progress tick starts (every 100 ms) until the run
-  // ends.
-  std::function<void(std::uint64_t total, unsigned shift)> totalKnown;
-  // Window mode, on each progress tick: the status text and the bar's position
-  // (bytes done overall >> shift).
-  std::function<void(const std::string& status, std::uint32_t position)> progressChanged;
-  // A run has ended (1 completed, 0 cancelled): stop the progress tick and
-  // hide the progress area. What the run could not copy is in
-  // LastRunFailures by then.
-  std::function<void(int result)> runEnded;
-  // Console mode: a run ended with success (the console prints its outcome).
-  std::function<void()> consoleRunSucceeded;
   // Runs the operation of a foreground run: called on the synchronization
   // thread; returns the operation's result, and returns soon once `cancel` is
   // set. The window shows the copy progress dialog on the operation through a
   // queued call and runs the operation with `cancel` (the operation stays the
   // controller's). Empty: the operation is run directly.
   std::function<int(CCopyFilesFoldersOperation& operation, CCancelEvent& cancel)> runInForeground;
-  // Console mode: where the copy's lines (synchronization thread) and the live
-  // percentage (main thread) are printed; must be safe to call from both.
-  std::function<void(std::string_view)> consoleOutput;
+  // Console mode: where the copy's lines (synchronization thread) and the
+  // live percentage (main thread) are printed; it must take writes from both.
+  // None: nothing is printed. The caller's object; it must outlive the
+  // controller.
+  IConsoleOutput* console = nullptr;
 };
 
 // The counters of the running copy as the progress tick saw them.
@@ -70,15 +55,15 @@ struct SSynchronizationProgress {
 
 // Keeps a local folder equal to the memory card: decides when a run starts
 // (at start, every so many hours, on demand, after an interruption), runs it
-// on the synchronization thread and shows its progress through the hooks.
-// Every member function runs on the main thread; the synchronization thread
-// only reads the copy's counters and posts calls.
+// on the synchronization thread and tells its progress through its
+// notifications. Every member function runs on the main thread; the
+// synchronization thread only reads the copy's counters and posts calls.
 class CSynchronizationController {
  public:
   // `settings` are read on the main thread at each tick and start; they and
   // the other references must outlive the controller.
   CSynchronizationController(CModBusHelper& link, const SAppSettings& settings, const CLocalization& localization,
-                             SSynchronizationHooks hooks);
+                             SSynchronizationServices services);
   // Stops a run that is still going and waits for its thread.
   ~CSynchronizationController();
   CSynchronizationController(const CSynchronizationController&) = delete;
@@ -105,9 +90,36 @@ class CSynchronizationController {
   void Resume();
   // The progress area's cancel button: the run stops and is not resumed.
   void CancelRun();
-  // The panel closes: cancels a run and waits for its thread; no hook is
-  // called for it any more.
+  // The panel closes: cancels a run and waits for its thread; nothing is
+  // told of it any more.
   void Shutdown();
+
+  // --- Notifications ---
+  // Each is called on the main thread, from within the member function (or
+  // the posted call) that decides it, with no lock held. A subscriber may
+  // call the controller again.
+
+  // A background run has started: show the progress area with this status
+  // text and a marquee bar.
+  CNotifier<const std::string&>& BackgroundRunStarted() { return m_backgroundRunStarted; }
+  // The copy knows its total: the progress bar gets the range 0 to
+  // total >> shift and the progress tick starts (every 100 ms) until the run
+  // ends.
+  CNotifier<std::uint64_t, unsigned>& TotalKnown() { return m_totalKnown; }
+  // Window mode, on each progress tick: the status text and the bar's
+  // position (bytes done overall >> shift).
+  CNotifier<const std::string&, std::uint32_t>& ProgressChanged() { return m_progressChanged; }
+  // A run has ended (1 completed, 0 cancelled): stop the progress tick and
+  // hide the progress area. What the run could not copy is in
+  // LastRunFailures by then.
+  CNotifier<int>& RunEnded() { return m_runEnded; }
+  // Console mode: a run ended with success (the console prints its outcome).
+  // Told right after RunEnded.
+  CNotifier<>& ConsoleRunSucceeded() { return m_consoleRunSucceeded; }
+  // A run could not start because its folder is empty or cannot be made:
+  // show the failure box with this text and caption. While a subscriber
+  // shows it (a nested loop may run ticks) nothing is told of a second one.
+  CNotifier<const std::string&, const std::string&>& StartFailed() { return m_startFailed; }
 
   // Shift that brings a byte count into the progress bar's 31 bits: 0 below
   // 2^31, else one more than the number of significant bits of the upper
@@ -139,7 +151,7 @@ class CSynchronizationController {
 
  private:
   class CWorkerChannel;
-  class CProgressRelay;
+  class CConsoleRelay;
   struct SRun;
 
   enum class EStart { kStarted, kNotStarted, kFolderFailed };
@@ -150,13 +162,20 @@ class CSynchronizationController {
   void ShowFailure();
   void CancelRunning();
   void OnTotalKnown(unsigned runId, std::uint64_t total);
+  void SetConsolePercentage(unsigned runId, bool on);
   void OnRunEnded(unsigned runId, int result);
   void FinishRun();
 
   CModBusHelper& m_link;
   const SAppSettings& m_settings;
   const CLocalization& m_localization;
-  SSynchronizationHooks m_hooks;
+  SSynchronizationServices m_services;
+  CNotifier<const std::string&> m_backgroundRunStarted;
+  CNotifier<std::uint64_t, unsigned> m_totalKnown;
+  CNotifier<const std::string&, std::uint32_t> m_progressChanged;
+  CNotifier<int> m_runEnded;
+  CNotifier<> m_consoleRunSucceeded;
+  CNotifier<const std::string&, const std::string&> m_startFailed;
   // Posted calls check it before they touch the controller.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 

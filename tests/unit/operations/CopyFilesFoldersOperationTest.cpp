@@ -66,9 +66,29 @@ std::set<std::string> Names(const std::map<std::string, Bytes>& tree) {
   return names;
 }
 
-struct SRecordedProgress : IOperationProgress {
-  void OnTotalSizeKnown(std::uint64_t bytes) override { totals.push_back(bytes); }
+// The totals announced by every operation it is attached to.
+struct SRecordedProgress {
+  void Attach(CLongRunOperation& op) {
+    subscriptions.push_back(op.TotalKnown().Subscribe([this](std::uint64_t bytes) { totals.push_back(bytes); }));
+  }
   std::vector<std::uint64_t> totals;
+  std::vector<CSubscription> subscriptions;
+};
+
+// A console that hands what it gets to the test's functions (each optional).
+struct SFunctionConsole : ICopyConsole {
+  std::function<void(std::string_view)> write;
+  std::function<void()> on;
+  std::function<void()> off;
+  void Write(std::string_view text) override {
+    if (write) write(text);
+  }
+  void PercentageOn() override {
+    if (on) on();
+  }
+  void PercentageOff() override {
+    if (off) off();
+  }
 };
 
 // Answers the file-exists question from a script (the last answer repeats).
@@ -146,8 +166,9 @@ class CopyFilesFolders : public ::testing::Test {
     request->destination = m_local.string();
     request->source = "\\";
     auto op = std::make_unique<Op>(m_link, kAddress, std::move(request));
-    op->SetProgress(&m_progress);
-    op->SetConsoleOutput([this](std::string_view text) { m_console += text; });
+    m_progress.Attach(*op);
+    m_consoleSink.write = [this](std::string_view text) { m_console += text; };
+    op->SetConsole(&m_consoleSink);
     return op;
   }
 
@@ -184,6 +205,7 @@ class CopyFilesFolders : public ::testing::Test {
   CModBusHelper m_link;
   SRecordedProgress m_progress;
   std::string m_console;
+  SFunctionConsole m_consoleSink;
   // Of the last Sync.
   SCopyFailures m_failures;
   std::string m_shownName;
@@ -394,7 +416,9 @@ TEST_F(CopyFilesFolders, CancelDuringGatheringReportsNoTotal) {
   auto op = Make(std::move(selection));
   op->SetFileFilter(Op::kAllFiles);
   CCancelEvent event;
-  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  SFunctionConsole console;
+  console.write = [&](std::string_view) { event.Set(); };
+  op->SetConsole(&console);
   const int requests = m_sim.GetRequestCount();
   EXPECT_EQ(op->Run(&event), 0);
   EXPECT_EQ(op->Phase(), Op::kFinished);
@@ -437,9 +461,11 @@ TEST_F(CopyFilesFolders, ConsolePercentageIsSwitchedAroundEachTransfer) {
   std::vector<std::string> events;
   auto op = Make(Files(m_card, {"part.csv", "whole.csv", "new.csv"}));
   op->SetAppendAll(true);
-  op->SetConsoleOutput([&](std::string_view text) { events.emplace_back(text); });
-  op->SetConsolePercentageHandlers([&] { events.push_back("on " + std::to_string(op->FileDone())); },
-                                   [&] { events.push_back("off " + std::to_string(op->FileDone())); });
+  SFunctionConsole console;
+  console.write = [&](std::string_view text) { events.emplace_back(text); };
+  console.on = [&] { events.push_back("on " + std::to_string(op->FileDone())); };
+  console.off = [&] { events.push_back("off " + std::to_string(op->FileDone())); };
+  op->SetConsole(&console);
   CCancelEvent event;
   EXPECT_EQ(op->Run(&event), 1);
   const std::vector<std::string> expected{
@@ -448,15 +474,14 @@ TEST_F(CopyFilesFolders, ConsolePercentageIsSwitchedAroundEachTransfer) {
   };
   EXPECT_EQ(events, expected);
 
-  // Without console lines nobody is told.
-  events.clear();
+  // Without a console nothing is printed and nobody is told.
+  m_console.clear();
   fs::remove_all(m_local);
   fs::create_directories(m_local);
   auto quiet = Make(Files(m_card, {"part.csv"}));
-  quiet->SetConsoleOutput({});
-  quiet->SetConsolePercentageHandlers([&] { events.push_back("on"); }, [&] { events.push_back("off"); });
+  quiet->SetConsole(nullptr);
   EXPECT_EQ(quiet->Run(&event), 1);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(m_console.empty());
   EXPECT_EQ(ReadBytes(m_local / "part.csv"), part);
 }
 
@@ -469,7 +494,9 @@ TEST_F(CopyFilesFolders, CancelAtTheStartOfATransferKeepsWhatTheFileHas) {
   op->SetAppendAll(true);
   CCancelEvent event;
   // The percentage line comes right before the transfer starts.
-  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  SFunctionConsole console;
+  console.write = [&](std::string_view) { event.Set(); };
+  op->SetConsole(&console);
   EXPECT_EQ(op->Run(&event), 0);
   EXPECT_EQ(op->Phase(), Op::kFinished);
   EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{1200});

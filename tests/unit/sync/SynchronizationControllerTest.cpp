@@ -41,8 +41,8 @@ SSimSettings SimSettings(const fs::path& card) {
   return s;
 }
 
-// A controller on the simulated logger with hooks that record what the
-// window would be asked to do.
+// A controller on the simulated logger with subscribers that record what the
+// window would be told to do.
 class SyncFixture {
  public:
   explicit SyncFixture(bool consoleMode = false) : m_sim(SimSettings(m_dir / "card")) {
@@ -58,39 +58,53 @@ class SyncFixture {
     settings.folder = (m_dir / "dest").string();
     settings.application_mode = consoleMode ? 1 : 0;
 
-    SSynchronizationHooks hooks;
-    hooks.postToMainThread = [this](std::function<void()> call) {
+    SSynchronizationServices services;
+    services.postToMainThread = [this](std::function<void()> call) {
       posted.Post(std::move(call));
       if (++postCount == signalAtPost) postReached.Set();
     };
-    hooks.isLinkStarted = [this] { return linkStarted; };
-    hooks.showFailure = [this](const std::string& text, const std::string& caption) {
-      failures.push_back(text + " | " + caption);
-    };
-    hooks.backgroundRunStarted = [this](const std::string& status) { areas.push_back(status); };
-    hooks.totalKnown = [this](std::uint64_t total, unsigned shift) { totals.emplace_back(total, shift); };
-    hooks.progressChanged = [this](const std::string& status, std::uint32_t position) {
-      progress.emplace_back(status, position);
-    };
-    hooks.runEnded = [this](int result) { results.push_back(result); };
-    hooks.consoleRunSucceeded = [this] { ++consoleSuccesses; };
-    hooks.runInForeground = [this](Op& op, CCancelEvent& cancel) {
+    services.isLinkStarted = [this] { return linkStarted; };
+    services.runInForeground = [this](Op& op, CCancelEvent& cancel) {
       ++foregroundRuns;
       return op.Run(&cancel);
     };
-    hooks.consoleOutput = [this](std::string_view text) {
-      console.Write(text);
-      // The first percentage of big.csv comes right before its transfer.
-      if (text.starts_with("big.csv ") && text.ends_with('\b') && pauseAtTransfer.exchange(false)) {
-        atTransfer.Set();
-        goOn.Wait(-1);
-      }
-    };
-    controller = std::make_unique<Controller>(m_link, settings, m_loc, std::move(hooks));
+    services.console = &consoleSink;
+    controller = std::make_unique<Controller>(m_link, settings, m_loc, std::move(services));
+    Controller& c = *controller;
+    subscriptions.push_back(c.StartFailed().Subscribe([this](const std::string& text, const std::string& caption) {
+      failures.push_back(text + " | " + caption);
+    }));
+    subscriptions.push_back(
+        c.BackgroundRunStarted().Subscribe([this](const std::string& status) { areas.push_back(status); }));
+    subscriptions.push_back(c.TotalKnown().Subscribe(
+        [this](std::uint64_t total, unsigned shift) { totals.emplace_back(total, shift); }));
+    subscriptions.push_back(c.ProgressChanged().Subscribe(
+        [this](const std::string& status, std::uint32_t position) { progress.emplace_back(status, position); }));
+    subscriptions.push_back(c.RunEnded().Subscribe([this](int result) { results.push_back(result); }));
+    subscriptions.push_back(c.ConsoleRunSucceeded().Subscribe([this] { ++consoleSuccesses; }));
   }
+
+  // The console: what is printed, and in console mode a pause at the start
+  // of big.csv's transfer when asked for.
+  class CConsoleSink : public IConsoleOutput {
+   public:
+    explicit CConsoleSink(SyncFixture& fixture) : m_fixture(fixture) {}
+    void Write(std::string_view text) override {
+      m_fixture.console.Write(text);
+      // The first percentage of big.csv comes right before its transfer.
+      if (text.starts_with("big.csv ") && text.ends_with('\b') && m_fixture.pauseAtTransfer.exchange(false)) {
+        m_fixture.atTransfer.Set();
+        m_fixture.goOn.Wait(-1);
+      }
+    }
+
+   private:
+    SyncFixture& m_fixture;
+  };
 
   ~SyncFixture() {
     goOn.Set();  // a copy held at a transfer goes on, and is cancelled
+    subscriptions.clear();
     controller.reset();
   }
 
@@ -141,7 +155,9 @@ class SyncFixture {
   CCancelEvent atTransfer;
   CCancelEvent goOn;
   int starts = 0;
+  CConsoleSink consoleSink{*this};
   std::unique_ptr<Controller> controller;
+  std::vector<CSubscription> subscriptions;
 };
 
 TEST(SynchronizationShift, FitsTheProgressBarsRange) {
