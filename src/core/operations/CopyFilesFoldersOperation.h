@@ -15,6 +15,7 @@
 #include "core/operations/CopyRequest.h"
 #include "core/base/FileAccessQuestion.h"
 #include "core/base/FileExistsQuestion.h"
+#include "core/base/FileFilter.h"
 #include "core/base/LongRunOperation.h"
 
 namespace tarvik {
@@ -28,8 +29,9 @@ class CModBusHelper;
 // copied is kept for the caller (Failures).
 class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
  public:
-  enum EPhase : int { kNotStarted = 0, kPreparing = 1, kGathering = 2, kCopying = 3, kFinished = 4 };
-  enum EFilter : int { kAllFiles = 0, kCsvOnly = 1, kZipOnly = 2, kNoFilter = 3 };
+  // Where a run is: not started, preparing (listing the card's root when
+  // nothing is selected), gathering the files, copying them, finished.
+  enum class EPhase : int { kNotStarted = 0, kPreparing = 1, kGathering = 2, kCopying = 3, kFinished = 4 };
 
   // Bounds of the gathering. A logger with a fault may go on naming entries
   // instead of saying that there are no more, and name folders inside those
@@ -50,7 +52,9 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address, std::unique_ptr<SCopyRequest> request);
 
   // --- Options, set before Run ---
-  void SetFileFilter(int filter) { m_filter = filter; }
+  // Which files are copied; without a filter (the default) folders are made
+  // even when they receive no file.
+  void SetFileFilter(EFileFilter filter) { m_filter = filter; }
   // A local file that cannot be opened is skipped without asking.
   void SetSkipSilently(bool on) { m_skipSilently = on; }
   // Hold the device lock for each whole file (the default).
@@ -68,7 +72,7 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   // The run's progress counts bytes of the whole copy once the files are
   // gathered (nothing before: the total is still growing); the item is the
   // file being copied, with its bytes. These read the same counts.
-  int Phase() const { return m_phase.load(); }
+  EPhase Phase() const { return m_phase.load(); }
   std::uint64_t TotalBytes() const { return ProgressTotal(); }
   std::uint64_t FileDone() const { return CurrentItemDone(); }
   std::uint64_t FileSize() const { return CurrentItemSize(); }
@@ -84,7 +88,7 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   // empty, not "." or "..", no "/" and no NUL byte.
   static bool IsUsableCardName(std::string_view name);
   // Whether `name` passes `filter`.
-  static bool PassesFilter(std::string_view name, int filter);
+  static bool PassesFilter(std::string_view name, EFileFilter filter);
 
  protected:
   // 1 when the run was not cancelled (a copy stopped by the operator counts
@@ -124,7 +128,7 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   std::uint8_t m_address;
   std::unique_ptr<SCopyRequest> m_request;
 
-  int m_filter = kNoFilter;
+  EFileFilter m_filter = EFileFilter::kNoFilter;
   bool m_skipSilently = false;
   bool m_holdLock = true;
   bool m_appendAllOption = false;
@@ -132,7 +136,7 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   IFileAccessQuestion* m_accessQuestion = nullptr;
   ICopyConsole* m_console = nullptr;
 
-  std::atomic<int> m_phase{kNotStarted};
+  std::atomic<EPhase> m_phase{EPhase::kNotStarted};
   int m_depth = 0;
   std::size_t m_entriesLeft = kMaxGatheredEntries;
   SCopyFailures m_failures;

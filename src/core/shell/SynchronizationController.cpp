@@ -130,22 +130,22 @@ CSynchronizationController::~CSynchronizationController() { Shutdown(); }
 
 std::string CSynchronizationController::Text(SStringId id) const { return m_localization.GetString(id); }
 
-bool CSynchronizationController::IsConsoleMode() const { return m_settings.application_mode == 1; }
-
 unsigned CSynchronizationController::ProgressShift(std::uint64_t total) {
   if (total < (std::uint64_t{1} << 31)) return 0;
   return 1 + static_cast<unsigned>(std::bit_width(total >> 32));
 }
 
-bool CSynchronizationController::InterruptCancels(int level, int phase) {
-  using Op = CCopyFilesFoldersOperation;
+bool CSynchronizationController::InterruptCancels(EInterruptLevel level, CCopyFilesFoldersOperation::EPhase phase) {
+  using EPhase = CCopyFilesFoldersOperation::EPhase;
+  const bool named = level == EInterruptLevel::kDelete || level == EInterruptLevel::kCardListing ||
+                     level == EInterruptLevel::kCopy || level == EInterruptLevel::kExclusive;
   switch (phase) {
-    case Op::kNotStarted:  // the thread has not reached the preparation yet
-    case Op::kPreparing:
-    case Op::kGathering:
-      return level >= 0 && level <= 3;
-    case Op::kCopying:
-      return level == 0 || level == 2 || level == 3;
+    case EPhase::kNotStarted:  // the thread has not reached the preparation yet
+    case EPhase::kPreparing:
+    case EPhase::kGathering:
+      return named;
+    case EPhase::kCopying:
+      return named && level != EInterruptLevel::kCardListing;
     default:
       return false;
   }
@@ -158,18 +158,21 @@ std::string CSynchronizationController::ConsolePercentText(std::uint64_t done, s
   return text;
 }
 
-int CSynchronizationController::RunPhase() const { return m_run ? m_run->operation->Phase() : -1; }
+std::optional<CCopyFilesFoldersOperation::EPhase> CSynchronizationController::RunPhase() const {
+  if (!m_run) return std::nullopt;
+  return m_run->operation->Phase();
+}
 
 const CCopyFilesFoldersOperation* CSynchronizationController::RunningOperation() const {
   return m_run ? m_run->operation.get() : nullptr;
 }
 
-bool CSynchronizationController::StartSynchronization(std::uint32_t files, bool background, bool atStart,
+bool CSynchronizationController::StartSynchronization(EFileFilter files, bool background, bool atStart,
                                                       const std::string& folder) {
   return Start(files, background, atStart, folder) == EStart::kStarted;
 }
 
-CSynchronizationController::EStart CSynchronizationController::Start(std::uint32_t files, bool background, bool atStart,
+CSynchronizationController::EStart CSynchronizationController::Start(EFileFilter files, bool background, bool atStart,
                                                                      const std::string& folder) {
   // At most one run exists at a time.
   if (m_run) return EStart::kNotStarted;
@@ -208,14 +211,15 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
   // between the chunks of a file.
   operation->SetAppendAll(true);
   operation->SetSkipSilently(true);
-  // A stored value that names no filter copies everything, as no choice does.
-  operation->SetFileFilter(files <= CCopyFilesFoldersOperation::kZipOnly ? static_cast<int>(files)
-                                                                         : CCopyFilesFoldersOperation::kAllFiles);
+  // A value that names no filter of the synchronization copies everything,
+  // as no choice does.
+  operation->SetFileFilter(files == EFileFilter::kCsvOnly || files == EFileFilter::kZipOnly ? files
+                                                                                            : EFileFilter::kAllFiles);
   operation->SetHoldLock(false);
   run->totalKnown = operation->TotalKnown().Subscribe([channel = run->channel, this, id = run->id](std::uint64_t bytes) {
     channel->Post([this, id, bytes] { OnTotalKnown(id, bytes); });
   });
-  if (IsConsoleMode() && m_services.console) {
+  if (m_settings.IsConsoleMode() && m_services.console) {
     run->console = std::make_unique<CConsoleRelay>(*m_services.console, run->channel, this, run->id);
     operation->SetConsole(run->console.get());
   }
@@ -252,7 +256,7 @@ void CSynchronizationController::ShowFailure() {
 void CSynchronizationController::OnSchedulerTick() {
   const SAppSettings& s = m_settings;
   if (s.on_start && !m_startupRunDone) {
-    if (!m_running) Start(s.files, s.background, true, s.folder);
+    if (!m_running) Start(s.SynchronizationFilter(), s.background, true, s.folder);
     return;
   }
   m_startupRunDone = true;
@@ -262,7 +266,7 @@ void CSynchronizationController::OnSchedulerTick() {
   if (m_seconds >= period && !m_running) {
     // A folder that cannot be made counts as this period's run: its box
     // comes back after another period, not every second.
-    if (Start(s.files, true, false, s.folder) != EStart::kNotStarted) m_seconds = 0;
+    if (Start(s.SynchronizationFilter(), true, false, s.folder) != EStart::kNotStarted) m_seconds = 0;
   }
 }
 
@@ -275,7 +279,7 @@ SSynchronizationProgress CSynchronizationController::OnProgressTick() {
   p.fileSize = op.FileSize();
   p.overallDone = op.OverallDone();
   p.fileName = op.CurrentFileName();
-  if (IsConsoleMode()) {
+  if (m_settings.IsConsoleMode()) {
     if (m_consolePercentageOn && m_services.console) {
       const std::string text = ConsolePercentText(p.fileDone, p.fileSize);
       if (!text.empty()) m_services.console->Write(text);
@@ -309,7 +313,7 @@ void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
   m_startupRunDone = true;
   m_running = false;
   m_runEnded.Notify(result);
-  if (result == 1 && IsConsoleMode()) m_consoleRunSucceeded.Notify();
+  if (result == 1 && m_settings.IsConsoleMode()) m_consoleRunSucceeded.Notify();
   if (m_resumeWhenEnded) {
     m_resumeWhenEnded = false;
     Resume();
@@ -324,7 +328,7 @@ void CSynchronizationController::CancelRunning() {
   m_run->operation->Cancel();
 }
 
-void CSynchronizationController::Interrupt(int level) {
+void CSynchronizationController::Interrupt(EInterruptLevel level) {
   if (!m_run) return;
   // A run cancelled before stays as it is: interrupted (to be resumed) or
   // stopped by the operator (not to be resumed).
@@ -341,7 +345,7 @@ void CSynchronizationController::Resume() {
     m_resumeWhenEnded = true;
     return;
   }
-  Start(m_settings.files, m_background, !m_startupRunDone, m_settings.folder);
+  Start(m_settings.SynchronizationFilter(), m_background, !m_startupRunDone, m_settings.folder);
   m_interrupted = false;
 }
 

@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "core/base/CancelEvent.h"
+#include "core/base/FileFilter.h"
 #include "core/base/StringId.h"
 #include "core/base/Subscription.h"
 #include "core/operations/CopyFilesFoldersOperation.h"
 #include "core/shell/ConsoleOutput.h"
+#include "core/shell/InterruptLevel.h"
 
 namespace tarvik {
 
@@ -69,22 +72,24 @@ class CSynchronizationController {
   CSynchronizationController(const CSynchronizationController&) = delete;
   CSynchronizationController& operator=(const CSynchronizationController&) = delete;
 
-  // The one entry point of a run: `files` is the filter (0 all, 1 CSV only,
-  // 2 archived CSV only). True when a run was started. Nothing starts while
-  // a run exists, while the link is stopped, or for an at-start run once
-  // the start-up run is done; a folder that is empty or cannot be created
-  // shows the failure box and counts the start-up run as done.
-  bool StartSynchronization(std::uint32_t files, bool background, bool atStart, const std::string& folder);
+  // The one entry point of a run: `files` is the filter (all files, CSV
+  // only, archived CSV only; any other copies every file). True when a run
+  // was started. Nothing starts while a run exists, while the link is
+  // stopped, or for an at-start run once the start-up run is done; a folder
+  // that is empty or cannot be created shows the failure box and counts the
+  // start-up run as done.
+  bool StartSynchronization(EFileFilter files, bool background, bool atStart, const std::string& folder);
 
   // The scheduler, once a second (window mode only).
   void OnSchedulerTick();
   // The progress display, every 100 ms between totalKnown and runEnded.
   SSynchronizationProgress OnProgressTick();
 
-  // Another device operation wants the logger: levels 0, 2 and 3 cancel a run
-  // that is preparing, gathering or copying; level 1 only one that is not yet
-  // copying; other levels none. A cancelled run is resumed by Resume.
-  void Interrupt(int level);
+  // Another device operation wants the logger: deleting, copying and other
+  // exclusive work cancel a run that is preparing, gathering or copying; a
+  // card listing only one that is not yet copying; a level without a name
+  // none. A cancelled run is resumed by Resume.
+  void Interrupt(EInterruptLevel level);
   // That operation has ended: an interrupted run starts again (as soon as its
   // cancelled predecessor has wound down).
   void Resume();
@@ -126,7 +131,7 @@ class CSynchronizationController {
   // 32 bits.
   static unsigned ProgressShift(std::uint64_t total);
   // Whether an interruption of `level` cancels a run in `phase`.
-  static bool InterruptCancels(int level, int phase);
+  static bool InterruptCancels(EInterruptLevel level, CCopyFilesFoldersOperation::EPhase phase);
   // The console's live percentage: " N%" and as many backspaces, N being
   // done × 100 / size; empty for a file of size 0.
   static std::string ConsolePercentText(std::uint64_t done, std::uint64_t size);
@@ -142,8 +147,8 @@ class CSynchronizationController {
   bool IsConsolePercentageOn() const { return m_consolePercentageOn; }
   bool IsProgressTickActive() const { return m_progressTick; }
   unsigned Shift() const { return m_shift; }
-  // The phase of the running copy, -1 without a run.
-  int RunPhase() const;
+  // The phase of the running copy; none without a run.
+  std::optional<CCopyFilesFoldersOperation::EPhase> RunPhase() const;
   // The running copy (for the foreground dialog), null without a run.
   const CCopyFilesFoldersOperation* RunningOperation() const;
   // What the last run that ended could not copy (none before the first).
@@ -156,8 +161,7 @@ class CSynchronizationController {
 
   enum class EStart { kStarted, kNotStarted, kFolderFailed };
 
-  EStart Start(std::uint32_t files, bool background, bool atStart, const std::string& folder);
-  bool IsConsoleMode() const;
+  EStart Start(EFileFilter files, bool background, bool atStart, const std::string& folder);
   std::string Text(SStringId id) const;
   void ShowFailure();
   void CancelRunning();

@@ -175,7 +175,7 @@ void CTarvikConfiguratorDlg::SaveSettings() {
 void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   // No background request is served once the window is closing.
   m_queue.Stop();
-  if (!m_exitWithoutSaving && m_settings.application_mode == 0) SaveSettings();
+  if (!m_exitWithoutSaving && m_settings.ApplicationMode() == EApplicationMode::kWindow) SaveSettings();
   event->accept();
 }
 

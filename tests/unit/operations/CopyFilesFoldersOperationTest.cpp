@@ -173,14 +173,14 @@ class CopyFilesFolders : public ::testing::Test {
   }
 
   // A synchronization-style copy of the whole card.
-  int Sync(int filter = Op::kAllFiles) {
+  int Sync(EFileFilter filter = EFileFilter::kAllFiles) {
     auto op = Make();
     op->SetFileFilter(filter);
     op->SetAppendAll(true);
     op->SetSkipSilently(true);
     CCancelEvent event;
     const int result = op->Run(&event);
-    EXPECT_EQ(op->Phase(), Op::kFinished);
+    EXPECT_EQ(op->Phase(), Op::EPhase::kFinished);
     m_failures = op->Failures();
     m_shownName = op->CurrentFileName();
     return result;
@@ -236,15 +236,15 @@ TEST(CopyCardNames, OnlyPlainNamesBuildLocalPaths) {
 TEST(CopyCardNames, FiltersLookAtTheExactEnding) {
   const struct {
     std::string name;
-    int filter;
+    EFileFilter filter;
     bool passes;
   } cases[] = {
-      {"DATA.CSV", Op::kCsvOnly, false}, {"data.csv", Op::kCsvOnly, true}, {"a.z", Op::kCsvOnly, true},
-      {"y.zip", Op::kCsvOnly, false},    {"y.zip", Op::kZipOnly, true},    {"Y.ZIP", Op::kZipOnly, false},
-      {"abc", Op::kZipOnly, true},       {"x.csv", Op::kZipOnly, false},   {"DATA.CSV", Op::kAllFiles, true},
-      {"y.zip", Op::kNoFilter, true},    {".csv", Op::kCsvOnly, true},     {"csv", Op::kCsvOnly, true},
+      {"DATA.CSV", EFileFilter::kCsvOnly, false}, {"data.csv", EFileFilter::kCsvOnly, true}, {"a.z", EFileFilter::kCsvOnly, true},
+      {"y.zip", EFileFilter::kCsvOnly, false},    {"y.zip", EFileFilter::kZipOnly, true},    {"Y.ZIP", EFileFilter::kZipOnly, false},
+      {"abc", EFileFilter::kZipOnly, true},       {"x.csv", EFileFilter::kZipOnly, false},   {"DATA.CSV", EFileFilter::kAllFiles, true},
+      {"y.zip", EFileFilter::kNoFilter, true},    {".csv", EFileFilter::kCsvOnly, true},     {"csv", EFileFilter::kCsvOnly, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << c.filter;
+  for (const auto& c : cases) EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << ToInt(c.filter);
 }
 
 TEST_F(CopyFilesFolders, TreeIsCopiedByteIdenticalAndASecondRunReadsNothing) {
@@ -310,14 +310,14 @@ TEST_F(CopyFilesFolders, FiltersChooseFilesAndFoldersAreMadeOnlyWhenNeeded) {
   fs::create_directories(m_card / "empty");
 
   const struct {
-    int filter;
+    EFileFilter filter;
     std::set<std::string> expected;
   } cases[] = {
-      {Op::kAllFiles,
+      {EFileFilter::kAllFiles,
        {"DATA.CSV", "a.z", "x.csv", "y.zip", "only/", "only/DATA.CSV", "deep/", "deep/sub/", "deep/sub/z.csv"}},
-      {Op::kCsvOnly, {"a.z", "x.csv", "deep/", "deep/sub/", "deep/sub/z.csv"}},
-      {Op::kZipOnly, {"a.z", "y.zip"}},
-      {Op::kNoFilter,
+      {EFileFilter::kCsvOnly, {"a.z", "x.csv", "deep/", "deep/sub/", "deep/sub/z.csv"}},
+      {EFileFilter::kZipOnly, {"a.z", "y.zip"}},
+      {EFileFilter::kNoFilter,
        {"DATA.CSV", "a.z", "x.csv", "y.zip", "only/", "only/DATA.CSV", "deep/", "deep/sub/", "deep/sub/z.csv",
         "empty/"}},
   };
@@ -326,7 +326,7 @@ TEST_F(CopyFilesFolders, FiltersChooseFilesAndFoldersAreMadeOnlyWhenNeeded) {
     fs::create_directories(m_local);
     EXPECT_EQ(Sync(c.filter), 1);
     const auto tree = Tree(m_local);
-    EXPECT_EQ(Names(tree), c.expected) << "filter " << c.filter;
+    EXPECT_EQ(Names(tree), c.expected) << "filter " << ToInt(c.filter);
     for (const auto& [name, data] : tree) {
       if (name.ends_with('/')) continue;
       EXPECT_EQ(data, ReadBytes(m_card / name)) << name;
@@ -414,14 +414,14 @@ TEST_F(CopyFilesFolders, CancelDuringGatheringReportsNoTotal) {
   folder.findData.name = "sub";
   selection.push_back(folder);
   auto op = Make(std::move(selection));
-  op->SetFileFilter(Op::kAllFiles);
+  op->SetFileFilter(EFileFilter::kAllFiles);
   CCancelEvent event;
   SFunctionConsole console;
   console.write = [&](std::string_view) { event.Set(); };
   op->SetConsole(&console);
   const int requests = m_sim.GetRequestCount();
   EXPECT_EQ(op->Run(&event), 0);
-  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_EQ(op->Phase(), Op::EPhase::kFinished);
   EXPECT_TRUE(m_progress.totals.empty());
   EXPECT_EQ(m_sim.GetRequestCount(), requests);
   EXPECT_TRUE(fs::is_empty(m_local));
@@ -498,7 +498,7 @@ TEST_F(CopyFilesFolders, CancelAtTheStartOfATransferKeepsWhatTheFileHas) {
   console.write = [&](std::string_view) { event.Set(); };
   op->SetConsole(&console);
   EXPECT_EQ(op->Run(&event), 0);
-  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_EQ(op->Phase(), Op::EPhase::kFinished);
   EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{1200});
   EXPECT_EQ(ReadBytes(m_local / "a.csv"), head);
   EXPECT_FALSE(fs::exists(m_local / "b.csv"));

@@ -122,7 +122,7 @@ TEST(TarvikConfiguratorApp, ControllerRunsWithTheRestoredRecord) {
   clone->folder = (dir / "dest").string();
   RestoreSettings(app.Settings(), *clone);
 
-  ASSERT_TRUE(controller.StartSynchronization(0, true, false, app.Settings().folder));
+  ASSERT_TRUE(controller.StartSynchronization(EFileFilter::kAllFiles, true, false, app.Settings().folder));
   while (controller.HasRun()) {
     ASSERT_TRUE(posted.Wait(60000)) << "the run never reported its end";
     posted.RunPending();
