@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/base/LongRunOperation.h"
 #include "core/base/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
 #include "core/base/Subscription.h"
 
 namespace tarvik {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/base/LongRunOperation.h"
-#include "core/base/FileFolderInfo.h"
-#include "core/base/Subscription.h"
 #include "core/base/FileExistsQuestion.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 

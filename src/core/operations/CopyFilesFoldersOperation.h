@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/devicelink/FileInfo.h"
-#include "core/operations/CopyConsole.h"
-#include "core/operations/CopyFailures.h"
-#include "core/operations/CopyRequest.h"
 #include "core/base/FileAccessQuestion.h"
 #include "core/base/FileExistsQuestion.h"
 #include "core/base/FileFilter.h"
 #include "core/base/LongRunOperation.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/operations/CopyConsole.h"
+#include "core/operations/CopyFailures.h"
+#include "core/operations/CopyRequest.h"
 
 namespace tarvik {
 

@@ -216,9 +216,10 @@ CSynchronizationController::EStart CSynchronizationController::Start(EFileFilter
   operation->SetFileFilter(files == EFileFilter::kCsvOnly || files == EFileFilter::kZipOnly ? files
                                                                                             : EFileFilter::kAllFiles);
   operation->SetHoldLock(false);
-  run->totalKnown = operation->TotalKnown().Subscribe([channel = run->channel, this, id = run->id](std::uint64_t bytes) {
-    channel->Post([this, id, bytes] { OnTotalKnown(id, bytes); });
-  });
+  run->totalKnown =
+      operation->TotalKnown().Subscribe([channel = run->channel, this, id = run->id](std::uint64_t bytes) {
+        channel->Post([this, id, bytes] { OnTotalKnown(id, bytes); });
+      });
   if (m_settings.IsConsoleMode() && m_services.console) {
     run->console = std::make_unique<CConsoleRelay>(*m_services.console, run->channel, this, run->id);
     operation->SetConsole(run->console.get());

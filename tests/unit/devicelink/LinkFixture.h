@@ -35,8 +35,10 @@ class LinkFixture : public ::testing::Test {
     SLineSettings line;
     line.baud = m_baud;
     ASSERT_TRUE(m_link.SetSettings(line, true));
-    m_statusPaneResults = m_link.ResultReported().Subscribe([this](ModbusError e, ModemStatus m) { Record(m_statusPane, e, m); });
-    m_mainWindowResults = m_link.ResultReported().Subscribe([this](ModbusError e, ModemStatus m) { Record(m_mainWindow, e, m); });
+    m_statusPaneResults =
+        m_link.ResultReported().Subscribe([this](ModbusError e, ModemStatus m) { Record(m_statusPane, e, m); });
+    m_mainWindowResults =
+        m_link.ResultReported().Subscribe([this](ModbusError e, ModemStatus m) { Record(m_mainWindow, e, m); });
   }
 
   // Closing the link may still notify (a connected modem is hung up): the

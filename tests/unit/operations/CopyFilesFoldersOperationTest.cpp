@@ -239,12 +239,15 @@ TEST(CopyCardNames, FiltersLookAtTheExactEnding) {
     EFileFilter filter;
     bool passes;
   } cases[] = {
-      {"DATA.CSV", EFileFilter::kCsvOnly, false}, {"data.csv", EFileFilter::kCsvOnly, true}, {"a.z", EFileFilter::kCsvOnly, true},
-      {"y.zip", EFileFilter::kCsvOnly, false},    {"y.zip", EFileFilter::kZipOnly, true},    {"Y.ZIP", EFileFilter::kZipOnly, false},
-      {"abc", EFileFilter::kZipOnly, true},       {"x.csv", EFileFilter::kZipOnly, false},   {"DATA.CSV", EFileFilter::kAllFiles, true},
-      {"y.zip", EFileFilter::kNoFilter, true},    {".csv", EFileFilter::kCsvOnly, true},     {"csv", EFileFilter::kCsvOnly, true},
+      {"DATA.CSV", EFileFilter::kCsvOnly, false}, {"data.csv", EFileFilter::kCsvOnly, true},
+      {"a.z", EFileFilter::kCsvOnly, true},       {"y.zip", EFileFilter::kCsvOnly, false},
+      {"y.zip", EFileFilter::kZipOnly, true},     {"Y.ZIP", EFileFilter::kZipOnly, false},
+      {"abc", EFileFilter::kZipOnly, true},       {"x.csv", EFileFilter::kZipOnly, false},
+      {"DATA.CSV", EFileFilter::kAllFiles, true}, {"y.zip", EFileFilter::kNoFilter, true},
+      {".csv", EFileFilter::kCsvOnly, true},      {"csv", EFileFilter::kCsvOnly, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << ToInt(c.filter);
+  for (const auto& c : cases)
+    EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << ToInt(c.filter);
 }
 
 TEST_F(CopyFilesFolders, TreeIsCopiedByteIdenticalAndASecondRunReadsNothing) {

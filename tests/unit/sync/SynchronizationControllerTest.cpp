@@ -71,13 +71,12 @@ class SyncFixture {
     services.console = &consoleSink;
     controller = std::make_unique<Controller>(m_link, settings, m_loc, std::move(services));
     Controller& c = *controller;
-    subscriptions.push_back(c.StartFailed().Subscribe([this](const std::string& text, const std::string& caption) {
-      failures.push_back(text + " | " + caption);
-    }));
+    subscriptions.push_back(c.StartFailed().Subscribe(
+        [this](const std::string& text, const std::string& caption) { failures.push_back(text + " | " + caption); }));
     subscriptions.push_back(
         c.BackgroundRunStarted().Subscribe([this](const std::string& status) { areas.push_back(status); }));
-    subscriptions.push_back(c.TotalKnown().Subscribe(
-        [this](std::uint64_t total, unsigned shift) { totals.emplace_back(total, shift); }));
+    subscriptions.push_back(
+        c.TotalKnown().Subscribe([this](std::uint64_t total, unsigned shift) { totals.emplace_back(total, shift); }));
     subscriptions.push_back(c.ProgressChanged().Subscribe(
         [this](const std::string& status, std::uint32_t position) { progress.emplace_back(status, position); }));
     subscriptions.push_back(c.RunEnded().Subscribe([this](int result) { results.push_back(result); }));
