@@ -105,7 +105,7 @@ struct SBench : tarvik::test::CSimLink {
     copy.SetAppendAll(true);
     copy.SetSkipSilently(true);
     copy.SetHoldLock(false);
-    copy.SetFileFilter(tarvik::CCopyFilesFoldersOperation::kAllFiles);
+    copy.SetFileFilter(tarvik::EFileFilter::kAllFiles);
     const auto start = Clock::now();
     if (copy.Run(nullptr) != 1) std::abort();
     return std::chrono::duration<double>(Clock::now() - start).count();

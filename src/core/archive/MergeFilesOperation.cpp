@@ -56,7 +56,7 @@ int CMergeFilesOperation::Work() {
       if (++lines % kLinesPerCancelCheck == 0) {
         m_linesDone.fetch_add(kLinesPerCancelCheck, std::memory_order_relaxed);
         tell();
-        if (m_lineObserver) m_lineObserver(lines);
+        m_linesRead.Notify(lines);
         if (IsCancelled()) {
           writer.Flush();
           return 0;

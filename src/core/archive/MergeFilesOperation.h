@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
-#include "core/base/LongRunOperation.h"
 #include "core/base/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 
@@ -21,9 +21,10 @@ class CMergeFilesOperation : public CLongRunOperation {
   // The files are the caller's entries; they must outlive the operation.
   CMergeFilesOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path target);
 
-  // Called on the worker at every cancel test (every 500 lines of a file),
-  // just before the test, with the number of lines of the file read so far.
-  void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
+  // The lines of the file at hand read so far: called on the worker at every
+  // cancel test (every 500 lines of a file), just before the test, no lock
+  // held; subscribers must not block.
+  CNotifier<std::uint64_t>& LinesRead() { return m_linesRead; }
 
   bool TargetFailed() const { return m_targetFailed; }
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
@@ -39,7 +40,7 @@ class CMergeFilesOperation : public CLongRunOperation {
  private:
   std::vector<const CFileFolderInfo*> m_files;
   std::filesystem::path m_target;
-  std::function<void(std::uint64_t)> m_lineObserver;
+  CNotifier<std::uint64_t> m_linesRead;
   bool m_targetFailed = false;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::uint64_t> m_bytesRead{0};

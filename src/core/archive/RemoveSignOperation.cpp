@@ -123,7 +123,7 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
     m_linesDone.fetch_add(1, std::memory_order_relaxed);
     if (++lines % kLinesPerCancelCheck == 0) {
       tell();
-      if (m_lineObserver) m_lineObserver(lines);
+      m_linesRead.Notify(lines);
       if (IsCancelled()) {
         writer.Flush();
         discard();

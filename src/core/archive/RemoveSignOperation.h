@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
-#include "core/base/LongRunOperation.h"
-#include "core/base/FileFolderInfo.h"
 #include "core/base/FileExistsQuestion.h"
+#include "core/base/FileFolderInfo.h"
+#include "core/base/LongRunOperation.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 
@@ -27,9 +27,10 @@ class CRemoveSignOperation : public CLongRunOperation {
   CRemoveSignOperation(std::vector<const CFileFolderInfo*> files, std::filesystem::path outputFolder,
                        IFileExistsQuestion* question);
 
-  // Called on the worker at every cancel test (every 500 lines of a file),
-  // just before the test, with the number of lines of the file read so far.
-  void SetLineObserver(std::function<void(std::uint64_t)> observer) { m_lineObserver = std::move(observer); }
+  // The lines of the file at hand read so far: called on the worker at every
+  // cancel test (every 500 lines of a file), just before the test, no lock
+  // held; subscribers must not block.
+  CNotifier<std::uint64_t>& LinesRead() { return m_linesRead; }
 
   // The answers' state of the last run.
   bool OverwriteAll() const { return m_overwriteAll; }
@@ -53,7 +54,7 @@ class CRemoveSignOperation : public CLongRunOperation {
   std::vector<const CFileFolderInfo*> m_files;
   std::filesystem::path m_outputFolder;
   IFileExistsQuestion* m_question;
-  std::function<void(std::uint64_t)> m_lineObserver;
+  CNotifier<std::uint64_t> m_linesRead;
   bool m_overwriteAll = false;
   bool m_skipAll = false;
   bool m_stopped = false;

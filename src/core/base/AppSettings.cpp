@@ -19,6 +19,17 @@ SAppSettings::SAppSettings() {
   }
 }
 
+EFileFilter SAppSettings::SynchronizationFilter() const {
+  switch (files) {
+    case 1:
+      return EFileFilter::kCsvOnly;
+    case 2:
+      return EFileFilter::kZipOnly;
+    default:
+      return EFileFilter::kAllFiles;
+  }
+}
+
 std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings) {
   auto clone = std::make_unique<SAppSettings>(settings);
   const SAppSettings defaults;

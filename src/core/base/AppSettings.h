@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "core/base/ApplicationMode.h"
 #include "core/base/ArchivingScheduleParameters.h"
 #include "core/base/ChanelData.h"
+#include "core/base/ConnectionType.h"
 #include "core/base/CurrentChannelData.h"
+#include "core/base/FileFilter.h"
 
 namespace tarvik {
 
@@ -16,9 +19,24 @@ inline constexpr std::size_t kArchiveChannelCount = 64;
 inline constexpr std::size_t kCurrentChannelCount = 4;
 
 // Everything the configurator remembers between runs. Members are named after
-// their elements in settings.cfg.
+// their elements in settings.cfg and hold the numbers written there; the
+// choices among them are read and set through their typed accessors.
 struct SAppSettings {
   SAppSettings();
+
+  // connection_type; a number the file holds that names no type is kept as
+  // it is, and is a modem link.
+  EConnectionType ConnectionType() const { return static_cast<EConnectionType>(connection_type); }
+  void SetConnectionType(EConnectionType type) { connection_type = ToInt(type); }
+  bool IsDirectConnection() const { return ConnectionType() == EConnectionType::kDirect; }
+  // files, the synchronization's filter; a number that names no choice of
+  // the synchronization copies every file.
+  EFileFilter SynchronizationFilter() const;
+  void SetSynchronizationFilter(EFileFilter filter) { files = static_cast<std::uint32_t>(ToInt(filter)); }
+  // application_mode.
+  EApplicationMode ApplicationMode() const { return static_cast<EApplicationMode>(application_mode); }
+  void SetApplicationMode(EApplicationMode mode) { application_mode = ToInt(mode); }
+  bool IsConsoleMode() const { return ApplicationMode() == EApplicationMode::kConsole; }
 
   // Interface
   std::string language;  // empty: built-in texts

@@ -7,21 +7,9 @@
 #include <string>
 
 #include "core/base/CancelEvent.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
-
-// What an operation reports while it runs. Called on the worker thread; an
-// implementation must not block (a window turns each call into a queued call
-// on its own thread).
-class IOperationProgress {
- public:
-  virtual ~IOperationProgress() = default;
-  // The copy knows how many bytes it will transfer.
-  virtual void OnTotalSizeKnown(std::uint64_t /*bytes*/) {}
-  // A channel transfer starts or finished an item of its list.
-  virtual void OnItemStarting(int /*channel*/, int /*index*/) {}
-  virtual void OnItemFinished(int /*channel*/, int /*index*/) {}
-};
 
 // What the done and total counts of a run's progress count.
 enum class EProgressUnit : int {
@@ -126,9 +114,19 @@ class CLongRunOperation {
   // returns, and after a run that returned 0. Any thread.
   bool Completed() const { return m_completed.load(); }
 
-  // Where progress goes; none by default.
-  void SetProgress(IOperationProgress* progress) { m_progress.store(progress); }
-  IOperationProgress* Progress() const { return m_progress.load(); }
+  // --- What the run tells while it runs ---
+  // Each is called on the worker, with no lock held (not the device lock
+  // either); subscribers must not block: a window turns each call into a
+  // queued call on its own thread. Subscribe before the run starts.
+
+  // The copy knows how many bytes it will transfer (the dialog switches from
+  // gathering to copying); a run cancelled while gathering never tells.
+  CNotifier<std::uint64_t>& TotalKnown() { return m_totalKnown; }
+  // A list is worked through item by item (channels of a transfer, speeds of
+  // a search): the item (channel number, speed code) and its index start ...
+  CNotifier<int, int>& ItemStarting() { return m_itemStarting; }
+  // ... and are finished.
+  CNotifier<int, int>& ItemFinished() { return m_itemFinished; }
 
   // --- How far the run is: any thread, never waits for the worker ---
   EProgressUnit ProgressUnit() const { return m_report.Unit(); }
@@ -153,7 +151,9 @@ class CLongRunOperation {
  private:
   std::atomic<CCancelEvent*> m_cancelEvent{nullptr};
   std::unique_ptr<CCancelEvent> m_ownEvent;
-  std::atomic<IOperationProgress*> m_progress{nullptr};
+  CNotifier<std::uint64_t> m_totalKnown;
+  CNotifier<int, int> m_itemStarting;
+  CNotifier<int, int> m_itemFinished;
   std::atomic<bool> m_completed{false};
   CProgressReport m_report;
 };

@@ -13,15 +13,15 @@ COperationRunner::~COperationRunner() {
   }
 }
 
-bool COperationRunner::Start(std::function<void()> finished) {
+bool COperationRunner::Start() {
   if (m_started || !m_operation) return false;
   m_started = true;
   try {
-    m_worker = std::thread([this, finished = std::move(finished)] {
+    m_worker = std::thread([this] {
       const int result = m_operation->Run(&m_event);
       m_result.store(result);
       m_finished.store(true);
-      if (finished) finished();
+      m_finishedNotifier.Notify(result);
     });
   } catch (const std::system_error&) {
     return false;  // no thread: the result stays 0

@@ -1,20 +1,20 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 
 #include "core/base/CancelEvent.h"
 #include "core/base/LongRunOperation.h"
+#include "core/base/Subscription.h"
 
 namespace tarvik {
 
 // Runs one operation on a worker thread: the protocol a busy dialog and the
 // console both use. The runner owns the cancel event that the operation gets;
-// the worker stores the result and then calls `finished`, which must not block
-// (a dialog posts itself a queued call and closes when it arrives). Cancel
-// never waits; Wait, and the destructor, join the worker.
+// the worker stores the result and then tells Finished (a dialog posts itself
+// a queued call and closes when it arrives). Cancel never waits; Wait, and
+// the destructor, join the worker.
 class COperationRunner {
  public:
   explicit COperationRunner(std::unique_ptr<CLongRunOperation> operation);
@@ -23,7 +23,7 @@ class COperationRunner {
   COperationRunner& operator=(const COperationRunner&) = delete;
 
   // Starts the worker, once. False when it was started before or cannot start.
-  bool Start(std::function<void()> finished = {});
+  bool Start();
   // Sets the cancel event and asks the operation to stop. Any thread, any time.
   void Cancel();
   // Waits for the worker to end and returns the result.
@@ -38,6 +38,12 @@ class COperationRunner {
   // Takes the operation out (after Wait) so that its result outlives the runner.
   std::unique_ptr<CLongRunOperation> Release();
 
+  // The run has ended: called on the worker with the run's result once
+  // Result() and IsFinished() tell it, no lock held; the worker ends right
+  // after. Subscribe before Start. Subscribers must not block, nor call Wait
+  // or the destructor.
+  CNotifier<int>& Finished() { return m_finishedNotifier; }
+
  private:
   std::unique_ptr<CLongRunOperation> m_operation;
   CCancelEvent m_event;
@@ -45,6 +51,7 @@ class COperationRunner {
   bool m_started = false;
   std::atomic<int> m_result{0};
   std::atomic<bool> m_finished{false};
+  CNotifier<int> m_finishedNotifier;
 };
 
 }  // namespace tarvik

@@ -36,8 +36,7 @@ class CLinkControlOperation : public CLongRunDeviceOperation {
  public:
   // `withSpeed` is ConfigureLink's choice for kConfigure (the line speed of
   // the connection type, else 9600 baud); kOpen always sets the speed.
-  CLinkControlOperation(CModBusHelper& link, ELinkAction action, const SAppSettings& settings,
-                        bool withSpeed = true);
+  CLinkControlOperation(CModBusHelper& link, ELinkAction action, const SAppSettings& settings, bool withSpeed = true);
 
   ELinkAction Action() const { return m_action; }
 

@@ -15,8 +15,6 @@ constexpr int kPauseBeforeDialMs = 1000;
 constexpr int kDirectRetryCount = 2;
 constexpr int kModemRetryCount = 4;
 
-bool IsDirect(const SAppSettings& settings) { return settings.connection_type == 1; }
-
 }  // namespace
 
 void OpenLink(CModBusHelper& link, const SAppSettings& settings, const SLinkSetupServices& services) {
@@ -31,7 +29,7 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
   SLineSettings line;
   line.baud = 9600;
   if (withSpeed) {
-    const std::int32_t code = IsDirect(settings) ? settings.port_speed : settings.modem_baud_rate;
+    const std::int32_t code = settings.IsDirectConnection() ? settings.port_speed : settings.modem_baud_rate;
     if (const std::uint32_t baud = BaudFromSpeedIndex(code)) line.baud = baud;
   }
   SCommTimeouts timeouts = TimeoutsForLine(line);
@@ -39,7 +37,7 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
   timeouts.ReadTotalTimeoutConstant += settings.call_delay;
 
   CModbusMaster* master = link.GetMaster();
-  if (IsDirect(settings)) {
+  if (settings.IsDirectConnection()) {
     link.SetConnectionKind(CModBusHelper::ConnectionKind::Direct);
     master->SetRetryCount(kDirectRetryCount);
     link.SetTimeouts(timeouts);

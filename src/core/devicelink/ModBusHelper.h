@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/devicelink/AdjustmentResult.h"
 #include "core/base/ArchivingScheduleParameters.h"
+#include "core/base/CancelEvent.h"
+#include "core/base/Subscription.h"
+#include "core/devicelink/AdjustmentResult.h"
 #include "core/devicelink/CardStatus.h"
 #include "core/devicelink/CardTransferOutcome.h"
 #include "core/devicelink/ChannelOperationalParameters.h"
@@ -34,8 +36,6 @@
 #include "core/devicelink/ReadBuffer.h"
 #include "core/devicelink/TarvikDateTime.h"
 #include "core/devicelink/TarvikState.h"
-#include "core/base/CancelEvent.h"
-#include "core/base/Subscription.h"
 
 namespace tarvik {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/devicelink/ModemDialer.h"
 #include "core/base/LongRunOperation.h"
 #include "core/base/Subscription.h"
+#include "core/devicelink/ModemDialer.h"
 
 namespace tarvik {
 

@@ -40,13 +40,12 @@ int CProcessArciveChannelsOperation::Write(const CCancelEvent* stop) {
       m_request.result = std::move(outcomes);
       return 0;
     }
-    IOperationProgress* progress = Progress();
-    if (progress) progress->OnItemStarting(record.channel, index);
+    ItemStarting().Notify(record.channel, index);
     Report().BeginItem(ShownChannel(record.channel));
     const bool ok = m_link.WriteIndividualArchiveParameters(m_request.address, record, stop);
     outcomes->emplace_back(ok, record.channel);
     Report().AddDone(1);
-    if (progress) progress->OnItemFinished(record.channel, index);
+    ItemFinished().Notify(record.channel, index);
     ++index;
   }
   m_request.result = std::move(outcomes);
@@ -71,14 +70,13 @@ int CProcessArciveChannelsOperation::Read(const CCancelEvent* stop) {
     }
     const int channel = (*numbers)[i];
     const int index = static_cast<int>(i);
-    IOperationProgress* progress = Progress();
-    if (progress) progress->OnItemStarting(channel, index);
+    ItemStarting().Notify(channel, index);
     Report().BeginItem(ShownChannel(channel));
     if (auto record = m_link.ReadIndividualArchiveParameters(m_request.address, channel, stop)) {
       (*records)[i] = *record;
     }
     Report().AddDone(1);
-    if (progress) progress->OnItemFinished(channel, index);
+    ItemFinished().Notify(channel, index);
   }
   m_request.result = std::move(records);
   CDeviceOperation::StoreOutcome(m_link, m_request);

@@ -19,7 +19,7 @@ int CScanForDeviceOperation::Work() {
   m_link.ReadSettings(line);
   int index = 0;
   for (const int code : kScanOrder) {
-    if (IOperationProgress* progress = Progress()) progress->OnItemStarting(code, index);
+    ItemStarting().Notify(code, index);
     ++index;
     line.baud = BaudFromSpeedIndex(code);
     Report().BeginItem(std::to_string(line.baud));

@@ -14,8 +14,8 @@ class CModBusHelper;
 // code in turn the line is set to it (timeouts recomputed, plus twice the
 // answer delay) and the identification is asked. The first answer ends the
 // scan with that code. The line is left at the last speed tried; restoring
-// the configured one is the caller's business. The progress receiver hears
-// OnItemStarting(speed code, attempt index) before each attempt. The run's
+// the configured one is the caller's business. ItemStarting tells the speed
+// code and the attempt's index before each attempt. The run's
 // progress counts the speeds tried of the ten, the item being the speed in
 // baud; a find ends the count early.
 class CScanForDeviceOperation : public CLongRunDeviceOperation {

@@ -8,7 +8,7 @@ namespace tarvik {
 
 std::optional<std::string> CStatusMessageLine::OnResult(const CLocalization& localization, ModbusError code,
                                                         ModemStatus modem, Clock::time_point now) {
-  return OnText(ResultText(localization, ToInt(code), ToInt(modem)), now);
+  return OnText(ResultText(localization, code, modem), now);
 }
 
 std::optional<std::string> CStatusMessageLine::OnText(std::string text, Clock::time_point now) {

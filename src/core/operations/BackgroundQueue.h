@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
+#include "core/base/CancelEvent.h"
+#include "core/base/Subscription.h"
 #include "core/devicelink/ChannelOperationalParameters.h"
 #include "core/devicelink/TarvikDateTime.h"
 #include "core/devicelink/TarvikState.h"
 #include "core/operations/BackgroundRequest.h"
-#include "core/base/CancelEvent.h"
-#include "core/base/Subscription.h"
 
 namespace tarvik {
 
@@ -63,9 +63,7 @@ class CBackgroundQueue {
   // the main window the request's outcome.
   CNotifier<const SBackgroundRequest&, const STarvikState*>& StateRead() { return m_stateRead; }
   // The live values of the 64 channels.
-  CNotifier<const SBackgroundRequest&, const ChannelOperationalValues*>& LiveValuesRead() {
-    return m_liveValuesRead;
-  }
+  CNotifier<const SBackgroundRequest&, const ChannelOperationalValues*>& LiveValuesRead() { return m_liveValuesRead; }
   // The logger's clock.
   CNotifier<const SBackgroundRequest&, const STarvikDateTime*>& ClockRead() { return m_clockRead; }
   // The logger's identification text (for the main window's caption).

@@ -8,7 +8,7 @@
 namespace tarvik {
 
 std::string FirstFailureText(const CLocalization& localization, const SCopyFailures& failures) {
-  if (failures.firstError != ModbusError::Success) return ResultCodeText(localization, ToInt(failures.firstError));
+  if (failures.firstError != ModbusError::Success) return ResultCodeText(localization, failures.firstError);
   if (failures.firstErrno != 0) return std::strerror(failures.firstErrno);
   if (failures.listingIncomplete) return "\"" + PrintableCardName(failures.firstCutFolder) + "\" listing cut";
   return {};

@@ -61,11 +61,11 @@ bool CCopyFilesFoldersOperation::IsUsableCardName(std::string_view name) {
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-bool CCopyFilesFoldersOperation::PassesFilter(std::string_view name, int filter) {
+bool CCopyFilesFoldersOperation::PassesFilter(std::string_view name, EFileFilter filter) {
   std::string_view ending;
-  if (filter == kCsvOnly) {
+  if (filter == EFileFilter::kCsvOnly) {
     ending = ".csv";
-  } else if (filter == kZipOnly) {
+  } else if (filter == EFileFilter::kZipOnly) {
     ending = ".zip";
   } else {
     return true;
@@ -75,11 +75,11 @@ bool CCopyFilesFoldersOperation::PassesFilter(std::string_view name, int filter)
 }
 
 void CCopyFilesFoldersOperation::Print(std::string_view text) const {
-  if (m_console) m_console(text);
+  if (m_console) m_console->Write(text);
 }
 
 int CCopyFilesFoldersOperation::Work() {
-  m_phase = kPreparing;
+  m_phase = EPhase::kPreparing;
   m_copyList.clear();
   m_appendAll = m_appendAllOption;
   m_rewriteAll = m_skipAll = m_stop = false;
@@ -89,18 +89,18 @@ int CCopyFilesFoldersOperation::Work() {
 
   const bool rootListed = Prepare();
 
-  m_phase = kGathering;
+  m_phase = EPhase::kGathering;
   bool found = false;
   if (!Gather(*m_request, found, !rootListed)) {
-    m_phase = kFinished;
+    m_phase = EPhase::kFinished;
     return 0;
   }
   Report().SetUnit(EProgressUnit::kBytes);
-  if (IOperationProgress* progress = Progress()) progress->OnTotalSizeKnown(ProgressTotal());
+  TotalKnown().Notify(ProgressTotal());
 
-  m_phase = kCopying;
+  m_phase = EPhase::kCopying;
   const bool completed = Copy();
-  m_phase = kFinished;
+  m_phase = EPhase::kFinished;
   return completed ? 1 : 0;
 }
 
@@ -177,7 +177,7 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
     }
     bool innerFound = false;
     if (!Gather(inner, innerFound, !complete)) return false;
-    if (innerFound || m_filter == kNoFilter) CreateFolderWithParents(inner.destination);
+    if (innerFound || m_filter == EFileFilter::kNoFilter) CreateFolderWithParents(inner.destination);
   }
   return true;
 }
@@ -334,7 +334,7 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
   if (m_console) {
     const std::string percent = " " + std::to_string(Percent(CurrentItemDone(), size)) + "%";
     Print(shown + percent + std::string(percent.size(), '\b'));
-    if (m_percentageOn) m_percentageOn();
+    m_console->PercentageOn();
   }
   // A transfer that breaks off leaves a shorter local file, which the next
   // append resumes; until then the file counts as not copied.
@@ -343,7 +343,7 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& 
                   &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(), nullptr, &outcome);
   if (!outcome.Complete() && !IsCancelled()) FileNotCopied(outcome.error, outcome.localErrno);
   if (m_console) {
-    if (m_percentageOff) m_percentageOff();
+    m_console->PercentageOff();
     Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");
   }
   if (protectedFile) ::fchmod(file.fd, originalMode);

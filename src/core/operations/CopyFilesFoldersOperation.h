@@ -4,18 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/devicelink/FileInfo.h"
-#include "core/operations/CopyFailures.h"
-#include "core/operations/CopyRequest.h"
 #include "core/base/FileAccessQuestion.h"
 #include "core/base/FileExistsQuestion.h"
+#include "core/base/FileFilter.h"
 #include "core/base/LongRunOperation.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/operations/CopyConsole.h"
+#include "core/operations/CopyFailures.h"
+#include "core/operations/CopyRequest.h"
 
 namespace tarvik {
 
@@ -28,8 +29,9 @@ class CModBusHelper;
 // copied is kept for the caller (Failures).
 class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
  public:
-  enum EPhase : int { kNotStarted = 0, kPreparing = 1, kGathering = 2, kCopying = 3, kFinished = 4 };
-  enum EFilter : int { kAllFiles = 0, kCsvOnly = 1, kZipOnly = 2, kNoFilter = 3 };
+  // Where a run is: not started, preparing (listing the card's root when
+  // nothing is selected), gathering the files, copying them, finished.
+  enum class EPhase : int { kNotStarted = 0, kPreparing = 1, kGathering = 2, kCopying = 3, kFinished = 4 };
 
   // Bounds of the gathering. A logger with a fault may go on naming entries
   // instead of saying that there are no more, and name folders inside those
@@ -47,12 +49,12 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   // entries without end is stopped after this many exchanges.
   static constexpr std::size_t kMaxGatheredEntries = 20000;
 
-  using ConsoleOutput = std::function<void(std::string_view)>;
-
   CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address, std::unique_ptr<SCopyRequest> request);
 
   // --- Options, set before Run ---
-  void SetFileFilter(int filter) { m_filter = filter; }
+  // Which files are copied; without a filter (the default) folders are made
+  // even when they receive no file.
+  void SetFileFilter(EFileFilter filter) { m_filter = filter; }
   // A local file that cannot be opened is skipped without asking.
   void SetSkipSilently(bool on) { m_skipSilently = on; }
   // Hold the device lock for each whole file (the default).
@@ -61,23 +63,16 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   void SetAppendAll(bool on) { m_appendAllOption = on; }
   void SetFileExistsQuestion(IFileExistsQuestion* question) { m_existsQuestion = question; }
   void SetFileAccessQuestion(IFileAccessQuestion* question) { m_accessQuestion = question; }
-  // Receives the console lines (skipped files, percentages); none by default.
-  void SetConsoleOutput(ConsoleOutput output) { m_console = std::move(output); }
-  // With console lines only: `on` is called when a file transfer starts, right
-  // after its first percentage was printed, and must not block; `off` when
-  // the transfer has ended, before the final percentage is printed. `off` may
-  // wait until its receiver has handled it, so that no live percentage is
-  // printed after it returns. Both are called on the worker thread.
-  void SetConsolePercentageHandlers(std::function<void()> on, std::function<void()> off) {
-    m_percentageOn = std::move(on);
-    m_percentageOff = std::move(off);
-  }
+  // Where the console lines go (skipped files, listings cut, percentages);
+  // none by default, and then nothing is printed. The caller's object; it
+  // must outlive the run.
+  void SetConsole(ICopyConsole* console) { m_console = console; }
 
   // --- Progress, readable from any thread ---
   // The run's progress counts bytes of the whole copy once the files are
   // gathered (nothing before: the total is still growing); the item is the
   // file being copied, with its bytes. These read the same counts.
-  int Phase() const { return m_phase.load(); }
+  EPhase Phase() const { return m_phase.load(); }
   std::uint64_t TotalBytes() const { return ProgressTotal(); }
   std::uint64_t FileDone() const { return CurrentItemDone(); }
   std::uint64_t FileSize() const { return CurrentItemSize(); }
@@ -93,7 +88,7 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   // empty, not "." or "..", no "/" and no NUL byte.
   static bool IsUsableCardName(std::string_view name);
   // Whether `name` passes `filter`.
-  static bool PassesFilter(std::string_view name, int filter);
+  static bool PassesFilter(std::string_view name, EFileFilter filter);
 
  protected:
   // 1 when the run was not cancelled (a copy stopped by the operator counts
@@ -133,17 +128,15 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   std::uint8_t m_address;
   std::unique_ptr<SCopyRequest> m_request;
 
-  int m_filter = kNoFilter;
+  EFileFilter m_filter = EFileFilter::kNoFilter;
   bool m_skipSilently = false;
   bool m_holdLock = true;
   bool m_appendAllOption = false;
   IFileExistsQuestion* m_existsQuestion = nullptr;
   IFileAccessQuestion* m_accessQuestion = nullptr;
-  ConsoleOutput m_console;
-  std::function<void()> m_percentageOn;
-  std::function<void()> m_percentageOff;
+  ICopyConsole* m_console = nullptr;
 
-  std::atomic<int> m_phase{kNotStarted};
+  std::atomic<EPhase> m_phase{EPhase::kNotStarted};
   int m_depth = 0;
   std::size_t m_entriesLeft = kMaxGatheredEntries;
   SCopyFailures m_failures;

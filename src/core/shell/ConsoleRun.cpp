@@ -39,7 +39,7 @@ bool CConsoleRun::Given(const char* name) const {
 bool CConsoleRun::ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return false;
   m_consoleMode = true;
-  m_settings.application_mode = 1;
+  m_settings.SetApplicationMode(EApplicationMode::kConsole);
 
   bool parseFailed = false;
   {
@@ -105,7 +105,7 @@ bool CConsoleRun::CheckOptions() {
 
   // 1. Connection type, and the speed for RS-232.
   const unsigned mode = m_options["mode"].as<unsigned>();
-  if (mode == 1) {
+  if (mode == static_cast<unsigned>(EConnectionType::kDirect)) {
     if (Given("baud")) {
       const auto index = SpeedIndexFromBaud(m_options["baud"].as<unsigned>());
       if (!index) {
@@ -114,13 +114,13 @@ bool CConsoleRun::CheckOptions() {
       }
       m_settings.port_speed = *index;
     }
-  } else if (mode != 0) {
+  } else if (mode != static_cast<unsigned>(EConnectionType::kModem)) {
     Fail(text(IDS_CONSOLE_CONNECTION_TYPE_ERROR) + "\n", kExitBadCommand);
     return false;
   }
 
   // 2. Overrides for this run only.
-  if (Given("mode")) m_settings.connection_type = static_cast<std::int32_t>(mode);
+  if (Given("mode")) m_settings.SetConnectionType(static_cast<EConnectionType>(mode));
   if (Given("port")) m_settings.com_port = m_options["port"].as<std::string>();
   if (Given("phone")) m_settings.phone_number = m_options["phone"].as<std::string>();
   if (Given("delay")) m_settings.modem_delay = m_options["delay"].as<std::uint16_t>();
@@ -141,11 +141,12 @@ bool CConsoleRun::CheckOptions() {
     Fail(FormatText("%s: '%s'\n", text(IDS_CREATE_FOLDER_FAILED), m_folder), kExitFailed);
     return false;
   }
-  m_filter = m_options["filter"].as<unsigned>();
-  if (m_filter > 2) {
+  const unsigned filter = m_options["filter"].as<unsigned>();
+  if (filter > static_cast<unsigned>(EFileFilter::kZipOnly)) {
     Fail(text(IDS_CONSOLE_INCORRECT_FILTER) + "\n", kExitBadCommand);
     return false;
   }
+  m_filter = static_cast<EFileFilter>(filter);
   return true;
 }
 
@@ -168,7 +169,7 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
       m_errors->Write("tarvik: " + m_settings.com_port + ": " + std::strerror(link.GetPort()->GetLastSystemError()) +
                       "\n");
     }
-    const bool modemCallFailed = m_settings.connection_type == 0 && linkStopped;
+    const bool modemCallFailed = m_settings.ConnectionType() == EConnectionType::kModem && linkStopped;
     PrintLine(text(modemCallFailed ? IDS_CONSOLE_MODEM_CALL_FAILED : IDS_ERROR_PORT_NOT_OPENED));
     m_exitStatus = kExitFailed;
     m_consoleFinished = true;
@@ -199,13 +200,13 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
 
   bool ended = false;
   bool succeeded = false;
-  SSynchronizationHooks syncHooks;
-  syncHooks.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
-  syncHooks.isLinkStarted = [&linkLost] { return !linkLost; };
-  syncHooks.runEnded = [&ended](int) { ended = true; };
-  syncHooks.consoleRunSucceeded = [&succeeded] { succeeded = true; };
-  syncHooks.consoleOutput = [this](std::string_view text) { m_out.Write(text); };
-  CSynchronizationController controller(link, m_settings, m_localization, std::move(syncHooks));
+  SSynchronizationServices syncServices;
+  syncServices.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
+  syncServices.isLinkStarted = [&linkLost] { return !linkLost; };
+  syncServices.console = &m_out;
+  CSynchronizationController controller(link, m_settings, m_localization, std::move(syncServices));
+  const CSubscription runEnded = controller.RunEnded().Subscribe([&ended](int) { ended = true; });
+  const CSubscription runSucceeded = controller.ConsoleRunSucceeded().Subscribe([&succeeded] { succeeded = true; });
   if (!controller.StartSynchronization(m_filter, true, false, m_folder)) {
     m_exitStatus = kExitFailed;
     m_consoleFinished = true;

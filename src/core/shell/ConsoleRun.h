@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/FileFilter.h"
 #include "core/shell/ConsoleOutput.h"
 
 namespace tarvik {
@@ -55,7 +56,7 @@ class CConsoleRun {
   static std::string FailureLine(const CLocalization& localization, const SCopyFailures& failures);
 
   const std::string& Folder() const { return m_folder; }
-  unsigned Filter() const { return m_filter; }
+  EFileFilter Filter() const { return m_filter; }
   int ExitStatus() const { return m_exitStatus; }
   void SetExitStatus(int status) { m_exitStatus = status; }
   bool ConsoleMode() const { return m_consoleMode; }
@@ -82,7 +83,7 @@ class CConsoleRun {
   bool m_consoleFinished = false;
   int m_exitStatus = kExitCompleted;
   std::string m_folder;
-  unsigned m_filter = 0;
+  EFileFilter m_filter = EFileFilter::kAllFiles;
 };
 
 }  // namespace tarvik

@@ -67,30 +67,47 @@ class CSynchronizationController::CWorkerChannel : public std::enable_shared_fro
   bool m_closed = false;
 };
 
-// Passes the copy's "total known" on to the main thread.
-class CSynchronizationController::CProgressRelay : public IOperationProgress {
+// The copy's console in console mode: its lines go to the console output,
+// its percentage switch to the main thread, whose progress tick prints the
+// live percentage while it is on.
+class CSynchronizationController::CConsoleRelay : public ICopyConsole {
  public:
-  CProgressRelay(std::shared_ptr<CWorkerChannel> channel, CSynchronizationController* controller, unsigned runId)
-      : m_channel(std::move(channel)), m_controller(controller), m_runId(runId) {}
+  CConsoleRelay(IConsoleOutput& output, std::weak_ptr<CWorkerChannel> channel, CSynchronizationController* controller,
+                unsigned runId)
+      : m_output(output), m_channel(std::move(channel)), m_controller(controller), m_runId(runId) {}
 
-  void OnTotalSizeKnown(std::uint64_t bytes) override {
-    m_channel->Post([controller = m_controller, id = m_runId, bytes] { controller->OnTotalKnown(id, bytes); });
+  void Write(std::string_view text) override { m_output.Write(text); }
+  void PercentageOn() override {
+    if (auto channel = m_channel.lock()) {
+      channel->Post([controller = m_controller, id = m_runId] { controller->SetConsolePercentage(id, true); });
+    }
+  }
+  void PercentageOff() override {
+    // Waited for: once it returns, the main thread prints no live
+    // percentage over the final one.
+    if (auto channel = m_channel.lock()) {
+      channel->Send([controller = m_controller, id = m_runId] { controller->SetConsolePercentage(id, false); });
+    }
   }
 
  private:
-  std::shared_ptr<CWorkerChannel> m_channel;
+  IConsoleOutput& m_output;
+  std::weak_ptr<CWorkerChannel> m_channel;
   CSynchronizationController* m_controller;
   unsigned m_runId;
 };
 
 // One run: owned by the main thread. The thread uses the operation, the
-// cancel event and the channel, and is joined before any of them goes.
+// cancel event, the channel and the console relay, and is joined before any
+// of them goes.
 struct CSynchronizationController::SRun {
   unsigned id = 0;
   CCancelEvent cancel;
   std::shared_ptr<CWorkerChannel> channel;
-  std::unique_ptr<CProgressRelay> relay;
+  std::unique_ptr<CConsoleRelay> console;
   std::unique_ptr<CCopyFilesFoldersOperation> operation;
+  // Passes the copy's "total known" on to the main thread.
+  CSubscription totalKnown;
   std::thread thread;
   // Cancelled by an interruption or by the operator.
   bool cancelled = false;
@@ -105,29 +122,30 @@ struct CSynchronizationController::SRun {
 };
 
 CSynchronizationController::CSynchronizationController(CModBusHelper& link, const SAppSettings& settings,
-                                                       const CLocalization& localization, SSynchronizationHooks hooks)
-    : m_link(link), m_settings(settings), m_localization(localization), m_hooks(std::move(hooks)) {}
+                                                       const CLocalization& localization,
+                                                       SSynchronizationServices services)
+    : m_link(link), m_settings(settings), m_localization(localization), m_services(std::move(services)) {}
 
 CSynchronizationController::~CSynchronizationController() { Shutdown(); }
 
 std::string CSynchronizationController::Text(SStringId id) const { return m_localization.GetString(id); }
-
-bool CSynchronizationController::IsConsoleMode() const { return m_settings.application_mode == 1; }
 
 unsigned CSynchronizationController::ProgressShift(std::uint64_t total) {
   if (total < (std::uint64_t{1} << 31)) return 0;
   return 1 + static_cast<unsigned>(std::bit_width(total >> 32));
 }
 
-bool CSynchronizationController::InterruptCancels(int level, int phase) {
-  using Op = CCopyFilesFoldersOperation;
+bool CSynchronizationController::InterruptCancels(EInterruptLevel level, CCopyFilesFoldersOperation::EPhase phase) {
+  using EPhase = CCopyFilesFoldersOperation::EPhase;
+  const bool named = level == EInterruptLevel::kDelete || level == EInterruptLevel::kCardListing ||
+                     level == EInterruptLevel::kCopy || level == EInterruptLevel::kExclusive;
   switch (phase) {
-    case Op::kNotStarted:  // the thread has not reached the preparation yet
-    case Op::kPreparing:
-    case Op::kGathering:
-      return level >= 0 && level <= 3;
-    case Op::kCopying:
-      return level == 0 || level == 2 || level == 3;
+    case EPhase::kNotStarted:  // the thread has not reached the preparation yet
+    case EPhase::kPreparing:
+    case EPhase::kGathering:
+      return named;
+    case EPhase::kCopying:
+      return named && level != EInterruptLevel::kCardListing;
     default:
       return false;
   }
@@ -140,23 +158,26 @@ std::string CSynchronizationController::ConsolePercentText(std::uint64_t done, s
   return text;
 }
 
-int CSynchronizationController::RunPhase() const { return m_run ? m_run->operation->Phase() : -1; }
+std::optional<CCopyFilesFoldersOperation::EPhase> CSynchronizationController::RunPhase() const {
+  if (!m_run) return std::nullopt;
+  return m_run->operation->Phase();
+}
 
 const CCopyFilesFoldersOperation* CSynchronizationController::RunningOperation() const {
   return m_run ? m_run->operation.get() : nullptr;
 }
 
-bool CSynchronizationController::StartSynchronization(std::uint32_t files, bool background, bool atStart,
+bool CSynchronizationController::StartSynchronization(EFileFilter files, bool background, bool atStart,
                                                       const std::string& folder) {
   return Start(files, background, atStart, folder) == EStart::kStarted;
 }
 
-CSynchronizationController::EStart CSynchronizationController::Start(std::uint32_t files, bool background, bool atStart,
+CSynchronizationController::EStart CSynchronizationController::Start(EFileFilter files, bool background, bool atStart,
                                                                      const std::string& folder) {
   // At most one run exists at a time.
   if (m_run) return EStart::kNotStarted;
-  const bool linkStarted = !m_hooks.isLinkStarted || m_hooks.isLinkStarted();
-  if (!linkStarted || (atStart && m_startupRunDone) || !m_hooks.postToMainThread) {
+  const bool linkStarted = !m_services.isLinkStarted || m_services.isLinkStarted();
+  if (!linkStarted || (atStart && m_startupRunDone) || !m_services.postToMainThread) {
     m_running = false;
     return EStart::kNotStarted;
   }
@@ -178,8 +199,7 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
 
   auto run = std::make_unique<SRun>();
   run->id = ++m_nextRunId;
-  run->channel = std::make_shared<CWorkerChannel>(m_hooks.postToMainThread, m_alive);
-  run->relay = std::make_unique<CProgressRelay>(run->channel, this, run->id);
+  run->channel = std::make_shared<CWorkerChannel>(m_services.postToMainThread, m_alive);
 
   auto request = std::make_unique<SCopyRequest>();
   request->destination = destination;
@@ -191,39 +211,25 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
   // between the chunks of a file.
   operation->SetAppendAll(true);
   operation->SetSkipSilently(true);
-  // A stored value that names no filter copies everything, as no choice does.
-  operation->SetFileFilter(files <= CCopyFilesFoldersOperation::kZipOnly ? static_cast<int>(files)
-                                                                         : CCopyFilesFoldersOperation::kAllFiles);
+  // A value that names no filter of the synchronization copies everything,
+  // as no choice does.
+  operation->SetFileFilter(files == EFileFilter::kCsvOnly || files == EFileFilter::kZipOnly ? files
+                                                                                            : EFileFilter::kAllFiles);
   operation->SetHoldLock(false);
-  operation->SetProgress(run->relay.get());
-  if (IsConsoleMode() && m_hooks.consoleOutput) {
-    operation->SetConsoleOutput(m_hooks.consoleOutput);
-    const unsigned id = run->id;
-    std::weak_ptr<CWorkerChannel> channel = run->channel;
-    operation->SetConsolePercentageHandlers(
-        [channel, this, id] {
-          if (auto c = channel.lock()) {
-            c->Post([this, id] {
-              if (m_run && m_run->id == id) m_consolePercentageOn = true;
-            });
-          }
-        },
-        [channel, this, id] {
-          // Waited for: once it returns, the main thread prints no live
-          // percentage over the final one.
-          if (auto c = channel.lock()) {
-            c->Send([this, id] {
-              if (m_run && m_run->id == id) m_consolePercentageOn = false;
-            });
-          }
-        });
+  run->totalKnown =
+      operation->TotalKnown().Subscribe([channel = run->channel, this, id = run->id](std::uint64_t bytes) {
+        channel->Post([this, id, bytes] { OnTotalKnown(id, bytes); });
+      });
+  if (m_settings.IsConsoleMode() && m_services.console) {
+    run->console = std::make_unique<CConsoleRelay>(*m_services.console, run->channel, this, run->id);
+    operation->SetConsole(run->console.get());
   }
   run->operation = std::move(operation);
 
-  if (background && m_hooks.backgroundRunStarted) m_hooks.backgroundRunStarted(Text(IDS_COPY_ACTION_WAIT));
+  if (background) m_backgroundRunStarted.Notify(Text(IDS_COPY_ACTION_WAIT));
 
   std::function<int(CCopyFilesFoldersOperation&, CCancelEvent&)> foreground;
-  if (!background) foreground = m_hooks.runInForeground;
+  if (!background) foreground = m_services.runInForeground;
   try {
     run->thread = std::thread([channel = run->channel, operation = run->operation.get(), cancel = &run->cancel,
                                foreground = std::move(foreground), id = run->id, this] {
@@ -233,7 +239,7 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
   } catch (const std::system_error&) {
     // No thread: the run ends before it began.
     m_running = false;
-    if (background && m_hooks.runEnded) m_hooks.runEnded(0);
+    if (background) m_runEnded.Notify(0);
     return EStart::kNotStarted;
   }
   m_run = std::move(run);
@@ -241,17 +247,17 @@ CSynchronizationController::EStart CSynchronizationController::Start(std::uint32
 }
 
 void CSynchronizationController::ShowFailure() {
-  if (m_failureShown || !m_hooks.showFailure) return;
+  if (m_failureShown) return;
   m_failureShown = true;
-  m_hooks.showFailure(FormatText("%s. %s", Text(IDS_CREATE_FOLDER_FAILED), Text(IDS_FILE_SYNCH_FAILED)),
-                      Text(IDS_MAINFORM_CAPTION));
+  m_startFailed.Notify(FormatText("%s. %s", Text(IDS_CREATE_FOLDER_FAILED), Text(IDS_FILE_SYNCH_FAILED)),
+                       Text(IDS_MAINFORM_CAPTION));
   m_failureShown = false;
 }
 
 void CSynchronizationController::OnSchedulerTick() {
   const SAppSettings& s = m_settings;
   if (s.on_start && !m_startupRunDone) {
-    if (!m_running) Start(s.files, s.background, true, s.folder);
+    if (!m_running) Start(s.SynchronizationFilter(), s.background, true, s.folder);
     return;
   }
   m_startupRunDone = true;
@@ -261,7 +267,7 @@ void CSynchronizationController::OnSchedulerTick() {
   if (m_seconds >= period && !m_running) {
     // A folder that cannot be made counts as this period's run: its box
     // comes back after another period, not every second.
-    if (Start(s.files, true, false, s.folder) != EStart::kNotStarted) m_seconds = 0;
+    if (Start(s.SynchronizationFilter(), true, false, s.folder) != EStart::kNotStarted) m_seconds = 0;
   }
 }
 
@@ -274,14 +280,14 @@ SSynchronizationProgress CSynchronizationController::OnProgressTick() {
   p.fileSize = op.FileSize();
   p.overallDone = op.OverallDone();
   p.fileName = op.CurrentFileName();
-  if (IsConsoleMode()) {
-    if (m_consolePercentageOn && m_hooks.consoleOutput) {
+  if (m_settings.IsConsoleMode()) {
+    if (m_consolePercentageOn && m_services.console) {
       const std::string text = ConsolePercentText(p.fileDone, p.fileSize);
-      if (!text.empty()) m_hooks.consoleOutput(text);
+      if (!text.empty()) m_services.console->Write(text);
     }
-  } else if (m_hooks.progressChanged) {
+  } else {
     const std::uint64_t position = std::min(p.overallDone, p.total) >> m_shift;
-    m_hooks.progressChanged(FormatText(Text(IDS_SYNC_FILE), p.fileName), static_cast<std::uint32_t>(position));
+    m_progressChanged.Notify(FormatText(Text(IDS_SYNC_FILE), p.fileName), static_cast<std::uint32_t>(position));
   }
   return p;
 }
@@ -290,7 +296,11 @@ void CSynchronizationController::OnTotalKnown(unsigned runId, std::uint64_t tota
   if (!m_run || m_run->id != runId) return;
   m_shift = ProgressShift(total);
   m_progressTick = true;
-  if (m_hooks.totalKnown) m_hooks.totalKnown(total, m_shift);
+  m_totalKnown.Notify(total, m_shift);
+}
+
+void CSynchronizationController::SetConsolePercentage(unsigned runId, bool on) {
+  if (m_run && m_run->id == runId) m_consolePercentageOn = on;
 }
 
 void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
@@ -303,8 +313,8 @@ void CSynchronizationController::OnRunEnded(unsigned runId, int result) {
   m_consolePercentageOn = false;
   m_startupRunDone = true;
   m_running = false;
-  if (m_hooks.runEnded) m_hooks.runEnded(result);
-  if (result == 1 && IsConsoleMode() && m_hooks.consoleRunSucceeded) m_hooks.consoleRunSucceeded();
+  m_runEnded.Notify(result);
+  if (result == 1 && m_settings.IsConsoleMode()) m_consoleRunSucceeded.Notify();
   if (m_resumeWhenEnded) {
     m_resumeWhenEnded = false;
     Resume();
@@ -319,7 +329,7 @@ void CSynchronizationController::CancelRunning() {
   m_run->operation->Cancel();
 }
 
-void CSynchronizationController::Interrupt(int level) {
+void CSynchronizationController::Interrupt(EInterruptLevel level) {
   if (!m_run) return;
   // A run cancelled before stays as it is: interrupted (to be resumed) or
   // stopped by the operator (not to be resumed).
@@ -336,7 +346,7 @@ void CSynchronizationController::Resume() {
     m_resumeWhenEnded = true;
     return;
   }
-  Start(m_settings.files, m_background, !m_startupRunDone, m_settings.folder);
+  Start(m_settings.SynchronizationFilter(), m_background, !m_startupRunDone, m_settings.folder);
   m_interrupted = false;
 }
 

@@ -23,29 +23,19 @@ int ListSize(const CProcessArciveChannelsOperation& operation) {
 
 }  // namespace
 
-// Hands the worker's item reports to the dialog as queued calls; the dialog
-// outlives the worker, which it joins before it goes.
-class CProcessChannelsDlg::CProgressRelay : public IOperationProgress {
- public:
-  explicit CProgressRelay(CProcessChannelsDlg* dialog) : m_dialog(dialog) {}
-  void OnItemStarting(int channel, int /*index*/) override {
-    QMetaObject::invokeMethod(m_dialog, [d = m_dialog, channel] { d->ItemStarting(channel); }, Qt::QueuedConnection);
-  }
-  void OnItemFinished(int /*channel*/, int index) override {
-    QMetaObject::invokeMethod(m_dialog, [d = m_dialog, index] { d->ItemFinished(index); }, Qt::QueuedConnection);
-  }
-
- private:
-  CProcessChannelsDlg* m_dialog;
-};
-
 CProcessChannelsDlg::CProcessChannelsDlg(std::unique_ptr<CProcessArciveChannelsOperation> operation,
                                          const CLocalization& localization, QWidget* parent)
     : CLongRunDlgBase(std::move(operation), localization, parent),
-      m_model(localization, ChannelOperation().IsWrite(), ListSize(ChannelOperation())),
-      m_relay(std::make_unique<CProgressRelay>(this)) {
+      m_model(localization, ChannelOperation().IsWrite(), ListSize(ChannelOperation())) {
   setObjectName("channelsDialog");
-  Operation().SetProgress(m_relay.get());
+  // The worker's reports reach the dialog as queued calls; the dialog
+  // outlives the worker, which it joins before it goes.
+  m_itemStarting = Operation().ItemStarting().Subscribe([this](int channel, int) {
+    QMetaObject::invokeMethod(this, [this, channel] { ItemStarting(channel); }, Qt::QueuedConnection);
+  });
+  m_itemFinished = Operation().ItemFinished().Subscribe([this](int, int index) {
+    QMetaObject::invokeMethod(this, [this, index] { ItemFinished(index); }, Qt::QueuedConnection);
+  });
   m_text = new QLabel(this);
   m_text->setObjectName("channelText");
   m_bar = new QProgressBar(this);
@@ -65,7 +55,7 @@ CProcessChannelsDlg::CProcessChannelsDlg(std::unique_ptr<CProcessArciveChannelsO
 }
 
 CProcessChannelsDlg::~CProcessChannelsDlg() {
-  // The worker goes before the relay it reports to.
+  // The worker goes before the subscriptions it reports through.
   StopWorker();
 }
 

@@ -28,13 +28,12 @@ class CProcessChannelsDlg : public CLongRunDlgBase {
   void Relabel() override;
 
  private:
-  class CProgressRelay;
-
   void ItemStarting(int channel);
   void ItemFinished(int index);
 
   CProcessChannelsDlgModel m_model;
-  std::unique_ptr<CProgressRelay> m_relay;
+  CSubscription m_itemStarting;
+  CSubscription m_itemFinished;
   QLabel* m_text = nullptr;
   QProgressBar* m_bar = nullptr;
 };

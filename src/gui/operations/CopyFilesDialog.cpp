@@ -11,27 +11,15 @@
 
 namespace tarvik {
 
-// Hands the worker's "total known" to the dialog as a queued call; the
-// dialog outlives the worker, which it joins before it goes.
-class CCopyFilesDialog::CProgressRelay : public IOperationProgress {
- public:
-  explicit CProgressRelay(CCopyFilesDialog* dialog) : m_dialog(dialog) {}
-  void OnTotalSizeKnown(std::uint64_t bytes) override {
-    QMetaObject::invokeMethod(m_dialog, [d = m_dialog, bytes] { d->TotalKnown(bytes); }, Qt::QueuedConnection);
-  }
-
- private:
-  CCopyFilesDialog* m_dialog;
-};
-
 CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> operation,
                                    const CLocalization& localization, QWidget* parent)
     : CLongRunDlgBase(std::move(operation), localization, parent),
       m_model(localization),
-      m_relay(std::make_unique<CProgressRelay>(this)),
       m_questions(this, localization, Operation()) {
   setObjectName("copyDialog");
-  CopyOperation().SetProgress(m_relay.get());
+  m_totalKnown = Operation().TotalKnown().Subscribe([this](std::uint64_t total) {
+    QMetaObject::invokeMethod(this, [this, total] { TotalKnown(total); }, Qt::QueuedConnection);
+  });
   CopyOperation().SetFileExistsQuestion(&m_questions);
   CopyOperation().SetFileAccessQuestion(&m_questions);
 
@@ -65,7 +53,7 @@ CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> o
 }
 
 CCopyFilesDialog::~CCopyFilesDialog() {
-  // The worker goes before the relay and the questions it reaches.
+  // The worker goes before the subscription and the questions it reaches.
   StopWorker();
 }
 

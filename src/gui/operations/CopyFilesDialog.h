@@ -33,13 +33,11 @@ class CCopyFilesDialog : public CLongRunDlgBase {
   void OnWorkerFinished() override;
 
  private:
-  class CProgressRelay;
-
   void TotalKnown(std::uint64_t total);
   void Tick();
 
   CCopyFilesDialogModel m_model;
-  std::unique_ptr<CProgressRelay> m_relay;
+  CSubscription m_totalKnown;
   CWindowQuestions m_questions;
   QLabel* m_label = nullptr;
   QProgressBar* m_fileBar = nullptr;

@@ -43,9 +43,9 @@ int CLongRunDlgBase::RunModal(bool pausePolling) {
   if (paused) paused->Stop();
   // The end of the work reaches the dialog as a queued call; one that comes
   // before the modal loop runs waits in the queue for it.
-  const bool running = m_runner.Start([this] {
-    QMetaObject::invokeMethod(this, &CLongRunDlgBase::WorkerFinished, Qt::QueuedConnection);
-  });
+  m_finishedSubscription = m_runner.Finished().Subscribe(
+      [this](int) { QMetaObject::invokeMethod(this, &CLongRunDlgBase::WorkerFinished, Qt::QueuedConnection); });
+  const bool running = m_runner.Start();
   if (!running) m_flow.OnWorkerStartFailed();
   exec();
   if (paused) paused->RestorePolling();

@@ -5,6 +5,7 @@
 
 #include "core/base/LongRunDlgModel.h"
 #include "core/base/OperationRunner.h"
+#include "core/base/Subscription.h"
 
 class QPushButton;
 
@@ -75,6 +76,7 @@ class CLongRunDlgBase : public QDialog {
   CBackgroundQueue* m_queue = nullptr;
   QPushButton* m_cancelButton = nullptr;
   bool m_started = false;
+  CSubscription m_finishedSubscription;
 };
 
 }  // namespace tarvik

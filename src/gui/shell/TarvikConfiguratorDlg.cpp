@@ -562,7 +562,7 @@ void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   m_queue.Stop();
   m_pollTimer->stop();
   if (m_reopen) m_reopen->Cancel();
-  if (!m_exitWithoutSaving && m_settings.application_mode == 0) {
+  if (!m_exitWithoutSaving && m_settings.ApplicationMode() == EApplicationMode::kWindow) {
     // What the panels show is what the next run starts with.
     m_steps.Run(EPageSequence::kStoreToSettings);
     SaveSettings();

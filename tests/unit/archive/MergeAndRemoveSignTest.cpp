@@ -48,7 +48,7 @@ TEST(MergeFiles, CancelAfterFiveHundredLinesKeepsTheLinesWritten) {
   CFileList files({big});
   CMergeFilesOperation merge(files.list(), dir / "merged.csv");
   CCancelEvent event;
-  merge.SetLineObserver([&](std::uint64_t lines) {
+  const CSubscription linesRead = merge.LinesRead().Subscribe([&](std::uint64_t lines) {
     if (lines == 500) event.Set();
   });
   EXPECT_EQ(merge.Run(&event), 0);
@@ -161,7 +161,7 @@ TEST_F(RemoveSign, CancelAfterFiveHundredLinesKeepsTheLinesWritten) {
   CFileList files({big, m_sources[0]});
   CRemoveSignOperation operation(files.list(), m_dir / "out", nullptr);
   CCancelEvent event;
-  operation.SetLineObserver([&](std::uint64_t lines) {
+  const CSubscription linesRead = operation.LinesRead().Subscribe([&](std::uint64_t lines) {
     if (lines == 500) event.Set();
   });
   EXPECT_EQ(operation.Run(&event), 0);

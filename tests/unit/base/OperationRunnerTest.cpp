@@ -32,9 +32,15 @@ TEST(OperationRunner, CompletesByItself) {
   auto op = std::make_unique<CWaitingOperation>(0);
   COperationRunner runner(std::move(op));
   std::atomic<int> finished{0};
-  ASSERT_TRUE(runner.Start([&] { ++finished; }));
+  std::atomic<int> told{-1};
+  const CSubscription end = runner.Finished().Subscribe([&](int result) {
+    ++finished;
+    told = result;
+  });
+  ASSERT_TRUE(runner.Start());
   EXPECT_EQ(runner.Wait(), 1);
   EXPECT_EQ(finished.load(), 1);
+  EXPECT_EQ(told.load(), 1);
   EXPECT_TRUE(runner.IsFinished());
   // Cancel after completion changes nothing.
   runner.Cancel();
@@ -47,11 +53,17 @@ TEST(OperationRunner, CancelEndsAWaitAtOnce) {
   auto started = op->started.get_future();
   COperationRunner runner(std::move(op));
   std::atomic<int> finished{0};
-  ASSERT_TRUE(runner.Start([&] { ++finished; }));
+  std::atomic<int> told{-1};
+  const CSubscription end = runner.Finished().Subscribe([&](int result) {
+    ++finished;
+    told = result;
+  });
+  ASSERT_TRUE(runner.Start());
   started.wait();
   runner.Cancel();
   EXPECT_EQ(runner.Wait(), 0);
   EXPECT_EQ(finished.load(), 1);
+  EXPECT_EQ(told.load(), 0);
 }
 
 TEST(OperationRunner, CancelBeforeTheWorkerTookTheEvent) {

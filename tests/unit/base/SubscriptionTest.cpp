@@ -28,8 +28,10 @@ void Await(Predicate done) {
 TEST(Subscription, EverySubscriberHearsEachNotifyInTheOrderTheySubscribed) {
   CNotifier<int, const std::string&> notifier;
   std::vector<std::string> heard;
-  CSubscription a = notifier.Subscribe([&](int n, const std::string& s) { heard.push_back("a" + s + std::to_string(n)); });
-  CSubscription b = notifier.Subscribe([&](int n, const std::string& s) { heard.push_back("b" + s + std::to_string(n)); });
+  CSubscription a =
+      notifier.Subscribe([&](int n, const std::string& s) { heard.push_back("a" + s + std::to_string(n)); });
+  CSubscription b =
+      notifier.Subscribe([&](int n, const std::string& s) { heard.push_back("b" + s + std::to_string(n)); });
   EXPECT_TRUE(notifier.HasSubscribers());
   notifier.Notify(1, "x");
   a.Reset();
@@ -50,9 +52,7 @@ TEST(Subscription, HandlesMoveAndReleaseWhatTheyHeld) {
   notifier.Notify();
   moved = notifier.Subscribe([&] { ++second; });  // the first subscription ends here
   notifier.Notify();
-  {
-    CSubscription scoped = std::move(moved);
-  }
+  { CSubscription scoped = std::move(moved); }
   notifier.Notify();
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);

@@ -49,9 +49,8 @@ SAppSettings LinkSettings(const CSimLink& s, bool modem, const std::string& phon
 TEST(LinkControlOperation, EachActionRunsItsStepsInOrder) {
   struct SCase {
     const char* name;
-    ELinkAction action;
-    bool openFirst;    // the link is open (and its modem connected) before the run
-    bool modem;        // the settings name a modem link
+    ELinkAction action;  // every action but kOpen finds the link open and its modem's call up
+    bool modem;          // the settings name a modem link
     std::string phone;
     bool failDial;
     Strings commands;  // modem commands after the first call's "ATD"
@@ -62,28 +61,28 @@ TEST(LinkControlOperation, EachActionRunsItsStepsInOrder) {
     bool toBeStopped;
     int configured;  // LinkConfigured notifications
   };
+  using A = ELinkAction;
+  // clang-format off
   const std::vector<SCase> cases = {
-      {"open direct", ELinkAction::kOpen, false, false, "", false, {}, true, false, true, false, false, 1},
-      {"open a modem link dials", ELinkAction::kOpen, false, true, "5550000", false, {"ATD5550000"}, true, true, true,
-       true, false, 1},
-      {"open: a failed dial stops the link", ELinkAction::kOpen, false, true, "5550000", true, {"ATD5550000"}, true,
-       false, false, true, true, 1},
-      {"open a modem link without a number", ELinkAction::kOpen, false, true, "", false, {}, true, false, true, false,
-       false, 1},
-      {"configure never dials", ELinkAction::kConfigure, true, true, "5550000", false, {}, true, true, true, false,
-       false, 1},
-      {"hang up", ELinkAction::kHangUp, true, true, "", false, {"+++", "ATH"}, true, false, true, false, false, 0},
-      {"close hangs the modem up first", ELinkAction::kClose, true, true, "", false, {"+++", "ATH"}, false, false,
-       true, false, false, 0},
+      // name             action         modem  phone      fail   commands        port   call   ok     due    stop   cfg
+      {"open direct",     A::kOpen,      false, "",        false, {},             true,  false, true,  false, false, 1},
+      {"open a modem",    A::kOpen,      true,  "5550000", false, {"ATD5550000"}, true,  true,  true,  true,  false, 1},
+      {"dial fails",      A::kOpen,      true,  "5550000", true,  {"ATD5550000"}, true,  false, false, true,  true,  1},
+      {"nothing to dial", A::kOpen,      true,  "",        false, {},             true,  false, true,  false, false, 1},
+      {"configure",       A::kConfigure, true,  "5550000", false, {},             true,  true,  true,  false, false, 1},
+      {"hang up",         A::kHangUp,    true,  "",        false, {"+++", "ATH"}, true,  false, true,  false, false, 0},
+      {"close",           A::kClose,     true,  "",        false, {"+++", "ATH"}, false, false, true,  false, false, 0},
   };
+  // clang-format on
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     // A logger behind a modem, except for the direct link (a modem in
     // command mode would take its requests for commands).
-    CSimLink s(c.modem || c.openFirst ? ModemLogger() : CSimLink::Settings(115200));
+    const bool openFirst = c.action != A::kOpen;
+    CSimLink s(c.modem ? ModemLogger() : CSimLink::Settings(115200));
     ASSERT_TRUE(s.m_sim.Start());
     Strings expected = c.commands;
-    if (c.openFirst) {
+    if (openFirst) {
       ASSERT_TRUE(s.Open());
       s.m_link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
       ASSERT_NE(s.m_link.ModemConnect(kFirstCall), 0u);
@@ -135,8 +134,7 @@ TEST(LinkControlOperation, CloseEndsTheExchangeOfAnotherThread) {
   std::thread reader([&] { read = s.m_link.GetSlaveId(CSimLink::kAddress) != nullptr; });
   ASSERT_TRUE(s.m_sim.WaitForRequestCount(1, 20s));
 
-  COperationRunner runner(
-      std::make_unique<CLinkControlOperation>(s.m_link, ELinkAction::kClose, LinkSettings(s, false)));
+  COperationRunner runner(std::make_unique<CLinkControlOperation>(s.m_link, ELinkAction::kClose, LinkSettings(s, false)));
   ASSERT_EQ(runner.RunAndWait(), 1);
   reader.join();
   EXPECT_FALSE(read.load());

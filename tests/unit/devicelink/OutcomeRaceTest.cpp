@@ -161,12 +161,13 @@ TEST_F(OutcomeRace, AQueuedRequestIsJudgedByItsOwnExchange) {
   std::condition_variable served;
   int answers = 0;
   int failures = 0;
-  CSubscription stateRead = queue.StateRead().Subscribe([&](const SBackgroundRequest& request, const STarvikState* state) {
-    std::lock_guard guard(lock);
-    ++answers;
-    if (request.linkFailed || request.errorCode != ModbusError::Success || !state) ++failures;
-    served.notify_all();
-  });
+  CSubscription stateRead =
+      queue.StateRead().Subscribe([&](const SBackgroundRequest& request, const STarvikState* state) {
+        std::lock_guard guard(lock);
+        ++answers;
+        if (request.linkFailed || request.errorCode != ModbusError::Success || !state) ++failures;
+        served.notify_all();
+      });
   COtherThread other(m_link, true);
   constexpr int kRequests = 100;
   for (int i = 0; i < kRequests; ++i) {

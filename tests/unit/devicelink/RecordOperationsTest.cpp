@@ -162,7 +162,8 @@ TEST_F(RecordOperations, LiveValuesInTwoBlocks) {
 TEST(RecordOperationsWithoutPort, NotInitialized) {
   CModBusHelper link;
   std::vector<int> codes;
-  const CSubscription results = link.ResultReported().Subscribe([&](ModbusError e, ModemStatus) { codes.push_back(ToInt(e)); });
+  const CSubscription results =
+      link.ResultReported().Subscribe([&](ModbusError e, ModemStatus) { codes.push_back(ToInt(e)); });
   EXPECT_FALSE(link.ReadNetParameters(1));
   EXPECT_FALSE(link.ReadChannelOperationalParameters(1));
   EXPECT_FALSE(link.WriteAllChannels(1, {}));

@@ -37,13 +37,18 @@ struct SReceiverCounts {
   std::vector<CSubscription> subscriptions;
 
   void Attach(CBackgroundQueue& queue) {
-    subscriptions.push_back(queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++state; }));
-    subscriptions.push_back(queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++secondState; }));
-    subscriptions.push_back(queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++mainResult; }));
+    subscriptions.push_back(
+        queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++state; }));
+    subscriptions.push_back(
+        queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++secondState; }));
+    subscriptions.push_back(
+        queue.StateRead().Subscribe([this](const SBackgroundRequest&, const STarvikState*) { ++mainResult; }));
     subscriptions.push_back(queue.LiveValuesRead().Subscribe(
         [this](const SBackgroundRequest&, const ChannelOperationalValues*) { ++liveValues; }));
-    subscriptions.push_back(queue.ClockRead().Subscribe([this](const SBackgroundRequest&, const STarvikDateTime*) { ++clock; }));
-    subscriptions.push_back(queue.IdentificationRead().Subscribe([this](const SBackgroundRequest&, const std::string*) { ++identification; }));
+    subscriptions.push_back(
+        queue.ClockRead().Subscribe([this](const SBackgroundRequest&, const STarvikDateTime*) { ++clock; }));
+    subscriptions.push_back(queue.IdentificationRead().Subscribe(
+        [this](const SBackgroundRequest&, const std::string*) { ++identification; }));
     subscriptions.push_back(queue.DialEnded().Subscribe([this](const SBackgroundRequest&) { ++dialEnded; }));
   }
   int Total() const { return state + liveValues + clock + secondState + identification + mainResult + dialEnded; }

@@ -65,9 +65,29 @@ std::set<std::string> Names(const std::map<std::string, Bytes>& tree) {
   return names;
 }
 
-struct SRecordedProgress : IOperationProgress {
-  void OnTotalSizeKnown(std::uint64_t bytes) override { totals.push_back(bytes); }
+// The totals announced by every operation it is attached to.
+struct SRecordedProgress {
+  void Attach(CLongRunOperation& op) {
+    subscriptions.push_back(op.TotalKnown().Subscribe([this](std::uint64_t bytes) { totals.push_back(bytes); }));
+  }
   std::vector<std::uint64_t> totals;
+  std::vector<CSubscription> subscriptions;
+};
+
+// A console that hands what it gets to the test's functions (each optional).
+struct SFunctionConsole : ICopyConsole {
+  std::function<void(std::string_view)> write;
+  std::function<void()> on;
+  std::function<void()> off;
+  void Write(std::string_view text) override {
+    if (write) write(text);
+  }
+  void PercentageOn() override {
+    if (on) on();
+  }
+  void PercentageOff() override {
+    if (off) off();
+  }
 };
 
 // Answers the file-exists question from a script (the last answer repeats).
@@ -140,20 +160,21 @@ class CopyFilesFolders : public SCopyFolders, public SimLinkTest {
     request->destination = m_local.string();
     request->source = "\\";
     auto op = std::make_unique<Op>(m_link, kAddress, std::move(request));
-    op->SetProgress(&m_progress);
-    op->SetConsoleOutput([this](std::string_view text) { m_console += text; });
+    m_progress.Attach(*op);
+    m_consoleSink.write = [this](std::string_view text) { m_console += text; };
+    op->SetConsole(&m_consoleSink);
     return op;
   }
 
   // A synchronization-style copy of the whole card.
-  int Sync(int filter = Op::kAllFiles) {
+  int Sync(EFileFilter filter = EFileFilter::kAllFiles) {
     auto op = Make();
     op->SetFileFilter(filter);
     op->SetAppendAll(true);
     op->SetSkipSilently(true);
     CCancelEvent event;
     const int result = op->Run(&event);
-    EXPECT_EQ(op->Phase(), Op::kFinished);
+    EXPECT_EQ(op->Phase(), Op::EPhase::kFinished);
     m_failures = op->Failures();
     m_shownName = op->CurrentFileName();
     return result;
@@ -173,6 +194,7 @@ class CopyFilesFolders : public SCopyFolders, public SimLinkTest {
 
   SRecordedProgress m_progress;
   std::string m_console;
+  SFunctionConsole m_consoleSink;
   // Of the last Sync.
   SCopyFailures m_failures;
   std::string m_shownName;
@@ -203,15 +225,18 @@ TEST(CopyCardNames, OnlyPlainNamesBuildLocalPaths) {
 TEST(CopyCardNames, FiltersLookAtTheExactEnding) {
   const struct {
     std::string name;
-    int filter;
+    EFileFilter filter;
     bool passes;
   } cases[] = {
-      {"DATA.CSV", Op::kCsvOnly, false}, {"data.csv", Op::kCsvOnly, true}, {"a.z", Op::kCsvOnly, true},
-      {"y.zip", Op::kCsvOnly, false},    {"y.zip", Op::kZipOnly, true},    {"Y.ZIP", Op::kZipOnly, false},
-      {"abc", Op::kZipOnly, true},       {"x.csv", Op::kZipOnly, false},   {"DATA.CSV", Op::kAllFiles, true},
-      {"y.zip", Op::kNoFilter, true},    {".csv", Op::kCsvOnly, true},     {"csv", Op::kCsvOnly, true},
+      {"DATA.CSV", EFileFilter::kCsvOnly, false}, {"data.csv", EFileFilter::kCsvOnly, true},
+      {"a.z", EFileFilter::kCsvOnly, true},       {"y.zip", EFileFilter::kCsvOnly, false},
+      {"y.zip", EFileFilter::kZipOnly, true},     {"Y.ZIP", EFileFilter::kZipOnly, false},
+      {"abc", EFileFilter::kZipOnly, true},       {"x.csv", EFileFilter::kZipOnly, false},
+      {"DATA.CSV", EFileFilter::kAllFiles, true}, {"y.zip", EFileFilter::kNoFilter, true},
+      {".csv", EFileFilter::kCsvOnly, true},      {"csv", EFileFilter::kCsvOnly, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << c.filter;
+  for (const auto& c : cases)
+    EXPECT_EQ(Op::PassesFilter(c.name, c.filter), c.passes) << c.name << " " << ToInt(c.filter);
 }
 
 TEST_F(CopyFilesFolders, TreeIsCopiedByteIdenticalAndASecondRunReadsNothing) {
@@ -277,14 +302,14 @@ TEST_F(CopyFilesFolders, FiltersChooseFilesAndFoldersAreMadeOnlyWhenNeeded) {
   fs::create_directories(m_card / "empty");
 
   const struct {
-    int filter;
+    EFileFilter filter;
     std::set<std::string> expected;
   } cases[] = {
-      {Op::kAllFiles,
+      {EFileFilter::kAllFiles,
        {"DATA.CSV", "a.z", "x.csv", "y.zip", "only/", "only/DATA.CSV", "deep/", "deep/sub/", "deep/sub/z.csv"}},
-      {Op::kCsvOnly, {"a.z", "x.csv", "deep/", "deep/sub/", "deep/sub/z.csv"}},
-      {Op::kZipOnly, {"a.z", "y.zip"}},
-      {Op::kNoFilter,
+      {EFileFilter::kCsvOnly, {"a.z", "x.csv", "deep/", "deep/sub/", "deep/sub/z.csv"}},
+      {EFileFilter::kZipOnly, {"a.z", "y.zip"}},
+      {EFileFilter::kNoFilter,
        {"DATA.CSV", "a.z", "x.csv", "y.zip", "only/", "only/DATA.CSV", "deep/", "deep/sub/", "deep/sub/z.csv",
         "empty/"}},
   };
@@ -293,7 +318,7 @@ TEST_F(CopyFilesFolders, FiltersChooseFilesAndFoldersAreMadeOnlyWhenNeeded) {
     fs::create_directories(m_local);
     EXPECT_EQ(Sync(c.filter), 1);
     const auto tree = Tree(m_local);
-    EXPECT_EQ(Names(tree), c.expected) << "filter " << c.filter;
+    EXPECT_EQ(Names(tree), c.expected) << "filter " << ToInt(c.filter);
     for (const auto& [name, data] : tree) {
       if (name.ends_with('/')) continue;
       EXPECT_EQ(data, ReadBytes(m_card / name)) << name;
@@ -381,12 +406,14 @@ TEST_F(CopyFilesFolders, CancelDuringGatheringReportsNoTotal) {
   folder.findData.name = "sub";
   selection.push_back(folder);
   auto op = Make(std::move(selection));
-  op->SetFileFilter(Op::kAllFiles);
+  op->SetFileFilter(EFileFilter::kAllFiles);
   CCancelEvent event;
-  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  SFunctionConsole console;
+  console.write = [&](std::string_view) { event.Set(); };
+  op->SetConsole(&console);
   const int requests = m_sim.GetRequestCount();
   EXPECT_EQ(op->Run(&event), 0);
-  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_EQ(op->Phase(), Op::EPhase::kFinished);
   EXPECT_TRUE(m_progress.totals.empty());
   EXPECT_EQ(m_sim.GetRequestCount(), requests);
   EXPECT_TRUE(fs::is_empty(m_local));
@@ -426,9 +453,11 @@ TEST_F(CopyFilesFolders, ConsolePercentageIsSwitchedAroundEachTransfer) {
   std::vector<std::string> events;
   auto op = Make(Files(m_card, {"part.csv", "whole.csv", "new.csv"}));
   op->SetAppendAll(true);
-  op->SetConsoleOutput([&](std::string_view text) { events.emplace_back(text); });
-  op->SetConsolePercentageHandlers([&] { events.push_back("on " + std::to_string(op->FileDone())); },
-                                   [&] { events.push_back("off " + std::to_string(op->FileDone())); });
+  SFunctionConsole console;
+  console.write = [&](std::string_view text) { events.emplace_back(text); };
+  console.on = [&] { events.push_back("on " + std::to_string(op->FileDone())); };
+  console.off = [&] { events.push_back("off " + std::to_string(op->FileDone())); };
+  op->SetConsole(&console);
   CCancelEvent event;
   EXPECT_EQ(op->Run(&event), 1);
   const std::vector<std::string> expected{
@@ -437,15 +466,14 @@ TEST_F(CopyFilesFolders, ConsolePercentageIsSwitchedAroundEachTransfer) {
   };
   EXPECT_EQ(events, expected);
 
-  // Without console lines nobody is told.
-  events.clear();
+  // Without a console nothing is printed and nobody is told.
+  m_console.clear();
   fs::remove_all(m_local);
   fs::create_directories(m_local);
   auto quiet = Make(Files(m_card, {"part.csv"}));
-  quiet->SetConsoleOutput({});
-  quiet->SetConsolePercentageHandlers([&] { events.push_back("on"); }, [&] { events.push_back("off"); });
+  quiet->SetConsole(nullptr);
   EXPECT_EQ(quiet->Run(&event), 1);
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(m_console.empty());
   EXPECT_EQ(ReadBytes(m_local / "part.csv"), part);
 }
 
@@ -458,9 +486,11 @@ TEST_F(CopyFilesFolders, CancelAtTheStartOfATransferKeepsWhatTheFileHas) {
   op->SetAppendAll(true);
   CCancelEvent event;
   // The percentage line comes right before the transfer starts.
-  op->SetConsoleOutput([&](std::string_view) { event.Set(); });
+  SFunctionConsole console;
+  console.write = [&](std::string_view) { event.Set(); };
+  op->SetConsole(&console);
   EXPECT_EQ(op->Run(&event), 0);
-  EXPECT_EQ(op->Phase(), Op::kFinished);
+  EXPECT_EQ(op->Phase(), Op::EPhase::kFinished);
   EXPECT_EQ(m_progress.totals, std::vector<std::uint64_t>{1200});
   EXPECT_EQ(ReadBytes(m_local / "a.csv"), head);
   EXPECT_FALSE(fs::exists(m_local / "b.csv"));

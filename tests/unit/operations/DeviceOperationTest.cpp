@@ -22,17 +22,21 @@ SDeviceRequest Request(DeviceCommand command, DeviceInput input = {}) {
 }
 
 // Records the progress of a list operation and runs an action before an item.
-class CRecordingProgress : public IOperationProgress {
+class CRecordingProgress {
  public:
   using Event = std::tuple<char, int, int>;  // 's'tarting or 'f'inished, channel, index
   std::function<void(int index)> beforeItem;
 
-  void OnItemStarting(int channel, int index) override {
+  void Attach(CLongRunOperation& op) {
+    m_starting = op.ItemStarting().Subscribe([this](int channel, int index) { OnItemStarting(channel, index); });
+    m_finished = op.ItemFinished().Subscribe([this](int channel, int index) { OnItemFinished(channel, index); });
+  }
+  void OnItemStarting(int channel, int index) {
     if (beforeItem) beforeItem(index);
     std::lock_guard guard(m_lock);
     m_events.emplace_back('s', channel, index);
   }
-  void OnItemFinished(int channel, int index) override {
+  void OnItemFinished(int channel, int index) {
     std::lock_guard guard(m_lock);
     m_events.emplace_back('f', channel, index);
   }
@@ -44,6 +48,8 @@ class CRecordingProgress : public IOperationProgress {
  private:
   std::mutex m_lock;
   std::vector<Event> m_events;
+  CSubscription m_starting;
+  CSubscription m_finished;
 };
 
 }  // namespace
@@ -156,7 +162,7 @@ TEST(ProcessArciveChannelsOperation, WriteContinuesAfterAFailedChannel) {
   progress.beforeItem = [&](int index) {
     if (index == 1) s.m_sim.AnswerException(3, 1);
   };
-  op.SetProgress(&progress);
+  progress.Attach(op);
   ASSERT_EQ(op.Run(nullptr), 1);
   const auto* outcomes = op.Request().ResultAs<ChannelWriteOutcomes>();
   ASSERT_NE(outcomes, nullptr);
@@ -203,7 +209,7 @@ TEST(ScanForDeviceOperation, FindsTheLoggerAt2400AfterTheNineOtherSpeeds) {
   s.m_link.GetMaster()->SetRetryCount(0);
   CScanForDeviceOperation op(s.m_link, CSimLink::kAddress, 0);
   CRecordingProgress progress;
-  op.SetProgress(&progress);
+  progress.Attach(op);
   ASSERT_EQ(op.Run(nullptr), 1);
   ASSERT_TRUE(op.IsFound());
   EXPECT_EQ(*op.FoundSpeedCode(), 1);

@@ -316,19 +316,15 @@ TEST(OperationProgress, CardCopyCountsTheBytesOfTheWholeRun) {
   CCopyFilesFoldersOperation op(s.m_link, CSimLink::kAddress, std::move(request));
 
   // When the total is announced, the progress already counts it in bytes.
-  struct SAtTotal : IOperationProgress {
-    CLongRunOperation* op = nullptr;
-    std::vector<SProgressSnapshot> seen;
-    void OnTotalSizeKnown(std::uint64_t) override { seen.push_back(op->ProgressSnapshot()); }
-  } atTotal;
-  atTotal.op = &op;
-  op.SetProgress(&atTotal);
+  std::vector<SProgressSnapshot> seenAtTotal;
+  const CSubscription atTotal =
+      op.TotalKnown().Subscribe([&](std::uint64_t) { seenAtTotal.push_back(op.ProgressSnapshot()); });
 
   CCancelEvent event;
   ASSERT_EQ(op.Run(&event), 1);
   EXPECT_TRUE(op.Completed());
-  ASSERT_EQ(atTotal.seen.size(), 1u);
-  EXPECT_EQ(atTotal.seen[0], Snapshot(EProgressUnit::kBytes, 0, 4000));
+  ASSERT_EQ(seenAtTotal.size(), 1u);
+  EXPECT_EQ(seenAtTotal[0], Snapshot(EProgressUnit::kBytes, 0, 4000));
   EXPECT_EQ(op.ProgressSnapshot(), Snapshot(EProgressUnit::kBytes, 4000, 4000, "C.CSV", 3000, 3000));
   EXPECT_EQ(op.TotalBytes(), op.ProgressTotal());
   EXPECT_EQ(op.OverallDone(), op.ProgressDone());
@@ -475,7 +471,7 @@ TEST(OperationProgress, CancelledMergeStopsItsCountPartWay) {
   CMergeFilesOperation merge(files.list(), dir / "merged.csv");
   CCancelEvent event;
   SProgressSnapshot atCancel;
-  merge.SetLineObserver([&](std::uint64_t count) {
+  const CSubscription linesRead = merge.LinesRead().Subscribe([&](std::uint64_t count) {
     if (count == 1000) {
       atCancel = merge.ProgressSnapshot();
       event.Set();

@@ -305,7 +305,10 @@ TEST(Records, ResultTexts) {
       {41, 7, "Операция отменена"},
       {36, 3, "Ошибка контрольной суммы, ошибка записи в порт для модема"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ResultText(texts, c.code, c.modem), c.text) << c.code << "/" << c.modem;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResultText(texts, static_cast<ModbusError>(c.code), static_cast<ModemStatus>(c.modem)), c.text)
+        << c.code << "/" << c.modem;
+  }
 }
 
 #include "core/devicelink/CardStatus.h"

@@ -306,7 +306,7 @@ TEST(ConsoleRun, OverridesStayInMemoryAndOnlyWhenGiven) {
     ASSERT_TRUE(run.CheckOptions());
     EXPECT_EQ(SettingsToXml(f.settings), SettingsToXml(stored));
     EXPECT_EQ(run.Folder(), dir.path().string());
-    EXPECT_EQ(run.Filter(), 0u);
+    EXPECT_EQ(run.Filter(), EFileFilter::kAllFiles);
   }
   CConsoleRun run(f.settings, *f.loc, f.out);
   ASSERT_FALSE(run.ParseCommandLine(
@@ -320,7 +320,7 @@ TEST(ConsoleRun, OverridesStayInMemoryAndOnlyWhenGiven) {
   EXPECT_EQ(f.settings.modem_delay, 250);
   EXPECT_EQ(f.settings.modem_repeat_count, 9);
   EXPECT_EQ(f.settings.device_address, 33);
-  EXPECT_EQ(run.Filter(), 2u);
+  EXPECT_EQ(run.Filter(), EFileFilter::kZipOnly);
   EXPECT_EQ(run.Folder(), (dir / "x").string());
   EXPECT_EQ(f.settings.folder, stored.folder);
 

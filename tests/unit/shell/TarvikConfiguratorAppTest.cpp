@@ -109,17 +109,17 @@ TEST(TarvikConfiguratorApp, ControllerRunsWithTheRestoredRecord) {
 
   CPostedCallQueue posted;
   std::vector<int> results;
-  SSynchronizationHooks hooks;
-  hooks.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
-  hooks.runEnded = [&results](int result) { results.push_back(result); };
-  CSynchronizationController controller(app.Link(), app.Settings(), app.Localization(), std::move(hooks));
+  SSynchronizationServices services;
+  services.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
+  CSynchronizationController controller(app.Link(), app.Settings(), app.Localization(), std::move(services));
+  const CSubscription runEnded = controller.RunEnded().Subscribe([&results](int result) { results.push_back(result); });
 
   auto clone = CloneSettings(app.Settings());
   clone->device_address = kLoggerAddress;
   clone->folder = (dir / "dest").string();
   RestoreSettings(app.Settings(), *clone);
 
-  ASSERT_TRUE(controller.StartSynchronization(0, true, false, app.Settings().folder));
+  ASSERT_TRUE(controller.StartSynchronization(EFileFilter::kAllFiles, true, false, app.Settings().folder));
   while (controller.HasRun()) {
     ASSERT_TRUE(posted.Wait(60000)) << "the run never reported its end";
     posted.RunPending();

@@ -36,8 +36,8 @@ struct SSyncFolder {
   TempDir m_dir;
 };
 
-// A controller on the simulated logger with hooks that record what the
-// window would be asked to do.
+// A controller on the simulated logger with subscribers that record what the
+// window would be told to do.
 class SyncFixture : public SSyncFolder, public CSimLink {
  public:
   explicit SyncFixture(bool consoleMode = false) : CSimLink(CardSettings(m_dir / "card")) {
@@ -49,39 +49,52 @@ class SyncFixture : public SSyncFolder, public CSimLink {
     settings.folder = (m_dir / "dest").string();
     settings.application_mode = consoleMode ? 1 : 0;
 
-    SSynchronizationHooks hooks;
-    hooks.postToMainThread = [this](std::function<void()> call) {
+    SSynchronizationServices services;
+    services.postToMainThread = [this](std::function<void()> call) {
       posted.Post(std::move(call));
       if (++postCount == signalAtPost) postReached.Set();
     };
-    hooks.isLinkStarted = [this] { return linkStarted; };
-    hooks.showFailure = [this](const std::string& text, const std::string& caption) {
-      failures.push_back(text + " | " + caption);
-    };
-    hooks.backgroundRunStarted = [this](const std::string& status) { areas.push_back(status); };
-    hooks.totalKnown = [this](std::uint64_t total, unsigned shift) { totals.emplace_back(total, shift); };
-    hooks.progressChanged = [this](const std::string& status, std::uint32_t position) {
-      progress.emplace_back(status, position);
-    };
-    hooks.runEnded = [this](int result) { results.push_back(result); };
-    hooks.consoleRunSucceeded = [this] { ++consoleSuccesses; };
-    hooks.runInForeground = [this](Op& op, CCancelEvent& cancel) {
+    services.isLinkStarted = [this] { return linkStarted; };
+    services.runInForeground = [this](Op& op, CCancelEvent& cancel) {
       ++foregroundRuns;
       return op.Run(&cancel);
     };
-    hooks.consoleOutput = [this](std::string_view text) {
-      console.Write(text);
-      // The first percentage of big.csv comes right before its transfer.
-      if (text.starts_with("big.csv ") && text.ends_with('\b') && pauseAtTransfer.exchange(false)) {
-        atTransfer.Set();
-        goOn.Wait(-1);
-      }
-    };
-    controller = std::make_unique<Controller>(m_link, settings, m_loc, std::move(hooks));
+    services.console = &consoleSink;
+    controller = std::make_unique<Controller>(m_link, settings, m_loc, std::move(services));
+    Controller& c = *controller;
+    subscriptions.push_back(c.StartFailed().Subscribe(
+        [this](const std::string& text, const std::string& caption) { failures.push_back(text + " | " + caption); }));
+    subscriptions.push_back(
+        c.BackgroundRunStarted().Subscribe([this](const std::string& status) { areas.push_back(status); }));
+    subscriptions.push_back(
+        c.TotalKnown().Subscribe([this](std::uint64_t total, unsigned shift) { totals.emplace_back(total, shift); }));
+    subscriptions.push_back(c.ProgressChanged().Subscribe(
+        [this](const std::string& status, std::uint32_t position) { progress.emplace_back(status, position); }));
+    subscriptions.push_back(c.RunEnded().Subscribe([this](int result) { results.push_back(result); }));
+    subscriptions.push_back(c.ConsoleRunSucceeded().Subscribe([this] { ++consoleSuccesses; }));
   }
+
+  // The console: what is printed, and in console mode a pause at the start
+  // of big.csv's transfer when asked for.
+  class CConsoleSink : public IConsoleOutput {
+   public:
+    explicit CConsoleSink(SyncFixture& fixture) : m_fixture(fixture) {}
+    void Write(std::string_view text) override {
+      m_fixture.console.Write(text);
+      // The first percentage of big.csv comes right before its transfer.
+      if (text.starts_with("big.csv ") && text.ends_with('\b') && m_fixture.pauseAtTransfer.exchange(false)) {
+        m_fixture.atTransfer.Set();
+        m_fixture.goOn.Wait(-1);
+      }
+    }
+
+   private:
+    SyncFixture& m_fixture;
+  };
 
   ~SyncFixture() {
     goOn.Set();  // a copy held at a transfer goes on, and is cancelled
+    subscriptions.clear();
     controller.reset();
   }
 
@@ -129,7 +142,9 @@ class SyncFixture : public SSyncFolder, public CSimLink {
   CCancelEvent atTransfer;
   CCancelEvent goOn;
   int starts = 0;
+  CConsoleSink consoleSink{*this};
   std::unique_ptr<Controller> controller;
+  std::vector<CSubscription> subscriptions;
 };
 
 TEST(SynchronizationShift, FitsTheProgressBarsRange) {
@@ -179,8 +194,11 @@ TEST(SynchronizationInterrupt, LevelsAgainstPhases) {
       {false, false, false, false, false},  // 5
   };
   for (int level = -1; level <= 5; ++level) {
-    for (int phase = Op::kNotStarted; phase <= Op::kFinished; ++phase) {
-      EXPECT_EQ(Controller::InterruptCancels(level, phase), table[level + 1][phase]) << level << " " << phase;
+    for (int phase = static_cast<int>(Op::EPhase::kNotStarted); phase <= static_cast<int>(Op::EPhase::kFinished);
+         ++phase) {
+      EXPECT_EQ(Controller::InterruptCancels(static_cast<EInterruptLevel>(level), static_cast<Op::EPhase>(phase)),
+                table[level + 1][phase])
+          << level << " " << phase;
     }
   }
 }
@@ -353,11 +371,11 @@ TEST(SynchronizationScheduler, Decisions) {
 
 TEST(SynchronizationRun, CopiesTheCardAndShowsItsProgress) {
   SyncFixture f;
-  ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, "  " + f.settings.folder + " "));
+  ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, "  " + f.settings.folder + " "));
   EXPECT_TRUE(f.controller->IsBackground());
   EXPECT_EQ(f.areas, std::vector<std::string>{"Подождите, собирается информация о файлах..."});
   // A second start while the run exists does nothing.
-  EXPECT_FALSE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+  EXPECT_FALSE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
   f.FinishRun(true);
 
   EXPECT_EQ(f.results, std::vector<int>{1});
@@ -381,7 +399,7 @@ TEST(SynchronizationRun, ConsolePrintsTheLivePercentageWhileAFileTransfers) {
   f.m_dir.Write("card/big.csv", big);
   fs::remove(f.m_dir / "card/a.csv");
   fs::remove_all(f.m_dir / "card/sub");
-  ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+  ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
   // A tick after every posted call: the first one after the transfer started
   // prints, none after it ended.
   f.FinishRun(true);
@@ -400,7 +418,7 @@ TEST(SynchronizationRun, WhatARunCouldNotCopyIsKeptUntilTheNextRunEnds) {
   EXPECT_FALSE(f.controller->LastRunFailures().Any());
   // A file where the card has a folder: the folder's file cannot be written.
   f.m_dir.Write("dest/sub", "");
-  ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+  ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
   f.FinishRun();
   // The run itself ended as a completed one.
   EXPECT_EQ(f.results, std::vector<int>{1});
@@ -412,7 +430,7 @@ TEST(SynchronizationRun, WhatARunCouldNotCopyIsKeptUntilTheNextRunEnds) {
   EXPECT_EQ(TempDir::Read(f.m_dir / "dest/a.csv"), TempDir::Read(f.m_dir / "card/a.csv"));
 
   fs::remove(f.m_dir / "dest/sub");
-  ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+  ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
   EXPECT_EQ(f.controller->LastRunFailures().filesNotCopied, 1u);  // until this run ends
   f.FinishRun();
   EXPECT_FALSE(f.controller->LastRunFailures().Any());
@@ -433,27 +451,34 @@ void HoldDeviceWhileCopying(SyncFixture& f) {
 }
 
 TEST(SynchronizationRun, InterruptCancelsByLevelAndPhase) {
+  using L = EInterruptLevel;
+  using P = Op::EPhase;
   const struct {
-    int phase;
-    int level;
+    P phase;
+    L level;
     bool cancels;
   } cases[] = {
-      {Op::kPreparing, 1, true}, {Op::kPreparing, 0, true}, {Op::kPreparing, 7, false}, {Op::kCopying, 1, false},
-      {Op::kCopying, 2, true},   {Op::kCopying, 3, true},   {Op::kCopying, -1, false},
+      {P::kPreparing, L::kCardListing, true},
+      {P::kPreparing, L::kDelete, true},
+      {P::kPreparing, static_cast<L>(7), false},
+      {P::kCopying, L::kCardListing, false},
+      {P::kCopying, L::kCopy, true},
+      {P::kCopying, L::kExclusive, true},
+      {P::kCopying, static_cast<L>(-1), false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.phase) + " level " + std::to_string(c.level));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.phase)) + " level " + std::to_string(static_cast<int>(c.level)));
     SyncFixture f(true);
     const std::string big = RandomBytes(60 * kChunk, 4);
     f.m_dir.Write("card/big.csv", big);
-    if (c.phase == Op::kPreparing) {
+    if (c.phase == P::kPreparing) {
       // The root listing waits for the device.
       ASSERT_TRUE(f.m_link.LockDevice());
-      ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
-      while (f.controller->RunPhase() == Op::kNotStarted) std::this_thread::yield();
+      ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
+      while (f.controller->RunPhase() == Op::EPhase::kNotStarted) std::this_thread::yield();
     } else {
       f.pauseAtTransfer = true;
-      ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+      ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
       HoldDeviceWhileCopying(f);
     }
     ASSERT_EQ(f.controller->RunPhase(), c.phase);
@@ -481,13 +506,13 @@ TEST(SynchronizationRun, InterruptedRunResumesThePartialFile) {
     f.m_dir.Write("dest/big.csv", partial);
     // A foreground run: the resumed one is in the foreground too.
     f.pauseAtTransfer = true;
-    ASSERT_TRUE(f.controller->StartSynchronization(0, false, false, f.settings.folder));
+    ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, false, false, f.settings.folder));
     HoldDeviceWhileCopying(f);
-    EXPECT_EQ(f.controller->RunPhase(), Op::kCopying);
-    f.controller->Interrupt(2);
+    EXPECT_EQ(f.controller->RunPhase(), Op::EPhase::kCopying);
+    f.controller->Interrupt(EInterruptLevel::kCopy);
     ASSERT_TRUE(f.controller->IsInterrupted());
     // A second request while the run winds down changes nothing.
-    f.controller->Interrupt(1);
+    f.controller->Interrupt(EInterruptLevel::kCardListing);
     EXPECT_TRUE(f.controller->IsInterrupted());
     f.m_link.UnlockDevice();
 
@@ -531,7 +556,7 @@ TEST(SynchronizationRun, TearingARunDownAtAnyMomentLeavesNothingRunning) {
     f.m_dir.Write("card/big.csv", RandomBytes(60 * kChunk, 6));
     f.signalAtPost = c.posts;
     const int before = f.m_sim.GetRequestCount();
-    ASSERT_TRUE(f.controller->StartSynchronization(0, true, false, f.settings.folder));
+    ASSERT_TRUE(f.controller->StartSynchronization(EFileFilter::kAllFiles, true, false, f.settings.folder));
     if (c.requests > 0) {
       ASSERT_TRUE(f.m_sim.WaitForRequestCount(before + c.requests, std::chrono::seconds(30)));
     }
