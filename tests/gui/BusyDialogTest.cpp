@@ -62,6 +62,13 @@ class CWaitOperation : public CLongRunOperation {
   int m_ms;
 };
 
+// Starts the logger and opens `link` to it at 115200 baud.
+bool StartAndConnect(CSimulatedLogger& sim, CModBusHelper& link) {
+  SLineSettings line;
+  line.baud = 115200;
+  return sim.Start() && link.ChangePort(sim.PortPath()) && link.SetSettings(line, true);
+}
+
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -78,12 +85,8 @@ class BusyDialogTest : public QObject {
     settings.address = kAddress;
     settings.baud = 115200;
     CSimulatedLogger sim(settings);
-    QVERIFY(sim.Start());
     CModBusHelper link;
-    QVERIFY(link.ChangePort(sim.PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    QVERIFY(link.SetSettings(line, true));
+    QVERIFY(StartAndConnect(sim, link));
     SCommTimeouts timeouts;
     QVERIFY(link.ReadTimeouts(timeouts));
     timeouts.ReadTotalTimeoutConstant = 20000;  // a logger that takes its time
@@ -125,12 +128,8 @@ class BusyDialogTest : public QObject {
     settings.address = kAddress;
     settings.baud = 115200;
     CSimulatedLogger sim(settings);
-    QVERIFY(sim.Start());
     CModBusHelper link;
-    QVERIFY(link.ChangePort(sim.PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    QVERIFY(link.SetSettings(line, true));
+    QVERIFY(StartAndConnect(sim, link));
     CLocalization localization;
 
     SDeviceRequest request;
@@ -163,12 +162,8 @@ class BusyDialogTest : public QObject {
     settings.baud = 115200;
     settings.card = dir / "card";
     CSimulatedLogger sim(settings);
-    QVERIFY(sim.Start());
     CModBusHelper link;
-    QVERIFY(link.ChangePort(sim.PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    QVERIFY(link.SetSettings(line, true));
+    QVERIFY(StartAndConnect(sim, link));
     CLocalization localization;
 
     auto request = std::make_unique<SCopyRequest>();
@@ -205,12 +200,8 @@ class BusyDialogTest : public QObject {
     settings.modem = true;
     settings.dialDelay = std::chrono::milliseconds(50);
     CSimulatedLogger sim(settings);
-    QVERIFY(sim.Start());
     CModBusHelper link;
-    QVERIFY(link.ChangePort(sim.PortPath()));
-    SLineSettings line;
-    line.baud = 115200;
-    QVERIFY(link.SetSettings(line, true));
+    QVERIFY(StartAndConnect(sim, link));
     link.SetConnectionKind(CModBusHelper::ConnectionKind::Modem);
     CLocalization localization;
 

@@ -1,7 +1,8 @@
 #include "core/shell/SynchronizationController.h"
 
+#include "core/operations/CopyFilesDialogModel.h"
+
 #include <algorithm>
-#include <bit>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -131,8 +132,8 @@ CSynchronizationController::~CSynchronizationController() { Shutdown(); }
 std::string CSynchronizationController::Text(SStringId id) const { return m_localization.GetString(id); }
 
 unsigned CSynchronizationController::ProgressShift(std::uint64_t total) {
-  if (total < (std::uint64_t{1} << 31)) return 0;
-  return 1 + static_cast<unsigned>(std::bit_width(total >> 32));
+  // The copy dialog's bars and the connection panel's follow one rule.
+  return CCopyFilesDialogModel::ProgressShift(total);
 }
 
 bool CSynchronizationController::InterruptCancels(EInterruptLevel level, CCopyFilesFoldersOperation::EPhase phase) {

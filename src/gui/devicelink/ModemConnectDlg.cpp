@@ -1,6 +1,5 @@
 #include "gui/devicelink/ModemConnectDlg.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,11 +24,7 @@ CModemConnectDlg::CModemConnectDlg(std::unique_ptr<CLongRunOperation> operation,
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_text);
   layout->addWidget(m_animation);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CancelButton());
-  buttons->addStretch();
-  layout->addLayout(buttons);
+  AddCancelRow(layout);
   setMinimumWidth(420);
   Relabel();
 }

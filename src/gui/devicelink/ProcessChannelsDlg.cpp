@@ -1,6 +1,5 @@
 #include "gui/devicelink/ProcessChannelsDlg.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,11 +44,7 @@ CProcessChannelsDlg::CProcessChannelsDlg(std::unique_ptr<CProcessArciveChannelsO
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_text);
   layout->addWidget(m_bar);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CancelButton());
-  buttons->addStretch();
-  layout->addLayout(buttons);
+  AddCancelRow(layout);
   setMinimumWidth(420);
   Relabel();
 }

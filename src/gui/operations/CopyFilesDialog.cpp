@@ -1,6 +1,5 @@
 #include "gui/operations/CopyFilesDialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,11 +37,7 @@ CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> o
   layout->addWidget(m_label);
   layout->addWidget(m_fileBar);
   layout->addWidget(m_totalBar);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CancelButton());
-  buttons->addStretch();
-  layout->addLayout(buttons);
+  AddCancelRow(layout);
   setMinimumWidth(480);
 
   m_timer = new QTimer(this);

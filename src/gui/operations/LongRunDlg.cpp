@@ -1,6 +1,5 @@
 #include "gui/operations/LongRunDlg.h"
 
-#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -19,11 +18,7 @@ CLongRunDlg::CLongRunDlg(std::unique_ptr<CLongRunOperation> operation, const CLo
   m_bar->setTextVisible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_bar);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(CancelButton());
-  buttons->addStretch();
-  layout->addLayout(buttons);
+  AddCancelRow(layout);
   setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
   m_timer = new QTimer(this);
   m_timer->setInterval(200);

@@ -1,5 +1,6 @@
 #include "gui/operations/LongRunDlgBase.h"
 
+#include <QBoxLayout>
 #include <QPushButton>
 
 #include "core/base/AppSettings.h"
@@ -77,6 +78,14 @@ void CLongRunDlgBase::WorkerFinished() {
 void CLongRunDlgBase::reject() {
   if (!m_started) return;
   Apply(CancelRequestStep(m_flow.OnCancelRequest()));
+}
+
+void CLongRunDlgBase::AddCancelRow(QBoxLayout* layout) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(m_cancelButton);
+  row->addStretch();
+  layout->addLayout(row);
 }
 
 std::unique_ptr<CLongRunOperation> CLongRunDlgBase::TakeOperation() {

@@ -7,6 +7,7 @@
 #include "core/base/OperationRunner.h"
 #include "core/base/Subscription.h"
 
+class QBoxLayout;
 class QPushButton;
 
 namespace tarvik {
@@ -45,6 +46,8 @@ class CLongRunDlgBase : public QDialog {
 
   // The Cancel button, for derived dialogs to place.
   QPushButton* CancelButton() const { return m_cancelButton; }
+  // Puts the Cancel button, centred, at the bottom of `layout`.
+  void AddCancelRow(QBoxLayout* layout);
 
  public slots:
   void reject() override;
