@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarvik {
+
+// Colours of the configuration pages as 0xRRGGBB. The normal colour is the
+// system's window (or button-face) colour and is left to the widgets.
+inline constexpr std::uint32_t kChangedColour = 0xFFE1E1;  // differs from the logger
+inline constexpr std::uint32_t kFixedColour = 0xC0C0C0;    // a cell that cannot be edited
+
+// The colour state of one block (a channel row, a field) as the pages keep it.
+enum class EChangedState : int { kChanged, kNormal };
+
+// The changed-state rule: a value that differs from the stored copy is
+// changed; an equal one becomes normal when its block is synchronised with the
+// logger and otherwise keeps the state it has.
+constexpr EChangedState EvaluateChangedState(EChangedState current, bool equalToStored, bool synchronized) {
+  if (!equalToStored) return EChangedState::kChanged;
+  return synchronized ? EChangedState::kNormal : current;
+}
+
+}  // namespace tarvik
