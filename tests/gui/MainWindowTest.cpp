@@ -18,6 +18,7 @@
 #include "core/operations/BackgroundQueue.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
+#include "core/shell/MainWindowTexts.h"
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
@@ -235,6 +236,49 @@ class MainWindowTest : public QObject {
     AnswerFileDialog(QString());
     Find(w, "actionSaveSettings")->trigger();
     QCOMPARE(settings.device_address, std::int32_t{16});
+  }
+
+  // The window's keys run the commands of its tables: the device commands
+  // through the pages' steps, the file manager's keys reach the file manager;
+  // a modal dialog of a command keeps them away until it closes.
+  void KeysRunTheirCommands() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    app.Settings().link_started = false;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    int defaults = 0;
+    std::vector<EMainCommand> fileManager;
+    w.CommandSteps().Register(EPageStep::kChannelsDefaults, [&] { ++defaults; });
+    w.SetFileManagerCommand([&](EMainCommand c) { fileManager.push_back(c); });
+
+    QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(defaults, 1);
+    Find(w, "actionSetDefault")->trigger();
+    QCOMPARE(defaults, 2);
+    QTest::keyClick(&w, Qt::Key_F5);
+    QTest::keyClick(&w, Qt::Key_F7);
+    QTest::keyClick(&w, Qt::Key_Delete);
+    QTest::keyClick(&w, Qt::Key_F8);
+    QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(fileManager, (std::vector<EMainCommand>{EMainCommand::kFileManagerCopy,
+                                                     EMainCommand::kFileManagerCreateFolder,
+                                                     EMainCommand::kFileManagerDelete, EMainCommand::kFileManagerDelete,
+                                                     EMainCommand::kFileManagerRefresh}));
+
+    // While a command's dialog is open its keys do not start another.
+    int keysInDialog = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      QVERIFY(modal);
+      QTest::keyClick(modal, Qt::Key_D, Qt::AltModifier);
+      keysInDialog = defaults;
+      qobject_cast<QFileDialog*>(modal)->reject();
+    });
+    Find(w, "actionLoadSettings")->trigger();
+    QCOMPARE(keysInDialog, 2);
   }
 
   void StoredNameMatchesOnlyWithTheSameCase() {

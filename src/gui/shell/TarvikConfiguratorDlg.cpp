@@ -85,11 +85,7 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   m_lostTimer->setObjectName("linkLostTimer");
   m_lostTimer->setInterval(CLinkIndicator::kSecondsTickMs);
   connect(m_lostTimer, &QTimer::timeout, this, &CTarvikConfiguratorDlg::OnLostSecond);
-  connect(m_buttonStartStop, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnStartStop);
-  auto* pause = new QShortcut(QKeySequence(Qt::Key_Pause), this);
-  pause->setObjectName("shortcutPause");
-  pause->setContext(Qt::ApplicationShortcut);
-  connect(pause, &QShortcut::activated, this, &CTarvikConfiguratorDlg::OnStartStop);
+  BuildAccelerators();
 
   // The toolbar shows the link as the settings say it runs; the link itself
   // opens once the window's loop runs, behind the busy dialog.
@@ -151,17 +147,21 @@ void CTarvikConfiguratorDlg::BuildToolbar() {
   m_toolbar->setIconSize(QSize(16, 16));
   addToolBar(Qt::TopToolBarArea, m_toolbar);
 
-  auto button = [this](const char* name, EToolbarImage image) {
-    QAction* a = m_toolbar->addAction(ToolbarImage(image), QString());
-    a->setObjectName(name);
-    return a;
-  };
-  m_buttonReadAll = button("buttonReadAll", EToolbarImage::kReadAll);
-  m_buttonSaveAll = button("buttonSaveAll", EToolbarImage::kSaveAll);
-  m_buttonSaveChanged = button("buttonSaveChanged", EToolbarImage::kSaveChanged);
-  m_buttonSaveToFile = button("buttonSaveToFile", EToolbarImage::kSaveToFile);
-  m_buttonReadFromFile = button("buttonReadFromFile", EToolbarImage::kReadFromFile);
-  m_buttonStartStop = button("buttonStartStop", EToolbarImage::kStopped);
+  static constexpr EToolbarImage kImages[] = {EToolbarImage::kReadAll, EToolbarImage::kSaveAll,
+                                              EToolbarImage::kSaveChanged, EToolbarImage::kSaveToFile,
+                                              EToolbarImage::kReadFromFile};
+  for (const SToolbarButton& entry : CMainWindowTexts::Toolbar()) {
+    // The link indicator is a display of its own below.
+    if (entry.command == EMainCommand::kNone) continue;
+    const bool startStop = entry.command == EMainCommand::kStartStop;
+    QAction* a = m_toolbar->addAction(
+        ToolbarImage(startStop ? EToolbarImage::kStopped : kImages[static_cast<std::size_t>(entry.image)]), QString());
+    a->setObjectName(QString::fromUtf8(entry.objectName.data(), static_cast<qsizetype>(entry.objectName.size())));
+    const EMainCommand command = entry.command;
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    m_buttons.emplace_back(a, &entry);
+    if (startStop) m_buttonStartStop = a;
+  }
 
   // The link indicator looks like a button but is only a display: it takes
   // no clicks, so it never shows a hot or pressed look.
@@ -176,17 +176,6 @@ void CTarvikConfiguratorDlg::BuildToolbar() {
   m_linkIndicatorAction->setObjectName("linkIndicatorAction");
   m_linkIndicatorAction->setVisible(false);
 
-  connect(m_buttonReadAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadAll);
-  connect(m_readAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadAll);
-  connect(m_buttonSaveAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveAll);
-  connect(m_saveAll, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveAll);
-  connect(m_buttonSaveChanged, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveChanged);
-  connect(m_saveModified, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveChanged);
-  connect(m_setDefault, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSetDefault);
-  connect(m_buttonSaveToFile, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveToFile);
-  connect(m_saveSettings, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnSaveToFile);
-  connect(m_buttonReadFromFile, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadFromFile);
-  connect(m_loadSettings, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnReadFromFile);
 }
 
 void CTarvikConfiguratorDlg::BuildClientArea() {
@@ -204,9 +193,7 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   auto* tabStyle = new CCompactTabStyle(QApplication::style()->name());
   tabStyle->setParent(m_tabs);
   m_tabs->tabBar()->setStyle(tabStyle);
-  static constexpr const char* kPageNames[kPageCount] = {"pageSettings",        "pageFileManager",
-                                                         "pageResults",         "pageArchivingParams",
-                                                         "pageCurrentInputs",   "pageSynchronization"};
+  const auto tabs = CMainWindowTexts::Tabs();
   for (int i = 0; i < kPageCount; ++i) {
     QWidget* page = nullptr;
     if (i == static_cast<int>(EPage::kResults)) {
@@ -216,7 +203,8 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
       // A page whose panel is still to come.
       page = new QWidget(m_tabs);
     }
-    page->setObjectName(kPageNames[i]);
+    const std::string_view name = tabs[static_cast<std::size_t>(i)].objectName;
+    page->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     m_pages[static_cast<std::size_t>(i)] = page;
     m_tabs->addTab(page, QString());
   }
@@ -413,44 +401,66 @@ void CTarvikConfiguratorDlg::OnSaveChanged() { RunGuarded(EPageSequence::kWriteC
 void CTarvikConfiguratorDlg::OnSetDefault() { RunGuarded(EPageSequence::kDefaults); }
 
 void CTarvikConfiguratorDlg::BuildMenus() {
-  auto action = [this](QMenu* menu, const char* name, const QKeySequence& key = {}) {
+  QMenu* menu = nullptr;
+  for (const SMainMenuEntry& entry : CMainWindowTexts::Menu()) {
+    const QString name = QString::fromUtf8(entry.objectName.data(), static_cast<qsizetype>(entry.objectName.size()));
+    if (entry.command == EMainCommand::kNone) {
+      menu = menuBar()->addMenu(QString());
+      menu->setObjectName(name);
+      m_menus.emplace_back(menu, &entry);
+      if (name == QLatin1String("menuLanguage")) m_languageMenu = menu;
+      continue;
+    }
+    // The text names the key after a tab; the window's accelerators bind it.
     QAction* a = menu->addAction(QString());
     a->setObjectName(name);
-    if (!key.isEmpty()) {
-      a->setShortcut(key);
-      a->setShortcutContext(Qt::ApplicationShortcut);
-    }
-    return a;
-  };
+    const EMainCommand command = entry.command;
+    connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    m_menuItems.emplace_back(a, &entry);
+    if (entry.separatorAfter) menu->addSeparator();
+  }
+}
 
-  m_fileMenu = menuBar()->addMenu(QString());
-  m_fileMenu->setObjectName("menuFile");
-  m_loadSettings = action(m_fileMenu, "actionLoadSettings", QKeySequence(Qt::CTRL | Qt::Key_O));
-  m_saveSettings = action(m_fileMenu, "actionSaveSettings", QKeySequence(Qt::CTRL | Qt::Key_S));
-  m_fileMenu->addSeparator();
-  m_exit = action(m_fileMenu, "actionExit");
-  connect(m_exit, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnFileExit);
+void CTarvikConfiguratorDlg::BuildAccelerators() {
+  // The keys reach the window while it or one of its pages has the focus;
+  // a modal dialog of a command takes them away until it closes.
+  for (const SMainAccelerator& accelerator : CMainWindowTexts::Accelerators()) {
+    const QString keys = QString::fromUtf8(accelerator.keys.data(), static_cast<qsizetype>(accelerator.keys.size()));
+    auto* shortcut = new QShortcut(QKeySequence::fromString(keys, QKeySequence::PortableText), this);
+    shortcut->setObjectName(QStringLiteral("shortcut ") + keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    const EMainCommand command = accelerator.command;
+    connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+  }
+}
 
-  m_deviceMenu = menuBar()->addMenu(QString());
-  m_deviceMenu->setObjectName("menuDevice");
-  m_readAll = action(m_deviceMenu, "actionReadAll", QKeySequence(Qt::ALT | Qt::Key_R));
-  m_saveAll = action(m_deviceMenu, "actionSaveAll", QKeySequence(Qt::ALT | Qt::Key_W));
-  m_saveModified = action(m_deviceMenu, "actionSaveModified", QKeySequence(Qt::ALT | Qt::Key_U));
-  m_deviceMenu->addSeparator();
-  m_setDefault = action(m_deviceMenu, "actionSetDefault", QKeySequence(Qt::ALT | Qt::Key_D));
+void CTarvikConfiguratorDlg::RunCommand(EMainCommand command) {
+  switch (command) {
+    case EMainCommand::kLoadSettings: OnReadFromFile(); break;
+    case EMainCommand::kSaveSettings: OnSaveToFile(); break;
+    case EMainCommand::kExit: OnFileExit(); break;
+    case EMainCommand::kReadAll: OnReadAll(); break;
+    case EMainCommand::kWriteAll: OnSaveAll(); break;
+    case EMainCommand::kWriteChanged: OnSaveChanged(); break;
+    case EMainCommand::kDefaults: OnSetDefault(); break;
+    case EMainCommand::kHelp: OnHelp(); break;
+    case EMainCommand::kGoToSite: OnGoToSite(); break;
+    case EMainCommand::kAbout: OnAbout(); break;
+    case EMainCommand::kStartStop: OnStartStop(); break;
+    case EMainCommand::kFileManagerCopy:
+    case EMainCommand::kFileManagerDelete:
+    case EMainCommand::kFileManagerCreateFolder:
+    case EMainCommand::kFileManagerRefresh:
+      // Only while the window is visible; the file manager enables each.
+      if (m_fileManagerCommand && isVisible()) m_fileManagerCommand(command);
+      break;
+    case EMainCommand::kNone: break;
+  }
+}
 
-  m_languageMenu = menuBar()->addMenu(QString());
-  m_languageMenu->setObjectName("menuLanguage");
-
-  m_helpMenu = menuBar()->addMenu(QString());
-  m_helpMenu->setObjectName("menuHelp");
-  m_helpHelp = action(m_helpMenu, "actionHelp", QKeySequence(Qt::Key_F1));
-  m_goToSite = action(m_helpMenu, "actionGoToSite");
-  m_helpMenu->addSeparator();
-  m_about = action(m_helpMenu, "actionAbout");
-  connect(m_helpHelp, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnHelp);
-  connect(m_goToSite, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnGoToSite);
-  connect(m_about, &QAction::triggered, this, &CTarvikConfiguratorDlg::OnAbout);
+void CTarvikConfiguratorDlg::OnDeviceAddressChanged(std::uint16_t address) {
+  m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(address);
+  m_results->SetDeviceAddress(address);
 }
 
 void CTarvikConfiguratorDlg::BuildLanguageMenu() {
@@ -483,36 +493,15 @@ void CTarvikConfiguratorDlg::BuildLanguageMenu() {
 
 void CTarvikConfiguratorDlg::Relabel() {
   auto text = [this](SStringId id) { return Q(m_localization.GetString(id)); };
-  auto withKey = [&text](SStringId id, const char* suffix) { return text(id) + QString::fromLatin1(suffix); };
 
   setWindowTitle(Q(m_caption.Relabel()));
-  m_fileMenu->setTitle(text(IDS_FILE));
-  m_loadSettings->setText(withKey(IDS_MENU_LOAD_SETTINGS, "\tCtrl+O"));
-  m_saveSettings->setText(withKey(IDS_MENU_SAVE_SETTINGS, "\tCtrl+S"));
-  m_exit->setText(withKey(IDS_FILE_EXIT, "\tAlt+F4"));
-  m_deviceMenu->setTitle(text(IDS_MENU_DEVICE));
-  m_readAll->setText(withKey(IDS_MENU_READ_ALL, "\tAlt+R"));
-  m_saveAll->setText(withKey(IDS_MENU_SAVE_ALL, "\tAlt+W"));
-  m_saveModified->setText(withKey(IDS_MENU_SAVE_MODIFIED, "\tAlt+U"));
-  m_setDefault->setText(withKey(IDS_SET_DEFAULT, "\tAlt+D"));
-  m_languageMenu->setTitle(text(IDS_LANGUAGE));
-  m_helpMenu->setTitle(text(IDS_HELP));
-  m_helpHelp->setText(withKey(IDS_HELP_HELP, "\tF1"));
-  m_goToSite->setText(text(IDS_HELP_GOTOSITE));
-  m_about->setText(text(IDS_HELP_ABOUT));
-
-  m_buttonReadAll->setText(text(IDS_READALL));
-  m_buttonSaveAll->setText(text(IDS_SAVEALL));
-  m_buttonSaveChanged->setText(text(IDS_SAVECHANGED));
-  m_buttonSaveToFile->setText(text(IDS_SAVE_TO_FILE));
-  m_buttonReadFromFile->setText(text(IDS_READ_FROM_FILE));
-  m_buttonStartStop->setText(text(IDS_START_STOP));
+  for (const auto& [menu, entry] : m_menus) menu->setTitle(Q(CMainWindowTexts::MenuText(m_localization, *entry)));
+  for (const auto& [action, entry] : m_menuItems) action->setText(Q(CMainWindowTexts::MenuText(m_localization, *entry)));
+  for (const auto& [action, entry] : m_buttons) action->setText(Q(CMainWindowTexts::ToolbarText(m_localization, *entry)));
   m_linkIndicator->setText(text(m_linkShownUp ? IDS_CONNECTION_ACTIVE : IDS_CONNECTION_INACTIVE));
 
-  static constexpr SStringId kTabNames[kPageCount] = {
-      IDS_CONFIGURATORSETTINGS_TABNAME,  IDS_FILEMANAGER_TABNAME,         IDS_RESULTS_TABNAME,
-      IDS_COMMON_PARAMS_ARCHIVE_CHANNEL, IDS_CURRENT_INPUT_CONFIGURATION, IDS_SYNC_MEMORY_CARD};
-  for (int i = 0; i < kPageCount; ++i) m_tabs->setTabText(i, text(kTabNames[i]));
+  const auto tabs = CMainWindowTexts::Tabs();
+  for (int i = 0; i < kPageCount; ++i) m_tabs->setTabText(i, text(tabs[static_cast<std::size_t>(i)].text));
   m_statusPanel->Relabel();
   m_results->Relabel();
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "core/base/OperationRunner.h"
@@ -12,6 +13,7 @@
 #include "core/shell/LinkIndicator.h"
 #include "core/shell/MainCommandSteps.h"
 #include "core/shell/MainWindowCaption.h"
+#include "core/shell/MainWindowTexts.h"
 #include "gui/shell/ToolbarImages.h"
 
 class QAction;
@@ -58,6 +60,15 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // What the pages contribute to Read all, Write all, Write changed and Defaults.
   CMainCommandSteps& CommandSteps() { return m_steps; }
 
+  // The file manager's commands that the window's keys reach (copy, delete,
+  // create folder, refresh). The page decides whether each is enabled.
+  using FileManagerCommand = std::function<void(EMainCommand)>;
+  void SetFileManagerCommand(FileManagerCommand command) { m_fileManagerCommand = std::move(command); }
+
+  // The logger's address changed (the connection panel saved another one):
+  // the identification, state and live value requests go to it from now on.
+  void OnDeviceAddressChanged(std::uint16_t address);
+
  public slots:
   void OnLanguageDefault();
   void OnLanguage(int index);
@@ -80,6 +91,9 @@ class CTarvikConfiguratorDlg : public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildAccelerators();
+  // What a menu item, a toolbar button or a key asks for.
+  void RunCommand(EMainCommand command);
   void BuildToolbar();
   void BuildClientArea();
   void ApplyMinimumSize();
@@ -112,29 +126,16 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   std::filesystem::path m_settingsPath;
   bool m_exitWithoutSaving = false;
 
-  QMenu* m_fileMenu = nullptr;
-  QMenu* m_deviceMenu = nullptr;
   QMenu* m_languageMenu = nullptr;
-  QMenu* m_helpMenu = nullptr;
-  QAction* m_loadSettings = nullptr;
-  QAction* m_saveSettings = nullptr;
-  QAction* m_exit = nullptr;
-  QAction* m_readAll = nullptr;
-  QAction* m_saveAll = nullptr;
-  QAction* m_saveModified = nullptr;
-  QAction* m_setDefault = nullptr;
-  QAction* m_helpHelp = nullptr;
-  QAction* m_goToSite = nullptr;
-  QAction* m_about = nullptr;
+  // The menu bar's menus and items and the toolbar's buttons, each with the
+  // entry of the window's tables that names its text and command.
+  std::vector<std::pair<QMenu*, const SMainMenuEntry*>> m_menus;
+  std::vector<std::pair<QAction*, const SMainMenuEntry*>> m_menuItems;
+  std::vector<std::pair<QAction*, const SToolbarButton*>> m_buttons;
+  QAction* m_buttonStartStop = nullptr;
   QAction* m_languageDefault = nullptr;
 
   QToolBar* m_toolbar = nullptr;
-  QAction* m_buttonReadAll = nullptr;
-  QAction* m_buttonSaveAll = nullptr;
-  QAction* m_buttonSaveChanged = nullptr;
-  QAction* m_buttonSaveToFile = nullptr;
-  QAction* m_buttonReadFromFile = nullptr;
-  QAction* m_buttonStartStop = nullptr;
   QToolButton* m_linkIndicator = nullptr;
   QAction* m_linkIndicatorAction = nullptr;
   bool m_linkShownUp = false;
@@ -159,6 +160,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   int m_reopenTicks = 0;
   std::array<bool, 7> m_commandRunning{};
   bool m_fileCommandRunning = false;
+  FileManagerCommand m_fileManagerCommand;
 
   // Last: released first, each waiting for a call of it in progress.
   CSubscription m_resultSubscription;
