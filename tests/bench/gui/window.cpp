@@ -1,0 +1,145 @@
+// How free the window's thread stays while the window works against the
+// simulated logger. A 5 ms timer on the window's thread records how late each
+// of its ticks comes; the same window with the link stopped is the reference.
+// Every scenario runs in this process, so the figures compare within one run.
+//
+// Usage: bench_window [seconds per scenario]
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SimulatedLogger.h"
+#include "TempDir.h"
+#include "core/base/AppSettings.h"
+#include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int kTickMs = 5;
+
+struct SLateness {
+  double median = 0;
+  double p99 = 0;
+  double max = 0;
+  int ticks = 0;
+};
+
+// Runs the window's loop for `seconds` while `during` is called every 100 ms,
+// and measures the lateness of a 5 ms timer's ticks in milliseconds.
+SLateness Measure(int seconds, const std::function<void()>& during, const bool* busy = nullptr) {
+  std::vector<double> late;
+  QElapsedTimer clock;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  qint64 last = -1;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) late.push_back(std::max(0.0, (now - last) / 1e6 - kTickMs));
+    last = now;
+  });
+  QTimer work;
+  if (during) QObject::connect(&work, &QTimer::timeout, during);
+  clock.start();
+  tick.start(kTickMs);
+  work.start(100);
+  // The loop ends once no command started by `during` is still running: its
+  // dialog's own loop must close by itself.
+  QTimer end;
+  QObject::connect(&end, &QTimer::timeout, [&] {
+    work.stop();
+    if (!busy || !*busy) QApplication::quit();
+  });
+  end.start(seconds * 1000);
+  QApplication::exec();
+  end.stop();
+  tick.stop();
+  work.stop();
+  std::sort(late.begin(), late.end());
+  SLateness r;
+  r.ticks = static_cast<int>(late.size());
+  if (late.empty()) return r;
+  r.median = late[late.size() / 2];
+  r.p99 = late[std::min(late.size() - 1, late.size() * 99 / 100)];
+  r.max = late.back();
+  return r;
+}
+
+void Print(const char* name, const SLateness& r, const SLateness& reference) {
+  const double ratio = reference.p99 > 0 ? r.p99 / reference.p99 : 0;
+  std::printf("%-44s %7d %9.3f %9.3f %9.3f %9.2f\n", name, r.ticks, r.median, r.p99, r.max, ratio);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  TempDir dir;
+
+  SSimSettings logger;
+  logger.link = dir / "port";
+  logger.address = 16;
+  logger.baud = 115200;
+  CSimulatedLogger sim(logger);
+  if (!sim.Start()) {
+    std::fprintf(stderr, "the simulated logger did not start\n");
+    return 1;
+  }
+  sim.SetPacing(true);
+
+  CTarvikConfiguratorApp app(dir / "none");
+  SAppSettings& settings = app.Settings();
+  settings.com_port = sim.PortPath();
+  settings.connection_type = 1;
+  settings.port_speed = 9;
+  settings.device_address = 16;
+  settings.operational_data_read_interval = 200;
+  settings.link_started = false;
+  CTarvikConfiguratorDlg window(app, dir / "settings.cfg");
+  window.show();
+  auto* startStop = window.findChild<QAction*>("buttonStartStop");
+  auto* readAll = window.findChild<QAction*>("actionReadAll");
+
+  std::printf("window thread: lateness of a %d ms timer, ms (ratio: p99 against the stopped link)\n", kTickMs);
+  std::printf("%-44s %7s %9s %9s %9s %9s\n", "scenario", "ticks", "median", "p99", "max", "ratio");
+  const SLateness reference = Measure(seconds, {});
+  Print("link stopped (reference)", reference, reference);
+
+  startStop->trigger();  // opens the link behind the busy dialog
+  Print("state and live values polled at 115200", Measure(seconds, {}), reference);
+
+  // Read all again and again: each one runs its dialogs on this thread.
+  bool reading = false;
+  Print("Read all over and over", Measure(seconds, [&] {
+          if (reading) return;
+          reading = true;
+          readAll->trigger();
+          reading = false;
+        }, &reading),
+        reference);
+
+  // A logger that says nothing: every request waits out its time-out.
+  sim.AnswerNothing(1 << 30);
+  Print("silent logger, polled", Measure(seconds, {}), reference);
+  Print("silent logger, Read all over and over", Measure(seconds, [&] {
+          if (reading) return;
+          reading = true;
+          readAll->trigger();
+          reading = false;
+        }, &reading),
+        reference);
+  sim.AnswerNothing(0);
+
+  startStop->trigger();
+  window.close();
+  return 0;
+}
