@@ -1,0 +1,38 @@
+#include "gui/operations/DeviceCommands.h"
+
+#include "core/devicelink/DeviceOperation.h"
+#include "core/devicelink/ProcessArciveChannelsOperation.h"
+#include "gui/devicelink/ProcessChannelsDlg.h"
+#include "gui/operations/LongRunDlg.h"
+
+namespace tarvik {
+
+namespace {
+
+template <typename Operation>
+std::optional<SDeviceRequest> Outcome(CLongRunDlgBase& dialog) {
+  dialog.RunModal(true);
+  if (dialog.Result() != 1) return std::nullopt;
+  // The worker has returned: the request is the dialog's alone now.
+  return std::move(static_cast<Operation&>(dialog.Operation()).Request());
+}
+
+}  // namespace
+
+std::optional<SDeviceRequest> RunDeviceCommand(QWidget* parent, const SDeviceCommandContext& context,
+                                               SDeviceRequest request) {
+  CLongRunDlg dialog(std::make_unique<CDeviceOperation>(context.link, std::move(request)), context.localization,
+                     parent);
+  dialog.SetBackgroundQueue(&context.queue);
+  return Outcome<CDeviceOperation>(dialog);
+}
+
+std::optional<SDeviceRequest> RunChannelList(QWidget* parent, const SDeviceCommandContext& context,
+                                             SDeviceRequest request) {
+  CProcessChannelsDlg dialog(std::make_unique<CProcessArciveChannelsOperation>(context.link, std::move(request)),
+                             context.localization, parent);
+  dialog.SetBackgroundQueue(&context.queue);
+  return Outcome<CProcessArciveChannelsOperation>(dialog);
+}
+
+}  // namespace tarvik
