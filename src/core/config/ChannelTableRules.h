@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ std::span<const SColumnSpec> ChannelColumns();
 std::vector<SListEntry> ChannelListEntries(EChannelColumn column, std::int32_t rs2Mode,
                                            const CLocalization& localization);
 
+// The code a list column holds for the channel (protocol, data type, archive
+// on failure, Modbus function, address length); none for the other columns.
+std::optional<std::int32_t> ChannelListCode(const CChanelData& data, EChannelColumn column);
+
 // The text of a cell of row `channel` (0-based): "%02d" channel numbers in
 // column 0, nothing in column 1, decimals, "%f", "0x" hexadecimal, "-1" for
 // index 65535, list texts (empty for a code outside the list).
@@ -66,7 +71,8 @@ int ChannelCellImage(const CChanelData& data, EChannelColumn column);
 // Whether a cell is fixed grey: column 0 always, and the cells the row's
 // protocol disables (RTU and ASCII: address length, hash, index; Ravlen:
 // function, register address, group; current inputs: address, function,
-// register address, group, address length, hash, index).
+// register address, group, address length, hash, index). A code outside the
+// protocol list fixes column 0 only, so that the operator can correct it.
 bool IsChannelCellFixed(std::int32_t protocol, EChannelColumn column);
 
 // The protocol a channel takes when the RS2 mode changes: Spy turns RTU, ASCII
@@ -77,15 +83,17 @@ std::int32_t ProtocolForRs2Mode(std::int32_t rs2Mode, std::int32_t protocol);
 // column (address by protocol and address length, time-out 10..65535,
 // decimals by data type, threshold not below 0, register "0x" text, group up
 // to 32, hash from a "0x" text or a parameter name, index up to 32767 or 65535).
-// Returns whether a stored value changed.
+// A fixed cell, and columns 0 and 1, take nothing. Returns whether a stored
+// value changed.
 bool CommitChannelCell(CChanelData& data, EChannelColumn column, const SCellInput& input);
 
-// The channel the Defaults command makes: default values, named "Канал N"
-// (N counted from 1).
+// The channel the Defaults command makes for row `channel` (0-based): default
+// values, named "Канал N" with N = channel + 1.
 CChanelData DefaultChannel(int channel, const CLocalization& localization);
 
 // Paste: when `clipboard` differs from `row`, every field but the name is
-// copied into the row. Returns whether anything was pasted.
+// copied into the row. Returns whether the row changed (not when the two
+// differ by the name alone).
 bool PasteChannel(const CChanelData& clipboard, CChanelData& row);
 
 }  // namespace tarvik

@@ -12,6 +12,13 @@ inline constexpr std::uint32_t kFixedColour = 0xC0C0C0;    // a cell that cannot
 // The colour state of one block (a channel row, a field) as the pages keep it.
 enum class EChangedState : int { kChanged, kNormal };
 
+// The colour of one cell of a configuration table.
+enum class ECellColour : int {
+  kNormal,   // the system window colour
+  kChanged,  // kChangedColour
+  kFixed,    // kFixedColour
+};
+
 // The changed-state rule: a value that differs from the stored copy is
 // changed; an equal one becomes normal when its block is synchronised with the
 // logger and otherwise keeps the state it has.
