@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/base/TextFormat.h"
+#include "core/config/ClockRules.h"
 #include "core/config/GlobalParametersRules.h"
 
 using namespace tarvik;
@@ -351,4 +353,69 @@ TEST(GlobalParametersRules, EditLimits) {
     EXPECT_EQ(limits.lower, c.lower) << static_cast<int>(c.field);
     EXPECT_EQ(limits.upper, c.upper) << static_cast<int>(c.field);
   }
+}
+
+// --- The clock ---
+
+namespace {
+
+// Sets TZ for one test and puts the previous value back.
+class CTimeZone {
+ public:
+  explicit CTimeZone(const char* zone) {
+    if (const char* old = getenv("TZ")) m_old = old;
+    m_hadOld = getenv("TZ") != nullptr;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~CTimeZone() {
+    if (m_hadOld) {
+      setenv("TZ", m_old.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::string m_old;
+  bool m_hadOld = false;
+};
+
+}  // namespace
+
+TEST(ClockRules, ThePcsLocalTime) {
+  // 2000-02-29 01:02:03 UTC.
+  const std::time_t moment = 951786123;
+  const struct {
+    const char* zone;
+    STarvikDateTime expected;
+  } cases[] = {
+      {"UTC0", {3, 2, 1, 29, 2, 2000}},
+      {"<+03>-3", {3, 2, 4, 29, 2, 2000}},
+      {"<-05>5", {3, 2, 20, 28, 2, 2000}},  // the day before
+  };
+  for (const auto& c : cases) {
+    CTimeZone zone(c.zone);
+    EXPECT_EQ(LocalDateTime(moment), c.expected) << c.zone;
+  }
+}
+
+TEST(ClockRules, TheDateOfOnePickerWithTheTimeOfTheOther) {
+  const STarvikDateTime date{59, 59, 23, 31, 12, 2024};  // the date picker's own time is ignored
+  const STarvikDateTime time{5, 30, 7, 1, 1, 1999};      // and the time picker's date
+  EXPECT_EQ(PickedDateTime(date, time), (STarvikDateTime{5, 30, 7, 31, 12, 2024}));
+}
+
+TEST(ClockRules, TheClockRequestIsQueuedOnlyWhenShownPollingAndIdle) {
+  const struct {
+    bool shown, polling, busy, due;
+  } cases[] = {
+      {true, true, false, true}, {false, true, false, false}, {true, false, false, false},
+      {true, true, true, false}, {false, false, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClockRequestDue(c.shown, c.polling, c.busy), c.due) << c.shown << c.polling << c.busy;
+  EXPECT_FALSE(ClockControlsEnabled(true));
+  EXPECT_TRUE(ClockControlsEnabled(false));
 }
