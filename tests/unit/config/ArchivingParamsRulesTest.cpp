@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "core/base/TextFormat.h"
 #include "core/config/ClockRules.h"
 #include "core/config/GlobalParametersRules.h"
+#include "core/config/SignatureKeyRules.h"
 
 using namespace tarvik;
 
@@ -418,4 +423,113 @@ TEST(ClockRules, TheClockRequestIsQueuedOnlyWhenShownPollingAndIdle) {
     EXPECT_EQ(ClockRequestDue(c.shown, c.polling, c.busy), c.due) << c.shown << c.polling << c.busy;
   EXPECT_FALSE(ClockControlsEnabled(true));
   EXPECT_TRUE(ClockControlsEnabled(false));
+}
+
+// --- The signature key ---
+
+TEST(SignatureKeyRules, TypedTextIsUpperCaseAndAtMost32Units) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+  const struct {
+    std::string typed;
+    std::string kept;
+  } cases[] = {
+      {"", ""},
+      {"deadBEEF01", "DEADBEEF01"},
+      {"ключ ёж", "КЛЮЧ ЁЖ"},
+      {"äöü", "ÄÖÜ"},
+      {std::string(40, 'a'), std::string(32, 'A')},
+      {std::string(31, 'a') + emoji, std::string(31, 'A')},  // no room for both units
+      {std::string(30, 'a') + emoji + "b", std::string(30, 'A') + emoji},
+      {std::string(31, 'a') + "я", std::string(31, 'A') + "Я"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyFieldText(c.typed), c.kept) << c.typed;
+}
+
+TEST(SignatureKeyRules, TheDefaultKeyIs32HexadecimalDigits) {
+  const std::string key = DefaultSignatureKeyText();
+  ASSERT_EQ(key.size(), 32u);
+  EXPECT_EQ(key.find_first_not_of("0123456789ABCDEF"), std::string::npos) << key;
+  EXPECT_EQ(KeyFieldText(key), key);
+  const auto bytes = KeyBytesFromText(key);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(KeyTextFromBytes(*bytes), key);
+}
+
+TEST(SignatureKeyRules, KeyAndConfirmationMustBeEqual) {
+  const std::string hex = "00112233445566778899AABBCCDDEEFF";
+  const struct {
+    std::string key, confirmation;
+    bool mismatch;
+    bool written;  // what Write to the logger then does
+  } cases[] = {
+      {hex, hex, false, true},     {hex, hex.substr(0, 31), true, false},
+      {"abc", "ABC", true, false},  // compared exactly
+      {"KEY", "KEY", false, true},  // a short text is a key too
+      {"", "", false, false},       // confirmed, but no key: nothing happens
+      {"", "A", true, false},
+  };
+  for (const auto& c : cases) {
+    const auto mismatch = KeyConfirmationMismatch(c.key, c.confirmation, BuiltIn());
+    EXPECT_EQ(mismatch.has_value(), c.mismatch) << c.key << "/" << c.confirmation;
+    if (mismatch) {
+      EXPECT_EQ(mismatch->title, "Неверные введенные данные");
+      EXPECT_EQ(mismatch->text, "Ключи не совпадают");
+    }
+    const SKeyWrite write = KeyToWrite(c.key, c.confirmation, BuiltIn());
+    EXPECT_EQ(write.mismatch.has_value(), c.mismatch);
+    EXPECT_EQ(write.key.has_value(), c.written) << c.key << "/" << c.confirmation;
+    if (write.key) {
+      EXPECT_EQ(write.key, KeyBytesFromText(c.key));
+    }
+  }
+}
+
+class SignatureKeyFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() / ("tarvik-keyrules-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  static std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path m_dir;
+};
+
+TEST_F(SignatureKeyFiles, SavedKeyLoadsIntoBothFields) {
+  const std::string hex = "0123456789ABCDEF0011223344556677";
+  const auto path = m_dir / "a.key";
+  EXPECT_EQ(SaveKeyFileFromField(path, hex, BuiltIn()), std::nullopt);
+  EXPECT_EQ(Contents(path).size(), 16u);
+  const SKeyFileLoad load = LoadKeyFileIntoFields(path, BuiltIn());
+  EXPECT_EQ(load.keyText, hex);
+  EXPECT_EQ(load.error, "");
+}
+
+TEST_F(SignatureKeyFiles, AnEmptyKeyLeavesAnEmptyFile) {
+  const auto path = m_dir / "empty.key";
+  { std::ofstream(path, std::ios::binary) << "old contents"; }
+  EXPECT_EQ(SaveKeyFileFromField(path, "", BuiltIn()), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(Contents(path), "");
+}
+
+TEST_F(SignatureKeyFiles, AShortFileIsPaddedWithZeros) {
+  const auto path = m_dir / "short.key";
+  { std::ofstream(path, std::ios::binary) << "\x01\x02\x03"; }
+  EXPECT_EQ(LoadKeyFileIntoFields(path, BuiltIn()).keyText, "01020300000000000000000000000000");
+}
+
+TEST_F(SignatureKeyFiles, FilesThatCannotBeOpenedGiveTheMessage) {
+  const auto missing = m_dir / "no-such-folder" / "a.key";
+  EXPECT_EQ(SaveKeyFileFromField(missing, "KEY", BuiltIn()), "Не удается открыть файл");
+  const SKeyFileLoad load = LoadKeyFileIntoFields(missing, BuiltIn());
+  EXPECT_EQ(load.keyText, std::nullopt);
+  EXPECT_EQ(load.error, "Не удается открыть файл");
 }
