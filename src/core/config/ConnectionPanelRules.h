@@ -76,7 +76,7 @@ SConnectionTypeLayout ConnectionTypeLayout(EConnectionType chosen, bool modemFie
 // setting and the field is painted normal. None when nothing is taken.
 struct SModemDelayChange {
   std::uint32_t newDelay = 0;
-  std::uint32_t oldDelay = 0;  // the delay the link's timeouts hold now
+  std::uint32_t oldDelay = 0;  // the stored delay before this change
 
   friend bool operator==(const SModemDelayChange&, const SModemDelayChange&) = default;
 };
