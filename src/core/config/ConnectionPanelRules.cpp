@@ -1,0 +1,143 @@
+#include "core/config/ConnectionPanelRules.h"
+
+#include "StringIds.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/base/SpeedTable.h"
+#include "core/base/TextFormat.h"
+
+namespace tarvik {
+
+namespace {
+
+std::uint32_t ReadUnsigned(std::string_view text) { return ParseLeadingUnsigned(text); }
+
+std::string UnsignedText(std::uint32_t value) { return FormatText("%u", value); }
+
+bool NetFieldEqual(const SAppSettings& settings, const SConnectionFields& fields, EConnectionField field) {
+  const SNetParameters shown = NetParametersFromFields(fields);
+  switch (field) {
+    case EConnectionField::kBaud:
+      return shown.baud_code == settings.port_speed;
+    case EConnectionField::kAddress:
+      return shown.address == settings.device_address;
+    default:
+      return shown.delay == settings.call_delay;
+  }
+}
+
+}  // namespace
+
+SConnectionFields ConnectionFieldsFromSettings(const SAppSettings& settings) {
+  SConnectionFields f;
+  f.baud_code = settings.port_speed;
+  f.address = UnsignedText(settings.device_address);
+  f.delay = UnsignedText(settings.call_delay);
+  f.phone = settings.phone_number;
+  f.modem_delay = UnsignedText(settings.modem_delay);
+  f.repeat_count = UnsignedText(static_cast<std::uint32_t>(settings.modem_repeat_count));
+  return f;
+}
+
+SNetParameters NetParametersFromFields(const SConnectionFields& fields) {
+  return {fields.baud_code, static_cast<std::uint16_t>(ReadUnsigned(fields.address)),
+          static_cast<std::uint16_t>(ReadUnsigned(fields.delay))};
+}
+
+SEditLimits ConnectionFieldLimits(EConnectionField field) {
+  switch (field) {
+    case EConnectionField::kAddress:
+      return {3, true, 1, 247};
+    case EConnectionField::kDelay:
+      return {2, true, 0, 50};
+    case EConnectionField::kPhone:
+      return {16, false, 0, 0};
+    case EConnectionField::kModemDelay:
+      return {5, true, 0, 10000};
+    case EConnectionField::kRepeatCount:
+      return {2, true, 4, 99};
+    default:
+      return {};
+  }
+}
+
+SNetParameters DefaultNetParameters() { return {3, 16, 1}; }
+
+void ShowNetDefaults(SConnectionFields& fields) {
+  const SNetParameters defaults = DefaultNetParameters();
+  fields.baud_code = defaults.baud_code;
+  fields.address = UnsignedText(defaults.address);
+  fields.delay = UnsignedText(defaults.delay);
+}
+
+EChangedState ConnectionFieldState(const SAppSettings& settings, const SConnectionFields& fields,
+                                   EConnectionField field) {
+  bool equal = true;
+  bool synchronized = true;  // the modem fields have no flag
+  switch (field) {
+    case EConnectionField::kBaud:
+    case EConnectionField::kAddress:
+    case EConnectionField::kDelay:
+      equal = NetFieldEqual(settings, fields, field);
+      synchronized = settings.net_parameters_synchronized;
+      break;
+    case EConnectionField::kPhone:
+      equal = fields.phone == settings.phone_number;
+      break;
+    case EConnectionField::kModemDelay:
+      equal = ReadUnsigned(fields.modem_delay) == settings.modem_delay;
+      break;
+    case EConnectionField::kRepeatCount:
+      equal = ReadUnsigned(fields.repeat_count) == static_cast<std::uint32_t>(settings.modem_repeat_count);
+      break;
+    case EConnectionField::kCount:
+      break;
+  }
+  return EvaluateChangedState(EChangedState::kChanged, equal, synchronized);
+}
+
+SConnectionTypeLayout ConnectionTypeLayout(EConnectionType chosen, bool modemFieldsWereEnabled, bool linkRunning) {
+  SConnectionTypeLayout layout;
+  if (chosen == EConnectionType::kDirect) {
+    layout.baudBox = true;
+    layout.baudSearch = true;
+  } else {
+    layout.modemFields = true;
+    layout.stopLink = !modemFieldsWereEnabled && linkRunning;
+  }
+  return layout;
+}
+
+std::optional<SModemDelayChange> TakeTypedModemDelay(SAppSettings& settings, bool visible, bool valid,
+                                                     std::string_view text) {
+  if (!visible || !valid) return std::nullopt;
+  SModemDelayChange change;
+  change.oldDelay = settings.modem_delay;
+  settings.modem_delay = static_cast<std::uint16_t>(ReadUnsigned(text));
+  change.newDelay = settings.modem_delay;
+  return change;
+}
+
+std::optional<int> TakeTypedModemRepeatCount(SAppSettings& settings, bool visible, bool valid, std::string_view text) {
+  if (!visible || !valid) return std::nullopt;
+  settings.modem_repeat_count = static_cast<std::int32_t>(ReadUnsigned(text));
+  return settings.modem_repeat_count;
+}
+
+bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read) {
+  const bool addressChanged = settings.device_address != read.address;
+  settings.port_speed = read.baud_code;
+  settings.device_address = read.address;
+  settings.call_delay = read.delay;
+  settings.net_parameters_synchronized = true;
+  return addressChanged;
+}
+
+std::string LinkDescription(const SAppSettings& settings, const CLocalization& localization) {
+  const bool direct = settings.IsDirectConnection();
+  const std::int32_t code = direct ? settings.port_speed : settings.modem_baud_rate;
+  return FormatText("%s (%s)  %d-%d-%d-%s", settings.com_port, localization.GetString(direct ? IDS_RS_232 : IDS_MODEM),
+                    static_cast<std::int32_t>(BaudFromSpeedIndex(code)), 8, 1, localization.GetString(IDS_PARITY_NONE));
+}
+
+}  // namespace tarvik

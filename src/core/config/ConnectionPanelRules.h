@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/ConnectionType.h"
+#include "core/config/EditLimits.h"
+#include "core/config/PageColours.h"
+#include "core/devicelink/NetParameters.h"
+
+namespace tarvik {
+
+class CLocalization;
+struct SAppSettings;
+
+// The rules of the connection panel: how the PC reaches the logger, the
+// logger's network parameters on that line and the modem settings. The Save
+// sequence is CNetParametersSave's.
+
+// The panel's fields: the network parameters (baud box, address, delay) and
+// the modem fields (phone number, modem delay, repeat count).
+enum class EConnectionField : int { kBaud, kAddress, kDelay, kPhone, kModemDelay, kRepeatCount, kCount };
+inline constexpr int kConnectionFieldCount = static_cast<int>(EConnectionField::kCount);
+
+// What the fields hold: the code of the chosen speed and the edits' texts.
+struct SConnectionFields {
+  std::int32_t baud_code = 3;
+  std::string address;
+  std::string delay;
+  std::string phone;
+  std::string modem_delay;
+  std::string repeat_count;
+
+  friend bool operator==(const SConnectionFields&, const SConnectionFields&) = default;
+};
+
+// The fields showing the stored settings (numbers as "%u" decimals).
+SConnectionFields ConnectionFieldsFromSettings(const SAppSettings& settings);
+// The network parameters the fields stand for (edits read as "%u").
+SNetParameters NetParametersFromFields(const SConnectionFields& fields);
+
+// Characters, digit-only typing and bounds of the edits (the phone number has
+// a pattern instead of bounds); nothing for the baud box.
+SEditLimits ConnectionFieldLimits(EConnectionField field);
+
+// The defaults button: 9600 (code 3), address 16, delay 1, shown only; nothing
+// is stored.
+SNetParameters DefaultNetParameters();
+void ShowNetDefaults(SConnectionFields& fields);
+
+// The colour state of a field. Baud rate, address and delay are normal only
+// when equal to the settings and the network parameters are synchronised;
+// the modem fields only compare with the settings.
+EChangedState ConnectionFieldState(const SAppSettings& settings, const SConnectionFields& fields,
+                                   EConnectionField field);
+
+// What the connection type shows: the modem fields with their labels are
+// shown and enabled only for the modem; the baud box and the baud-rate search
+// only for RS-232. Switching to the modem (the modem fields were disabled)
+// while the link runs stops the link first.
+struct SConnectionTypeLayout {
+  bool modemFields = false;
+  bool baudBox = false;
+  bool baudSearch = false;
+  bool stopLink = false;
+
+  friend bool operator==(const SConnectionTypeLayout&, const SConnectionTypeLayout&) = default;
+};
+SConnectionTypeLayout ConnectionTypeLayout(EConnectionType chosen, bool modemFieldsWereEnabled, bool linkRunning);
+
+// The modem delay and the repeat count take effect as they are typed: while
+// the field is visible and its text is valid (its validation without a
+// message), the value is stored, handed to the device link as a deferred
+// setting and the field is painted normal. None when nothing is taken.
+struct SModemDelayChange {
+  std::uint32_t newDelay = 0;
+  std::uint32_t oldDelay = 0;  // the stored delay before this change
+
+  friend bool operator==(const SModemDelayChange&, const SModemDelayChange&) = default;
+};
+std::optional<SModemDelayChange> TakeTypedModemDelay(SAppSettings& settings, bool visible, bool valid,
+                                                     std::string_view text);
+std::optional<int> TakeTypedModemRepeatCount(SAppSettings& settings, bool visible, bool valid, std::string_view text);
+
+// A successful read of the network parameters: they are stored and
+// synchronised. Returns whether the stored address changed.
+bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read);
+
+// The link text: "%s (%s)  %d-%d-%d-%s" with the port name, "RS-232" or
+// "Модем", the line's bit/s (the baud code on RS-232, the modem speed code on
+// the modem), 8 data bits, 1 stop bit and no parity.
+std::string LinkDescription(const SAppSettings& settings, const CLocalization& localization);
+
+}  // namespace tarvik
