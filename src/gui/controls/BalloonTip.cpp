@@ -51,6 +51,8 @@ CBalloonTip::CBalloonTip(QWidget* field)
 void CBalloonTip::ShowMessage(const QString& title, const QString& text, std::chrono::milliseconds timeout) {
   m_title->setText(title);
   m_text->setText(text);
+  // A short message stays on one line; a long one wraps at the maximum width.
+  m_text->setMinimumWidth(std::min(m_text->fontMetrics().horizontalAdvance(text) + 2, m_text->maximumWidth()));
   adjustSize();
   // Below the field, a little in from its left edge, kept on the screen.
   QPoint place = m_field->mapToGlobal(QPoint(std::min(m_field->width() / 4, 24), m_field->height()));
