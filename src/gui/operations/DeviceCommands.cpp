@@ -27,12 +27,13 @@ std::optional<SDeviceRequest> RunDeviceCommand(QWidget* parent, const SDeviceCom
   return Outcome<CDeviceOperation>(dialog);
 }
 
-std::optional<SDeviceRequest> RunChannelList(QWidget* parent, const SDeviceCommandContext& context,
-                                             SDeviceRequest request) {
+SDeviceRequest RunChannelList(QWidget* parent, const SDeviceCommandContext& context, SDeviceRequest request) {
   CProcessChannelsDlg dialog(std::make_unique<CProcessArciveChannelsOperation>(context.link, std::move(request)),
                              context.localization, parent);
   dialog.SetBackgroundQueue(&context.queue);
-  return Outcome<CProcessArciveChannelsOperation>(dialog);
+  dialog.RunModal(true);
+  // The dialog closes only once the worker has returned.
+  return std::move(dialog.ChannelOperation().Request());
 }
 
 }  // namespace tarvik

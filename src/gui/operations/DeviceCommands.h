@@ -26,9 +26,10 @@ struct SDeviceCommandContext {
 std::optional<SDeviceRequest> RunDeviceCommand(QWidget* parent, const SDeviceCommandContext& context,
                                                SDeviceRequest request);
 
-// The same for a channel list read or written behind the channel progress
-// dialog (ReadChannelList or WriteChannelList).
-std::optional<SDeviceRequest> RunChannelList(QWidget* parent, const SDeviceCommandContext& context,
-                                             SDeviceRequest request);
+// A channel list read or written behind the channel progress dialog
+// (ReadChannelList or WriteChannelList), polling paused meanwhile. The
+// request with what was done: a list the operator cancelled holds the
+// channels finished before it stopped.
+SDeviceRequest RunChannelList(QWidget* parent, const SDeviceCommandContext& context, SDeviceRequest request);
 
 }  // namespace tarvik

@@ -32,6 +32,9 @@
 #include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/config/CSPanelMiddleCtrl.h"
+#include "gui/config/CSPanelTopCtrl.h"
+#include "gui/config/ConfiguratorSettingsCtrl.h"
 #include "gui/devicelink/ModemConnectDlg.h"
 #include "gui/devicelink/ResultCtrl.h"
 #include "gui/operations/LongRunDlg.h"
@@ -76,6 +79,7 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   m_stateRequest.command = DeviceCommand::ReadTarvikState;
   m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(m_settings.device_address);
   m_steps.Register(EPageStep::kReadIdentification, [this] { m_queue.Enqueue(m_identificationRequest); });
+  RegisterPageSteps();
   SubscribeToCore();
 
   m_pollTimer = new QTimer(this);
@@ -101,6 +105,26 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   }
   m_pollTimer->start(1000);
 }
+
+void CTarvikConfiguratorDlg::RegisterPageSteps() {
+  CCSPanelMiddleCtrl& channels = m_channelsPage->Channels();
+  m_steps.Register(EPageStep::kChannelsReadAll, [&channels] { channels.ReadAll(); });
+  m_steps.Register(EPageStep::kChannelsWriteAll, [&channels] { channels.WriteAll(); });
+  m_steps.Register(EPageStep::kChannelsWriteChanged, [&channels] { channels.WriteChanged(); });
+  m_steps.Register(EPageStep::kChannelsDefaults, [&channels] { channels.Defaults(); });
+  m_steps.Register(EPageStep::kChannelsStore, [&channels] { channels.StoreIntoSettings(); });
+  m_steps.Register(EPageStep::kChannelsShow, [&channels] { channels.ReloadFromSettings(); });
+  m_steps.Register(EPageStep::kChannelsMarkChanged, [&channels] { channels.MarkAllChanged(); });
+  CCSPanelTopCtrl& inputs = *m_currentInputs;
+  m_steps.Register(EPageStep::kCurrentInputsRead, [&inputs] { inputs.Read(); });
+  m_steps.Register(EPageStep::kCurrentInputsWrite, [&inputs] { inputs.Write(); });
+  m_steps.Register(EPageStep::kCurrentInputsDefaults, [&inputs] { inputs.Defaults(); });
+  m_steps.Register(EPageStep::kCurrentInputsStore, [&inputs] { inputs.StoreIntoSettings(); });
+  m_steps.Register(EPageStep::kCurrentInputsShow, [&inputs] { inputs.ReloadFromSettings(); });
+  m_steps.Register(EPageStep::kCurrentInputsMarkChanged, [&inputs] { inputs.MarkAllChanged(); });
+}
+
+void CTarvikConfiguratorDlg::OnRs2ModeChanged(std::int32_t mode) { m_channelsPage->OnRs2ModeChanged(mode); }
 
 void CTarvikConfiguratorDlg::SubscribeToCore() {
   // Called on workers: each call only posts itself to the window's thread,
@@ -193,12 +217,19 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   auto* tabStyle = new CCompactTabStyle(QApplication::style()->name());
   tabStyle->setParent(m_tabs);
   m_tabs->tabBar()->setStyle(tabStyle);
+  const SDeviceCommandContext device{m_link, m_queue, m_localization};
   const auto tabs = CMainWindowTexts::Tabs();
   for (int i = 0; i < kPageCount; ++i) {
     QWidget* page = nullptr;
     if (i == static_cast<int>(EPage::kResults)) {
       m_results = new CResultCtrl(m_settings, m_localization, m_queue, m_tabs);
       page = m_results;
+    } else if (i == static_cast<int>(EPage::kSettings)) {
+      m_channelsPage = new CConfiguratorSettingsCtrl(m_settings, device, m_tabs);
+      page = m_channelsPage;
+    } else if (i == static_cast<int>(EPage::kCurrentInputs)) {
+      m_currentInputs = new CCSPanelTopCtrl(m_settings, device, m_tabs);
+      page = m_currentInputs;
     } else {
       // A page whose panel is still to come.
       page = new QWidget(m_tabs);
@@ -504,6 +535,8 @@ void CTarvikConfiguratorDlg::Relabel() {
   for (int i = 0; i < kPageCount; ++i) m_tabs->setTabText(i, text(tabs[static_cast<std::size_t>(i)].text));
   m_statusPanel->Relabel();
   m_results->Relabel();
+  m_channelsPage->Channels().Relabel();
+  m_currentInputs->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {

@@ -29,6 +29,8 @@ namespace tarvik {
 
 class CBackgroundQueue;
 class CResultCtrl;
+class CConfiguratorSettingsCtrl;
+class CCSPanelTopCtrl;
 class CStatusCtrl;
 class CLocalization;
 class CModBusHelper;
@@ -68,6 +70,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // The logger's address changed (the connection panel saved another one):
   // the identification, state and live value requests go to it from now on.
   void OnDeviceAddressChanged(std::uint16_t address);
+  // The RS2 mode was written: the channel table follows it.
+  void OnRs2ModeChanged(std::int32_t mode);
 
  public slots:
   void OnLanguageDefault();
@@ -105,6 +109,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // Subscribes to what the link and the queue tell; each call reaches the
   // window as a queued call on its thread.
   void SubscribeToCore();
+  // What the pages contribute to the window's commands.
+  void RegisterPageSteps();
   void OnResult(ModbusError code, ModemStatus modem);
   void ApplyIndicator(const CLinkIndicator::SDecision& decision);
   void ShowStartStop(const CLinkIndicator::SStartStop& state);
@@ -146,6 +152,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   QFrame* m_connectionPanel = nullptr;
   CStatusCtrl* m_statusPanel = nullptr;
   CResultCtrl* m_results = nullptr;
+  CConfiguratorSettingsCtrl* m_channelsPage = nullptr;
+  CCSPanelTopCtrl* m_currentInputs = nullptr;
   CMainCommandSteps m_steps;
   CLinkIndicator m_indicator;
   CMainWindowCaption m_caption;

@@ -1,0 +1,233 @@
+#include "gui/config/CSPanelMiddleCtrl.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "StringIds.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/shell/MainWindowLayout.h"
+#include "gui/controls/ListCtrlEx.h"
+
+namespace tarvik {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+EChannelColumn Column(int column) { return static_cast<EChannelColumn>(column); }
+
+CListCtrlEx::Colour Background(ECellColour colour) {
+  switch (colour) {
+    case ECellColour::kChanged: return kChangedColour;
+    case ECellColour::kFixed: return kFixedColour;
+    case ECellColour::kNormal: break;
+  }
+  return std::nullopt;  // the list's own
+}
+
+}  // namespace
+
+CCSPanelMiddleCtrl::CCSPanelMiddleCtrl(SAppSettings& settings, const SDeviceCommandContext& device, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_device(device), m_state(settings, device.localization) {
+  setObjectName("channelsPanel");
+  m_list = new CListCtrlEx(this);
+  m_list->setObjectName("channelsList");
+  m_save = new QPushButton(this);
+  m_save->setObjectName("channelsSaveButton");
+  m_read = new QPushButton(this);
+  m_read->setObjectName("channelsReadButton");
+  m_defaults = new QPushButton(this);
+  m_defaults->setObjectName("channelsDefaultsButton");
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_save);
+  buttons->addWidget(m_read);
+  buttons->addWidget(m_defaults);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(m_list, 1);
+  layout->addLayout(buttons);
+
+  connect(m_save, &QPushButton::clicked, this, &CCSPanelMiddleCtrl::WriteAll);
+  connect(m_read, &QPushButton::clicked, this, &CCSPanelMiddleCtrl::ReadAll);
+  connect(m_defaults, &QPushButton::clicked, this, &CCSPanelMiddleCtrl::Defaults);
+
+  BuildColumns();
+  m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_list, &QWidget::customContextMenuRequested, this, &CCSPanelMiddleCtrl::ShowMenu);
+  connect(m_list, &CListCtrlEx::cellClicked, this, [this](int row, int column) {
+    if (Column(column) == EChannelColumn::kInUse || Column(column) == EChannelColumn::kArchiving)
+      Repaint(m_state.Toggle(row, Column(column)));
+  });
+  connect(m_list, &CListCtrlEx::headerCheckToggled, this,
+          [this](int column, bool ticked) { Repaint(m_state.SetAll(Column(column), ticked)); });
+
+  m_menu = new QMenu(this);
+  m_menu->setObjectName("channelsMenu");
+  m_menuRead = m_menu->addAction(QString());
+  m_menuRead->setObjectName("channelsMenuRead");
+  m_menuSave = m_menu->addAction(QString());
+  m_menuSave->setObjectName("channelsMenuSave");
+  m_menuCopy = m_menu->addAction(QString());
+  m_menuCopy->setObjectName("channelsMenuCopy");
+  m_menuPaste = m_menu->addAction(QString());
+  m_menuPaste->setObjectName("channelsMenuPaste");
+  connect(m_menuRead, &QAction::triggered, this, [this] { ReadChannels(m_list->SelectedRows()); });
+  connect(m_menuSave, &QAction::triggered, this, [this] { WriteChannels(m_list->SelectedRows()); });
+  connect(m_menuCopy, &QAction::triggered, this, [this] { m_state.Copy(m_menuRow); });
+  connect(m_menuPaste, &QAction::triggered, this, [this] { Repaint(m_state.Paste(m_menuRow)); });
+
+  Relabel();
+}
+
+CCSPanelMiddleCtrl::~CCSPanelMiddleCtrl() = default;
+
+void CCSPanelMiddleCtrl::BuildColumns() {
+  const auto columns = ChannelColumns();
+  const double dpi = logicalDpiX();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
+    m_list->AddColumn(std::string(), ScaleForDpi(spec.width, dpi),
+                      spec.leftAligned ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    if (spec.editor == ECellEditor::kNone) continue;
+    const EChannelColumn column = Column(c);
+    m_list->SetColumnEditor(
+        c, spec.editor, spec.inputLimit,
+        [this, column](QWidget* editor, int row, int, const std::string&) {
+          if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->setText(Q(m_state.EditorText(row, column)));
+            edit->selectAll();
+          } else {
+            CListCtrlEx::FillListEditor(editor, m_state.ListEntries(column), m_state.EditorCode(row, column));
+          }
+        },
+        [this, column](QWidget*, int row, int, const SCellInput& input, std::string& text, bool) {
+          // Every end of an edit commits, Escape too: the cell then shows the
+          // value kept, clamped as the column wants it.
+          const SRowsToRepaint rows = m_state.Commit(row, column, input);
+          text = m_state.CellText(row, column);
+          Repaint(rows);
+          return 1;
+        });
+  }
+  m_list->SetColumnReadOnly(0, true);
+  m_list->SetColumnColors(0, kFixedColour, 0x000000);
+  m_list->SetRowCount(CChannelTableState::kRowCount);
+  m_list->EnableCheckHeaders({{0, false}, {1, false}});
+  Repaint(SRowsToRepaint::All());
+}
+
+void CCSPanelMiddleCtrl::Relabel() {
+  const CLocalization& localization = m_device.localization;
+  auto text = [&localization](SStringId id) { return Q(localization.GetString(id)); };
+  m_save->setText(text(IDS_SAVE));
+  m_read->setText(text(IDS_READ));
+  m_defaults->setText(text(IDS_DEFAULT_PARAMETERS));
+  m_menuRead->setText(text(IDS_READ));
+  m_menuSave->setText(text(IDS_SAVE));
+  m_menuCopy->setText(text(IDS_COPY));
+  m_menuPaste->setText(text(IDS_PASTE));
+  const auto columns = ChannelColumns();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
+    m_list->SetColumnHeader(c, localization.GetString(spec.header));
+    m_list->SetColumnTooltip(c, localization.GetString(spec.tooltip));
+  }
+  // The list columns show localized texts.
+  Repaint(SRowsToRepaint::All());
+}
+
+void CCSPanelMiddleCtrl::RepaintRow(int row) {
+  for (int c = 0; c < kChannelColumnCount; ++c) {
+    const EChannelColumn column = Column(c);
+    m_list->SetCellText(row, c, m_state.CellText(row, column));
+    if (column == EChannelColumn::kInUse || column == EChannelColumn::kArchiving)
+      m_list->SetCellImage(row, c, m_state.CellImage(row, column));
+    if (c == 0) continue;  // grey at column level
+    m_list->SetCellReadOnly(row, c, m_state.IsCellFixed(row, column));
+    m_list->SetCellColors(row, c, Background(m_state.CellColour(row, column)), std::nullopt);
+  }
+}
+
+void CCSPanelMiddleCtrl::Repaint(const SRowsToRepaint& rows) {
+  if (rows.Empty()) return;
+  m_list->BeginUpdate();
+  if (rows.all) {
+    for (int row = 0; row < CChannelTableState::kRowCount; ++row) RepaintRow(row);
+  } else {
+    for (int row : rows.rows) RepaintRow(row);
+  }
+  m_list->EndUpdate();
+}
+
+std::uint8_t CCSPanelMiddleCtrl::Address() const { return static_cast<std::uint8_t>(m_settings.device_address); }
+
+void CCSPanelMiddleCtrl::ReadChannels(std::vector<int> channels) {
+  if (m_busy || channels.empty()) return;
+  m_busy = true;
+  m_list->EndEdit(true);
+  SDeviceRequest request;
+  request.command = DeviceCommand::ReadChannelList;
+  request.address = Address();
+  request.input = std::move(channels);
+  const SDeviceRequest done = RunChannelList(this, m_device, std::move(request));
+  // Whatever was read before a cancel or a failure is the logger's too.
+  if (const auto* records = done.ResultAs<std::vector<SIndividualArchiveParameters>>())
+    Repaint(m_state.ApplyRead(*records));
+  m_busy = false;
+}
+
+void CCSPanelMiddleCtrl::ReadAll() { ReadChannels(CChannelTableState::AllChannels()); }
+
+void CCSPanelMiddleCtrl::WriteChannels(const std::vector<int>& channels) {
+  if (m_busy || channels.empty()) return;
+  m_busy = true;
+  m_list->EndEdit(true);
+  SDeviceRequest request;
+  request.command = DeviceCommand::WriteChannelList;
+  request.address = Address();
+  request.input = m_state.RecordsToWrite(channels);
+  const SDeviceRequest done = RunChannelList(this, m_device, std::move(request));
+  if (const auto* outcomes = done.ResultAs<ChannelWriteOutcomes>()) Repaint(m_state.ApplyWritten(*outcomes));
+  m_busy = false;
+}
+
+void CCSPanelMiddleCtrl::WriteAll() { WriteChannels(CChannelTableState::AllChannels()); }
+
+void CCSPanelMiddleCtrl::WriteChanged() {
+  m_list->EndEdit(true);
+  WriteChannels(m_state.ChangedChannels());
+}
+
+void CCSPanelMiddleCtrl::Defaults() {
+  m_list->EndEdit(true);
+  Repaint(m_state.Defaults());
+}
+
+void CCSPanelMiddleCtrl::StoreIntoSettings() {
+  m_list->EndEdit(true);
+  m_state.StoreIntoSettings();
+}
+
+void CCSPanelMiddleCtrl::ReloadFromSettings() { Repaint(m_state.ReloadFromSettings()); }
+
+void CCSPanelMiddleCtrl::MarkAllChanged() { Repaint(m_state.MarkAllChanged()); }
+
+void CCSPanelMiddleCtrl::OnRs2ModeChanged(std::int32_t mode) { Repaint(m_state.ApplyRs2Mode(mode)); }
+
+void CCSPanelMiddleCtrl::ShowMenu(const QPoint& position) {
+  const QModelIndex index = m_list->indexAt(position);
+  if (!index.isValid()) return;
+  m_menuRow = index.row();
+  const bool single = m_list->SelectedRows().size() <= 1;
+  m_menuCopy->setEnabled(single);
+  m_menuPaste->setEnabled(single);
+  m_menu->popup(m_list->viewport()->mapToGlobal(position));
+}
+
+}  // namespace tarvik

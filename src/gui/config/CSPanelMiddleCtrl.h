@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "core/config/ChannelTableState.h"
+#include "gui/operations/DeviceCommands.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace tarvik {
+
+class CListCtrlEx;
+class CLocalization;
+struct SAppSettings;
+
+// The table of the 64 archive channels: edited in place, compared with what
+// the logger holds (pink rows still differ), read and written through the
+// channel progress dialog. It mirrors CChannelTableState, which decides.
+class CCSPanelMiddleCtrl : public QWidget {
+  Q_OBJECT
+
+ public:
+  CCSPanelMiddleCtrl(SAppSettings& settings, const SDeviceCommandContext& device, QWidget* parent = nullptr);
+  ~CCSPanelMiddleCtrl() override;
+
+  // The main window's commands.
+  void WriteAll();
+  void WriteChanged();
+  void ReadAll();
+  void ReadChannels(std::vector<int> channels);
+  void Defaults();
+  void StoreIntoSettings();
+  void ReloadFromSettings();
+  void MarkAllChanged();
+  void Relabel();
+  // The RS2 mode was written: the protocols and fixed cells follow it.
+  void OnRs2ModeChanged(std::int32_t mode);
+
+  const CChannelTableState& State() const { return m_state; }
+  CListCtrlEx* List() const { return m_list; }
+
+ private:
+  void BuildColumns();
+  void Repaint(const SRowsToRepaint& rows);
+  void RepaintRow(int row);
+  void WriteChannels(const std::vector<int>& channels);
+  void ShowMenu(const QPoint& position);
+  std::uint8_t Address() const;
+
+  SAppSettings& m_settings;
+  SDeviceCommandContext m_device;
+  CChannelTableState m_state;
+  CListCtrlEx* m_list = nullptr;
+  QPushButton* m_save = nullptr;
+  QPushButton* m_read = nullptr;
+  QPushButton* m_defaults = nullptr;
+  QMenu* m_menu = nullptr;
+  QAction* m_menuRead = nullptr;
+  QAction* m_menuSave = nullptr;
+  QAction* m_menuCopy = nullptr;
+  QAction* m_menuPaste = nullptr;
+  int m_menuRow = -1;
+  bool m_busy = false;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,207 @@
+#include "gui/config/CSPanelTopCtrl.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "StringIds.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/shell/MainWindowLayout.h"
+#include "gui/config/AdjustWarningDlg.h"
+#include "gui/controls/ListCtrlEx.h"
+
+namespace tarvik {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+ECurrentColumn Column(int column) { return static_cast<ECurrentColumn>(column); }
+
+}  // namespace
+
+CCSPanelTopCtrl::CCSPanelTopCtrl(SAppSettings& settings, const SDeviceCommandContext& device, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_device(device), m_state(settings, device.localization) {
+  setObjectName("currentInputsPanel");
+  m_list = new CListCtrlEx(this);
+  m_list->setObjectName("currentInputsList");
+  auto button = [this](const char* name) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    return b;
+  };
+  m_read = button("currentInputsReadButton");
+  m_save = button("currentInputsSaveButton");
+  m_defaults = button("currentInputsDefaultsButton");
+  m_adjust = button("currentInputsAdjustButton");
+  m_result = new QLabel(this);
+  m_result->setObjectName("adjustmentResult");
+  m_result->setWordWrap(true);
+  m_result->hide();
+  m_resultTimer = new QTimer(this);
+  m_resultTimer->setObjectName("adjustmentResultTimer");
+  m_resultTimer->setSingleShot(true);
+  connect(m_resultTimer, &QTimer::timeout, m_result, &QWidget::hide);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_read);
+  buttons->addWidget(m_save);
+  buttons->addWidget(m_defaults);
+  buttons->addSpacing(16);
+  buttons->addWidget(m_adjust);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(m_list);
+  layout->addLayout(buttons);
+  layout->addWidget(m_result);
+  layout->addStretch(1);
+
+  connect(m_read, &QPushButton::clicked, this, &CCSPanelTopCtrl::Read);
+  connect(m_save, &QPushButton::clicked, this, &CCSPanelTopCtrl::Write);
+  connect(m_defaults, &QPushButton::clicked, this, &CCSPanelTopCtrl::Defaults);
+  connect(m_adjust, &QPushButton::clicked, this, &CCSPanelTopCtrl::Adjust);
+
+  BuildColumns();
+  Relabel();
+}
+
+CCSPanelTopCtrl::~CCSPanelTopCtrl() = default;
+
+void CCSPanelTopCtrl::BuildColumns() {
+  const auto columns = CurrentInputColumns();
+  const double dpi = logicalDpiX();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
+    m_list->AddColumn(std::string(), ScaleForDpi(spec.width, dpi), Qt::AlignCenter);
+    if (spec.editor == ECellEditor::kNone) continue;
+    const ECurrentColumn column = Column(c);
+    m_list->SetColumnEditor(
+        c, spec.editor, spec.inputLimit,
+        [this, column](QWidget* editor, int row, int, const std::string&) {
+          if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->setText(Q(m_state.EditorText(row, column)));
+            edit->selectAll();
+          } else {
+            CListCtrlEx::FillListEditor(editor, m_state.ListEntries(column), m_state.EditorCode(row, column));
+          }
+        },
+        [this, column](QWidget*, int row, int, const SCellInput& input, std::string& text, bool) {
+          const SRowsToRepaint rows = m_state.Commit(row, column, input);
+          text = m_state.CellText(row, column);
+          Repaint(rows);
+          return 1;
+        });
+  }
+  m_list->SetColumnReadOnly(0, true);
+  m_list->SetColumnColors(0, kFixedColour, 0x000000);
+  m_list->SetRowCount(CCurrentInputsState::kRowCount);
+  // Rows 20 pixels high, the list just tall enough for the four.
+  m_list->verticalHeader()->setDefaultSectionSize(ScaleForDpi(20, logicalDpiY()));
+  m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  int width = 2 * m_list->frameWidth();
+  for (const SColumnSpec& spec : columns) width += ScaleForDpi(spec.width, dpi);
+  m_list->setFixedSize(width, 2 * m_list->frameWidth() + m_list->horizontalHeader()->sizeHint().height() +
+                                  CCurrentInputsState::kRowCount * m_list->verticalHeader()->defaultSectionSize());
+  Repaint(SRowsToRepaint::All());
+}
+
+void CCSPanelTopCtrl::Relabel() {
+  const CLocalization& localization = m_device.localization;
+  auto text = [&localization](SStringId id) { return Q(localization.GetString(id)); };
+  m_read->setText(text(IDS_READ));
+  m_save->setText(text(IDS_SAVE));
+  m_defaults->setText(text(IDS_BY_DEFAULT));
+  m_adjust->setText(text(IDS_ADJUST));
+  const auto columns = CurrentInputColumns();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
+    m_list->SetColumnHeader(c, localization.GetString(spec.header));
+    m_list->SetColumnTooltip(c, localization.GetString(spec.tooltip));
+  }
+  if (m_adjustment) m_result->setText(Q(AdjustmentResultText(localization, *m_adjustment)));
+  Repaint(SRowsToRepaint::All());
+}
+
+void CCSPanelTopCtrl::Repaint(const SRowsToRepaint& rows) {
+  if (rows.Empty()) return;
+  m_list->BeginUpdate();
+  for (int row = 0; row < CCurrentInputsState::kRowCount; ++row) {
+    if (!rows.Contains(row)) continue;
+    for (int c = 0; c < kCurrentColumnCount; ++c) {
+      m_list->SetCellText(row, c, m_state.CellText(row, Column(c)));
+      if (c == 0) continue;
+      const ECellColour colour = m_state.CellColour(row, Column(c));
+      m_list->SetCellColors(row, c, colour == ECellColour::kChanged ? CListCtrlEx::Colour(kChangedColour) : std::nullopt,
+                            std::nullopt);
+    }
+  }
+  m_list->EndUpdate();
+}
+
+std::optional<SDeviceRequest> CCSPanelTopCtrl::Run(DeviceCommand command, DeviceInput input) {
+  m_list->EndEdit(true);
+  SDeviceRequest request;
+  request.command = command;
+  request.address = static_cast<std::uint8_t>(m_settings.device_address);
+  request.input = std::move(input);
+  auto done = RunDeviceCommand(this, m_device, std::move(request));
+  if (done && done->failed) return std::nullopt;
+  return done;
+}
+
+void CCSPanelTopCtrl::Read() {
+  if (m_busy) return;
+  m_busy = true;
+  if (const auto done = Run(DeviceCommand::ReadCurrentChannelParameters, {}))
+    if (const auto* inputs = done->ResultAs<CurrentChannels>()) Repaint(m_state.ApplyRead(*inputs));
+  m_busy = false;
+}
+
+void CCSPanelTopCtrl::Write() {
+  if (m_busy) return;
+  m_busy = true;
+  m_list->EndEdit(true);
+  if (Run(DeviceCommand::WriteCurrentChannelParameters, m_state.RecordToWrite())) Repaint(m_state.ApplyWritten());
+  m_busy = false;
+}
+
+void CCSPanelTopCtrl::Defaults() {
+  m_list->EndEdit(true);
+  Repaint(m_state.Defaults());
+}
+
+void CCSPanelTopCtrl::Adjust() {
+  if (m_busy) return;
+  m_busy = true;
+  m_list->EndEdit(true);
+  CAdjustWarningDlg warning(m_device.localization, this);
+  if (warning.Ask()) {
+    if (const auto done = Run(DeviceCommand::AdjustCurrentChannels, {})) {
+      if (const auto* result = done->ResultAs<SAdjustmentResult>()) {
+        m_adjustment = *result;
+        m_result->setText(Q(AdjustmentResultText(m_device.localization, *result)));
+        m_result->show();
+        m_resultTimer->start(kResultShownMs);
+      }
+    }
+  }
+  m_busy = false;
+}
+
+void CCSPanelTopCtrl::StoreIntoSettings() {
+  m_list->EndEdit(true);
+  m_state.StoreIntoSettings();
+}
+
+void CCSPanelTopCtrl::ReloadFromSettings() { Repaint(m_state.ReloadFromSettings()); }
+
+void CCSPanelTopCtrl::MarkAllChanged() { Repaint(m_state.MarkAllChanged()); }
+
+}  // namespace tarvik

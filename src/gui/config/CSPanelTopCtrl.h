@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/config/CurrentInputsState.h"
+#include "core/devicelink/AdjustmentResult.h"
+#include "gui/operations/DeviceCommands.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace tarvik {
+
+class CListCtrlEx;
+struct SAppSettings;
+
+// The four current inputs: range, filter and the physical values of the
+// range's ends, read and written behind the busy dialog, pink while they
+// differ from the logger; and the adjustment of the inputs after a warning.
+class CCSPanelTopCtrl : public QWidget {
+  Q_OBJECT
+
+ public:
+  // How long the adjustment's result stays in view.
+  static constexpr int kResultShownMs = 10000;
+
+  CCSPanelTopCtrl(SAppSettings& settings, const SDeviceCommandContext& device, QWidget* parent = nullptr);
+  ~CCSPanelTopCtrl() override;
+
+  void Read();
+  void Write();
+  void Defaults();
+  void Adjust();
+  void StoreIntoSettings();
+  void ReloadFromSettings();
+  void MarkAllChanged();
+  void Relabel();
+
+  const CCurrentInputsState& State() const { return m_state; }
+  CListCtrlEx* List() const { return m_list; }
+
+ private:
+  void BuildColumns();
+  void Repaint(const SRowsToRepaint& rows);
+  std::optional<SDeviceRequest> Run(DeviceCommand command, DeviceInput input);
+
+  SAppSettings& m_settings;
+  SDeviceCommandContext m_device;
+  CCurrentInputsState m_state;
+  CListCtrlEx* m_list = nullptr;
+  QPushButton* m_read = nullptr;
+  QPushButton* m_save = nullptr;
+  QPushButton* m_defaults = nullptr;
+  QPushButton* m_adjust = nullptr;
+  QLabel* m_result = nullptr;
+  QTimer* m_resultTimer = nullptr;
+  std::optional<SAdjustmentResult> m_adjustment;
+  bool m_busy = false;
+};
+
+}  // namespace tarvik

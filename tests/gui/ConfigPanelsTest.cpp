@@ -1,0 +1,282 @@
+// The channel table and the current inputs in the real main window, against
+// the simulated logger on a pseudo-terminal, driven as an operator drives
+// them.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "SimulatedLogger.h"
+#include "TempDir.h"
+#include "core/base/AppSettings.h"
+#include "core/devicelink/CurrentChannelArchiveParameters.h"
+#include "core/devicelink/IndividualArchiveParameters.h"
+#include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/config/CSPanelMiddleCtrl.h"
+#include "gui/config/CSPanelTopCtrl.h"
+#include "gui/controls/ListCtrlEx.h"
+#include "gui/controls/ListCtrlModel.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int kWait = 15000;
+constexpr QRgb kPink = 0xFFFFE1E1;
+constexpr QRgb kGrey = 0xFFC0C0C0;
+
+// A logger at 115200 baud, address 16, and the window's settings to reach
+// it with the link stopped: the panels' commands open no link of their own.
+struct SLogger {
+  TempDir dir;
+  CSimulatedLogger sim;
+  CTarvikConfiguratorApp app;
+
+  SLogger() : sim(Settings(dir)), app(dir / "none") {}
+  static SSimSettings Settings(const TempDir& dir) {
+    SSimSettings s;
+    s.link = dir / "port";
+    s.address = 16;
+    s.baud = 115200;
+    return s;
+  }
+  bool Start() {
+    if (!sim.Start()) return false;
+    SAppSettings& s = app.Settings();
+    s.com_port = sim.PortPath();
+    s.connection_type = 1;
+    s.port_speed = 9;
+    s.device_address = 16;
+    s.link_started = true;
+    return true;
+  }
+};
+
+QRgb Background(CListCtrlEx* list, int row, int column) {
+  const QVariant v = list->model()->index(row, column).data(Qt::BackgroundRole);
+  if (v.canConvert<QBrush>()) return v.value<QBrush>().color().rgba();
+  return v.value<QColor>().rgba();
+}
+
+QString Text(CListCtrlEx* list, int row, int column) {
+  return list->model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+void DoubleClick(CListCtrlEx* list, int row, int column) {
+  list->scrollTo(list->model()->index(row, column));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, column)).center());
+}
+
+// Types `text` into the editor of the cell and ends the edit with `key`.
+void Edit(CListCtrlEx* list, int row, int column, const QString& text, Qt::Key key) {
+  DoubleClick(list, row, column);
+  auto* editor = qobject_cast<QLineEdit*>(list->CellEditor());
+  QVERIFY(editor);
+  editor->selectAll();
+  // Typed key by key where the test keyboard has the keys.
+  bool latin = true;
+  for (QChar c : text) latin = latin && c.unicode() < 0x80;
+  if (latin)
+    QTest::keyClicks(editor, text);
+  else
+    editor->insert(text);
+  QTest::keyClick(editor, key);
+}
+
+bool RowPink(CListCtrlEx* list, int row) {
+  for (int c = 1; c < list->model()->columnCount(); ++c) {
+    const QRgb colour = Background(list, row, c);
+    if (colour != kPink && colour != kGrey) return false;
+  }
+  return Background(list, row, 1) == kPink;
+}
+
+bool RowWhite(CListCtrlEx* list, int row) {
+  for (int c = 1; c < list->model()->columnCount(); ++c)
+    if (Background(list, row, c) == kPink) return false;
+  return true;
+}
+
+std::array<std::uint16_t, kChannelBlockCount> LoggerChannel(const CSimulatedLogger& sim, int channel) {
+  std::array<std::uint16_t, kChannelBlockCount> regs{};
+  for (std::size_t i = 0; i < regs.size(); ++i)
+    regs[i] = sim.GetRegister(static_cast<std::uint16_t>(ChannelBlockStart(static_cast<std::size_t>(channel)) + i));
+  return regs;
+}
+
+}  // namespace
+
+class ConfigPanelsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Nothing is known to match the logger at start: every editable cell is
+  // pink, the fixed ones grey. Every end of an edit commits, Escape too, and
+  // the cell shows the value kept.
+  void EditsCommitClampedEvenOnEscape() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    app.Settings().link_started = false;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<CListCtrlEx*>("channelsList");
+    QVERIFY(list);
+    QCOMPARE(list->model()->rowCount(), 64);
+    QCOMPARE(list->model()->columnCount(), 16);
+    QCOMPARE(Text(list, 0, 0), QStringLiteral("01"));
+    QCOMPARE(Background(list, 5, 0), kGrey);
+    QCOMPARE(Background(list, 5, 2), kPink);
+    QCOMPARE(Background(list, 5, 14), kGrey);  // an RTU channel has no hash
+
+    Edit(list, 3, 5, "5", Qt::Key_Escape);  // time-out below 10
+    QCOMPARE(Text(list, 3, 5), QStringLiteral("10"));
+    QCOMPARE(app.Settings().archiving_channels[3].delay, std::int32_t{1000});  // the logger's copy is untouched
+    DoubleClick(list, 3, 15);  // a grey index: no editor
+    QVERIFY(!list->IsEditing());
+    Edit(list, 3, 2, QStringLiteral("Давление"), Qt::Key_Return);
+    QCOMPARE(Text(list, 3, 2), QStringLiteral("Давление"));
+
+    // The RS2 mode Spy turns RTU channels into Ravlen ones.
+    w.OnRs2ModeChanged(1);
+    QCOMPARE(Text(list, 3, 3), QStringLiteral("Ravlen"));
+    QCOMPARE(Background(list, 3, 10), kGrey);
+    QCOMPARE(Background(list, 3, 14), kPink);
+
+    // Copy and paste from the popup menu keep the target's name; with two
+    // rows selected both are greyed.
+    auto* menu = w.findChild<QMenu*>("channelsMenu");
+    auto openMenuOn = [&](int row) {
+      const QRect cell = list->visualRect(list->model()->index(row, 4));
+      emit list->customContextMenuRequested(cell.center());
+      QTRY_VERIFY(menu->isVisible());
+    };
+    list->selectRow(3);
+    openMenuOn(3);
+    QVERIFY(w.findChild<QAction*>("channelsMenuCopy")->isEnabled());
+    w.findChild<QAction*>("channelsMenuCopy")->trigger();
+    menu->hide();
+    list->selectRow(7);
+    openMenuOn(7);
+    w.findChild<QAction*>("channelsMenuPaste")->trigger();
+    menu->hide();
+    QCOMPARE(Text(list, 7, 5), QStringLiteral("10"));
+    QCOMPARE(Text(list, 7, 2), QString::fromStdString(app.Settings().archiving_channels[7].name));
+    list->selectionModel()->select(list->model()->index(8, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    openMenuOn(7);
+    QVERIFY(!w.findChild<QAction*>("channelsMenuCopy")->isEnabled());
+    QVERIFY(!w.findChild<QAction*>("channelsMenuPaste")->isEnabled());
+    menu->hide();
+  }
+
+  // Read all makes the rows white; an edit turns its row pink; Write changed
+  // writes it, the logger then holds it and the row is white again; a write
+  // the logger refuses keeps the row pink.
+  void RowsFollowTheLogger() {
+    SLogger logger;
+    QVERIFY(logger.Start());
+    CTarvikConfiguratorDlg w(logger.app, logger.dir / "settings.cfg");
+    w.show();
+    auto* list = w.findChild<CListCtrlEx*>("channelsList");
+    // The start-up read-all at the first good answer.
+    QTRY_VERIFY_WITH_TIMEOUT(RowWhite(list, 63), kWait);
+    QVERIFY(RowWhite(list, 0));
+    QVERIFY(logger.app.Settings().channel_synchronized[0]);
+
+    Edit(list, 2, 2, "Flow", Qt::Key_Return);
+    QVERIFY(RowPink(list, 2));
+    QVERIFY(RowWhite(list, 1));
+    w.findChild<QAction*>("buttonSaveChanged")->trigger();
+    QVERIFY(RowWhite(list, 2));
+    const auto& panel = *w.findChild<CCSPanelMiddleCtrl*>("channelsPanel");
+    QCOMPARE(LoggerChannel(logger.sim, 2),
+             EncodeIndividualArchiveParameters(ToIndividualArchiveParameters(panel.State().Row(2), 2)));
+    QCOMPARE(logger.app.Settings().archiving_channels[2].name, std::string("Flow"));
+
+    Edit(list, 4, 5, "2500", Qt::Key_Return);
+    logger.sim.AnswerException(4, 1 << 20);  // the logger refuses every request now
+    const auto before = LoggerChannel(logger.sim, 4);
+    w.findChild<QAction*>("buttonSaveChanged")->trigger();
+    QVERIFY(RowPink(list, 4));
+    QCOMPARE(LoggerChannel(logger.sim, 4), before);
+    logger.sim.AnswerException(4, 0);
+  }
+
+  // The current inputs: a write makes all four rows white and the logger
+  // holds them; the adjustment asks first, OK only while the box is ticked,
+  // and a cancelled warning sends nothing.
+  void CurrentInputsWriteAndAdjust() {
+    SLogger logger;
+    QVERIFY(logger.Start());
+    CTarvikConfiguratorDlg w(logger.app, logger.dir / "settings.cfg");
+    auto* list = w.findChild<CListCtrlEx*>("currentInputsList");
+    QVERIFY(list);
+    QCOMPARE(Text(list, 1, 0), QStringLiteral("2"));
+    QCOMPARE(Text(list, 1, 2), QStringLiteral("100"));
+    QCOMPARE(Background(list, 1, 2), kPink);
+    w.show();
+    w.findChild<QTabWidget*>("tabs")->setCurrentIndex(4);
+    // The start-up read-all reads the inputs too.
+    QTRY_VERIFY_WITH_TIMEOUT(RowWhite(list, 3), kWait);
+    Edit(list, 1, 2, "50", Qt::Key_Return);
+    QCOMPARE(Text(list, 1, 2), QStringLiteral("100"));
+    Edit(list, 2, 3, "12,5", Qt::Key_Return);
+    QCOMPARE(Text(list, 2, 3), QStringLiteral("12.000000"));
+
+    QVERIFY(RowWhite(list, 1));  // 50 is kept as 100, which the logger has
+    QVERIFY(RowPink(list, 2));
+    QTest::mouseClick(w.findChild<QPushButton*>("currentInputsSaveButton"), Qt::LeftButton);
+    for (int row = 0; row < 4; ++row) QVERIFY(RowWhite(list, row));
+    const CurrentChannels written = w.findChild<CCSPanelTopCtrl*>()->State().RecordToWrite();
+    const auto regs = EncodeCurrentChannels(written);
+    for (std::size_t i = 0; i < regs.size(); ++i)
+      QCOMPARE(logger.sim.GetRegister(static_cast<std::uint16_t>(kCurrentChannelsStart + i)), regs[i]);
+
+    // Adjust: tick and untick leave OK disabled; Cancel sends nothing (the
+    // polling stops meanwhile).
+    logger.app.Settings().polling_allowed = false;
+    QTest::qWait(1500);
+    const int requests = logger.sim.GetRequestCount();
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog && dialog->objectName() == QStringLiteral("adjustWarningDlg"));
+      auto* box = dialog->findChild<QCheckBox*>("adjustConfirmBox");
+      auto* ok = dialog->findChild<QPushButton*>("adjustOkButton");
+      QVERIFY(!ok->isEnabled());
+      box->click();
+      QVERIFY(ok->isEnabled());
+      box->click();
+      QVERIFY(!ok->isEnabled());
+      dialog->findChild<QPushButton*>("adjustCancelButton")->click();
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>("currentInputsAdjustButton"), Qt::LeftButton);
+    QCOMPARE(logger.sim.GetRequestCount(), requests);
+    QVERIFY(!w.findChild<QLabel*>("adjustmentResult")->isVisible());
+
+    // Confirmed: the adjustment runs and its result shows for a while.
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      dialog->findChild<QCheckBox*>("adjustConfirmBox")->click();
+      dialog->findChild<QPushButton*>("adjustOkButton")->click();
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>("currentInputsAdjustButton"), Qt::LeftButton);
+    QVERIFY(logger.sim.GetRequestCount() > requests);
+    auto* result = w.findChild<QLabel*>("adjustmentResult");
+    QVERIFY(result->isVisible());
+    QVERIFY(!result->text().isEmpty());
+    QVERIFY(w.findChild<QTimer*>("adjustmentResultTimer")->isActive());
+  }
+};
+
+QTEST_MAIN(ConfigPanelsTest)
+#include "ConfigPanelsTest.moc"
