@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/FileFolderInfo.h"
+#include "core/devicelink/CardStatus.h"
+#include "core/devicelink/FileInfo.h"
+#include "core/devicelink/ModbusError.h"
+
+namespace tarvik {
+
+// The memory card as the card panel shows it.
+
+// The pattern that lists a card folder (one ending with "\"): "\Архив\*.*".
+std::string CardListingPattern(std::string_view folder);
+
+// A card entry as a row: name, attributes, size, its time stamp (the year
+// counted from 2000) as creation time in nanoseconds since 1970 with the
+// fields as stored, kind 2 for a folder (0 for ".."), 1 for a file, and
+// `path` = folder + name.
+CFileFolderInfo CardRow(const SFileInfo& entry, std::string_view folder);
+std::vector<CFileFolderInfo> CardRows(const std::vector<SFileInfo>& entries, std::string_view folder);
+
+// The card path label: "\Tarvik" followed by the folder ("\Tarvik\Архив\").
+std::string CardPathLabel(std::string_view folder);
+
+// The card status kept after a refresh read it: what the logger returned;
+// without an answer, a card-status refusal (22) means no usable card (state
+// 0), any other failure keeps what was known.
+SCardStatus CardStatusAfterRefresh(const SCardStatus& kept, const SCardStatus* returned, ModbusError error);
+
+// The card's space is shown only for a usable card (state not 0).
+inline bool ShowsCardSpace(const SCardStatus& status) { return status.state != 0; }
+
+}  // namespace tarvik

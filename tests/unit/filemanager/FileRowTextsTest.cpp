@@ -1,0 +1,88 @@
+// The texts of the file manager's rows and space labels.
+
+#include <gtest/gtest.h>
+
+#include "core/base/Localization.h"
+#include "core/filemanager/FileRowTexts.h"
+
+namespace tarvik {
+namespace {
+
+TEST(FileRowTexts, SizeTextUnitsAndThresholds) {
+  const struct {
+    std::uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 B"},           {512, "512 B"},          {1024, "1024 B"},  // bytes up to 1024
+      {1025, "1 KB"},       {1536, "1.50 KB"},       {2048, "2 KB"},
+      {1048576, "1024 KB"},                                                       // 1 MB is still kilobytes
+      {1048577, "1 MB"},    {1073741824, "1024 MB"},                              // 1 GB is still megabytes
+      {1073741825, "1 GB"}, {1610612736, "1.50 GB"}, {5497558138880, "5120 GB"},  // no unit above gigabytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileSizeText(c.bytes), c.text) << c.bytes;
+}
+
+TEST(FileRowTexts, NameAndExtensionSplitAtTheLastPoint) {
+  const struct {
+    const char* file;
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"2026-01-31.csv", "2026-01-31", "csv"},
+      {"archive.tar.gz", "archive.tar", "gz"},
+      {"README", "README", ""},
+      {".profile", ".profile", "profile"},  // the only point is the first character
+      {"..csv", ".", "csv"},
+      {"trailing.", "trailing", ""},
+      {"журнал.CSV", "журнал", "CSV"},
+  };
+  for (const auto& c : cases) {
+    const SFileNameParts parts = SplitFileName(c.file);
+    EXPECT_EQ(parts.name, c.name) << c.file;
+    EXPECT_EQ(parts.extension, c.extension) << c.file;
+  }
+}
+
+TEST(FileRowTexts, GroupsOfThreeDigitsFromTheRight) {
+  const struct {
+    std::uint64_t value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {999, "999"},
+               {1000, "1 000"},
+               {123456789, "123 456 789"},
+               {1234567890, "1 234 567 890"},
+               {18446744073709551615u, "18 446 744 073 709 551 615"}};
+  for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.text) << c.value;
+}
+
+TEST(FileRowTexts, SpaceTextInWholeKilobytes) {
+  const CLocalization builtin;
+  // 123456789 KB free (and a few bytes that do not make a kilobyte) of 500000000 KB.
+  EXPECT_EQ(SpaceText(builtin, 123456789ull * 1024 + 1023, 500000000ull * 1024),
+            "123 456 789 Кбайт(а) из 500 000 000 Кбайт(а) свободно");
+  EXPECT_EQ(SpaceText(builtin, 1023, 1024), "0 Кбайт(а) из 1 Кбайт(а) свободно");
+}
+
+TEST(FileRowTexts, DateTextShowsTheStoredFields) {
+  // 2026-03-07 05:04:09 UTC, and the last second of 1969.
+  EXPECT_EQ(FileDateText(1772859849ll * 1000000000 + 999999999), "07.03.2026 05:04:09");
+  EXPECT_EQ(FileDateText(-1), "31.12.1969 23:59:59");
+}
+
+TEST(FileRowTexts, FilesShowSizeAndExtensionFoldersOnlyTheirName) {
+  CFileFolderInfo file;
+  file.kind = CFileFolderInfo::kFile;
+  file.findData.name = "2026_01_31.csv";
+  file.findData.creationTime = 1772859849ll * 1000000000;
+  file.size = 1536;
+  EXPECT_EQ(FileRowTexts(file), (SFileRowTexts{"2026_01_31", "csv", "1.50 KB", "07.03.2026 05:04:09"}));
+
+  CFileFolderInfo folder = file;
+  folder.kind = CFileFolderInfo::kFolder;
+  folder.findData.name = "archive.2026";
+  EXPECT_EQ(FileRowTexts(folder), (SFileRowTexts{"archive.2026", "", "", "07.03.2026 05:04:09"}));
+}
+
+}  // namespace
+}  // namespace tarvik
