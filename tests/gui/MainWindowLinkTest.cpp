@@ -74,7 +74,10 @@ class MainWindowLinkTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!grid->item(0, 1)->text().isEmpty(), kWait);
     const QString first = grid->item(0, 1)->text();
     QTRY_VERIFY_WITH_TIMEOUT(grid->item(0, 1)->text() != first, kWait);  // the logger's values move
-    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("Множитель неизвестен"));
+    // The read-all at the first good answer made every channel's
+    // configuration known: no value waits for its multiplier.
+    QTRY_VERIFY_WITH_TIMEOUT(grid->item(0, 3)->text() != QStringLiteral("Множитель неизвестен"), kWait);
+    QVERIFY(app.Settings().channel_synchronized[63]);
 
     // The line goes away and comes back.
     sim.DropLine();
