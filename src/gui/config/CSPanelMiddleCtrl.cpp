@@ -92,7 +92,7 @@ void CCSPanelMiddleCtrl::BuildColumns() {
   const double dpi = logicalDpiX();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    m_list->AddColumn(std::string(), ScaleForDpi(spec.width, dpi),
+    m_list->AddColumn(std::string(), ScaleColumnWidth(spec.width, dpi, fontMetrics().averageCharWidth()),
                       spec.leftAligned ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     if (spec.editor == ECellEditor::kNone) continue;
     const EChannelColumn column = Column(c);

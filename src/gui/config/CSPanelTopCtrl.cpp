@@ -78,7 +78,7 @@ void CCSPanelTopCtrl::BuildColumns() {
   const double dpi = logicalDpiX();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    m_list->AddColumn(std::string(), ScaleForDpi(spec.width, dpi), Qt::AlignCenter);
+    m_list->AddColumn(std::string(), ScaleColumnWidth(spec.width, dpi, fontMetrics().averageCharWidth()), Qt::AlignCenter);
     if (spec.editor == ECellEditor::kNone) continue;
     const ECurrentColumn column = Column(c);
     m_list->SetColumnEditor(
@@ -106,7 +106,7 @@ void CCSPanelTopCtrl::BuildColumns() {
   m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   int width = 2 * m_list->frameWidth();
-  for (const SColumnSpec& spec : columns) width += ScaleForDpi(spec.width, dpi);
+  for (const SColumnSpec& spec : columns) width += ScaleColumnWidth(spec.width, dpi, fontMetrics().averageCharWidth());
   m_list->setFixedSize(width, 2 * m_list->frameWidth() + m_list->horizontalHeader()->sizeHint().height() +
                                   CCurrentInputsState::kRowCount * m_list->verticalHeader()->defaultSectionSize());
   Repaint(SRowsToRepaint::All());

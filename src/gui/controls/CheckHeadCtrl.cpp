@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace tarvik {
 
@@ -54,17 +55,24 @@ QPixmap CCheckHeadCtrl::BoxImage(bool ticked) const {
 }
 
 void CCheckHeadCtrl::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  const auto it = m_boxes.find(logicalIndex);
-  if (it == m_boxes.end() || !rect.isValid()) {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    return;
-  }
+  if (!rect.isValid()) return;
   QStyleOptionHeader option;
   initStyleOption(&option);
   initStyleOptionForIndex(&option, logicalIndex);
   option.rect = rect;
-  option.icon = QIcon(BoxImage(it->second));
-  option.iconAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  int room = rect.width() - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+  const auto it = m_boxes.find(logicalIndex);
+  if (it != m_boxes.end()) {
+    option.icon = QIcon(BoxImage(it->second));
+    option.iconAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    room -= BoxImage(it->second).width() + style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+  }
+  // A title wider than its column ends in "…" and keeps its beginning.
+  const QString elided = option.fontMetrics.elidedText(option.text, Qt::ElideRight, std::max(room, 0));
+  if (elided != option.text) {
+    option.text = elided;
+    option.textAlignment = (option.textAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+  }
   const QPointF origin = painter->brushOrigin();
   painter->setBrushOrigin(rect.topLeft());
   style()->drawControl(QStyle::CE_Header, &option, painter, this);

@@ -79,6 +79,8 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
+  // A title wider than its column ends in "…" rather than losing both ends.
+  horizontalHeader()->setTextElideMode(Qt::ElideRight);
 
   connect(this, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
@@ -197,6 +199,7 @@ void CListCtrlEx::EnableCheckHeaders(const std::vector<std::pair<int, bool>>& co
   m_checkHeader->setHighlightSections(false);
   m_checkHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_checkHeader->setStretchLastSection(false);
+  m_checkHeader->setTextElideMode(Qt::ElideRight);
   setHorizontalHeader(m_checkHeader);
   for (std::size_t column = 0; column < widths.size(); ++column)
     m_checkHeader->resizeSection(static_cast<int>(column), widths[column]);
