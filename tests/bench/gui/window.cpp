@@ -18,7 +18,14 @@
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "core/base/OperationRunner.h"
+#include "core/devicelink/ProcessArciveChannelsOperation.h"
+#include "gui/config/CSPanelMiddleCtrl.h"
+#include "gui/controls/ListCtrlEx.h"
 #include "gui/shell/TarvikConfiguratorDlg.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
 
 using namespace tarvik;
 
@@ -56,9 +63,15 @@ SLateness Measure(int seconds, const std::function<void()>& during, const bool* 
   QTimer end;
   QObject::connect(&end, &QTimer::timeout, [&] {
     work.stop();
-    if (!busy || !*busy) QApplication::quit();
+    if (!busy || !*busy) {
+      QApplication::quit();
+      return;
+    }
+    // A command still runs: Cancel in its dialog, as the operator would.
+    if (QWidget* dialog = QApplication::activeModalWidget()) QMetaObject::invokeMethod(dialog, "reject");
   });
   end.start(seconds * 1000);
+  QObject::connect(&end, &QTimer::timeout, [&end] { end.setInterval(100); });
   QApplication::exec();
   end.stop();
   tick.stop();
@@ -76,6 +89,84 @@ SLateness Measure(int seconds, const std::function<void()>& during, const bool* 
 void Print(const char* name, const SLateness& r, const SLateness& reference) {
   const double ratio = reference.p99 > 0 ? r.p99 / reference.p99 : 0;
   std::printf("%-44s %7d %9.3f %9.3f %9.3f %9.2f\n", name, r.ticks, r.median, r.p99, r.max, ratio);
+}
+
+// Milliseconds `work` takes on this thread, the median of `runs` runs.
+double MedianMs(int runs, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    times.push_back(clock.nsecsElapsed() / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The channel table refreshed after a read: every row's texts, images and
+// colours set and the table painted, against a plain table view of the same
+// size filled with the same texts.
+void RefreshBenchmark(CTarvikConfiguratorDlg& window) {
+  auto* panel = window.findChild<CCSPanelMiddleCtrl*>();
+  CListCtrlEx* list = panel->List();
+  const double table = MedianMs(50, [&] {
+    panel->ReloadFromSettings();
+    list->viewport()->repaint();
+  });
+  QStandardItemModel model(64, 16);
+  QTableView reference;
+  reference.setModel(&model);
+  reference.resize(list->size());
+  reference.show();
+  const double plain = MedianMs(50, [&] {
+    for (int r = 0; r < 64; ++r)
+      for (int c = 0; c < 16; ++c)
+        model.setData(model.index(r, c), QString::fromStdString(panel->State().CellText(r, static_cast<EChannelColumn>(c))));
+    reference.viewport()->repaint();
+  });
+  std::printf("\nchannel table refreshed after a read (64 rows x 16 columns, painted)\n");
+  std::printf("%-44s %9.3f ms\n%-44s %9.3f ms\n%-44s %9.2f\n", "channel table", table, "plain table view, same texts",
+              plain, "ratio", plain > 0 ? table / plain : 0);
+}
+
+// Read all 64 channels through the channel progress dialog from the logger
+// pacing its line at 115200 baud, against the time the bytes need on the
+// line (10 bits a byte).
+void ReadAllBenchmark(CTarvikConfiguratorDlg& window, CSimulatedLogger& sim, CModBusHelper& link) {
+  auto* panel = window.findChild<CCSPanelMiddleCtrl*>();
+  std::vector<double> ratios;
+  double elapsed = 0, limit = 0;
+  for (int run = 0; run < 3; ++run) {
+    const std::uint64_t bytes = sim.GetBytesHeard() + sim.GetBytesSent();
+    QElapsedTimer clock;
+    clock.start();
+    panel->ReadAll();
+    elapsed = clock.nsecsElapsed() / 1e9;
+    limit = (sim.GetBytesHeard() + sim.GetBytesSent() - bytes) * 10.0 / 115200.0;
+    ratios.push_back(elapsed / limit);
+  }
+  // The same list read by the operation alone, on a worker, without the dialog.
+  std::vector<double> bare;
+  for (int run = 0; run < 3; ++run) {
+    SDeviceRequest request;
+    request.command = DeviceCommand::ReadChannelList;
+    request.address = 16;
+    request.input = CChannelTableState::AllChannels();
+    const std::uint64_t bytes = sim.GetBytesHeard() + sim.GetBytesSent();
+    QElapsedTimer clock;
+    clock.start();
+    COperationRunner runner(std::make_unique<CProcessArciveChannelsOperation>(link, std::move(request)));
+    runner.Start();
+    runner.Wait();
+    bare.push_back((clock.nsecsElapsed() / 1e9) / ((sim.GetBytesHeard() + sim.GetBytesSent() - bytes) * 10.0 / 115200.0));
+  }
+  std::sort(bare.begin(), bare.end());
+  std::printf("\nthe operation alone, ratio %.3f\n", bare[1]);
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("\nRead all 64 channels through the progress dialog at 115200 baud (median of 3)\n");
+  std::printf("%-44s %9.3f s\n%-44s %9.3f s\n%-44s %9.3f\n", "elapsed (last run)", elapsed,
+              "line limit for its bytes (last run)", limit, "ratio", ratios[1]);
 }
 
 }  // namespace
@@ -138,6 +229,14 @@ int main(int argc, char** argv) {
         }, &reading),
         reference);
   sim.AnswerNothing(0);
+
+  RefreshBenchmark(window);
+  settings.polling_allowed = false;  // only the read on the line
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 1500) QApplication::processEvents();  // polls in flight end
+  ReadAllBenchmark(window, sim, app.Link());
+  settings.polling_allowed = true;
 
   startStop->trigger();
   window.close();
