@@ -221,9 +221,11 @@ void CModBusHelper::NotifyResult() {
 
 void CModBusHelper::SetPendingModemDelay(std::uint32_t newDelay, std::uint32_t oldDelay) {
   std::lock_guard guard(m_deferredLock);
+  // Changes typed one after another before the next operation: the port
+  // still runs with the delay of the first one's old value.
+  if (!m_modemDelayPending) m_oldModemDelay = oldDelay;
   m_modemDelayPending = true;
   m_newModemDelay = newDelay;
-  m_oldModemDelay = oldDelay;
 }
 
 void CModBusHelper::SetPendingRetryCount(int count) {

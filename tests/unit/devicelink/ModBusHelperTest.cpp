@@ -182,6 +182,21 @@ TEST_F(ModBusHelperTest, DeferredSettingsTakeEffectAtTheEndOfTheNextOperation) {
   EXPECT_EQ(after.ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 500);
 }
 
+TEST_F(ModBusHelperTest, ModemDelayTypedDigitByDigitAddsOnlyTheWholeChange) {
+  SCommTimeouts before;
+  ASSERT_TRUE(m_link.ReadTimeouts(before));
+  // "2000" typed over "1000": every keystroke hands over the new value and
+  // the one stored before it.
+  m_link.SetPendingModemDelay(2, 1000);
+  m_link.SetPendingModemDelay(20, 2);
+  m_link.SetPendingModemDelay(200, 20);
+  m_link.SetPendingModemDelay(2000, 200);
+  EXPECT_TRUE(m_link.ReadRegisters(kAddress, 0, 1));
+  SCommTimeouts after;
+  ASSERT_TRUE(m_link.ReadTimeouts(after));
+  EXPECT_EQ(after.ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 1000);
+}
+
 TEST_F(ModBusHelperTest, NetworkStatistics) {
   EXPECT_TRUE(m_link.ReadRegisters(kAddress, 0, 1));
   m_sim.CorruptCrc(1);
