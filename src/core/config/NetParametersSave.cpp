@@ -56,6 +56,10 @@ std::optional<std::uint16_t> CNetParametersSave::ChangedAddress() const {
   return m_settings.device_address;
 }
 
-bool CNetParametersSave::ConfigureWithSpeed() const { return !(m_baudChanged && m_restored) && !m_modemSpeedRestored; }
+// Always with the speed: the settings then hold the speed the line uses, a
+// baud code or a modem speed that could not be written having been put back.
+// Configured without it, the line would fall to 9600 baud and lose a logger
+// that answers at any other speed.
+bool CNetParametersSave::ConfigureWithSpeed() const { return true; }
 
 }  // namespace tarvik

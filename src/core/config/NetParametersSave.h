@@ -83,9 +83,8 @@ class CNetParametersSave {
   bool LinkSetUpDue() const { return m_linkRunning; }
   // Re-configured (without dialing) when the port is open, else re-opened.
   static ELinkAction LinkAction(bool portOpen) { return portOpen ? ELinkAction::kConfigure : ELinkAction::kOpen; }
-  // The line speed is set with the configuration, except when a changed baud
-  // code could not be written (it was put back) or the modem speed was put
-  // back.
+  // Whether the line speed is set with the configuration: always, since the
+  // settings hold the speed in use (what could not be written was put back).
   bool ConfigureWithSpeed() const;
 
  private:

@@ -84,9 +84,10 @@ TEST(NetParametersSave, WhatASaveWritesAndWhatItLeaves) {
       {"refused", false, Entered(3, 20, 2), kRefused, true, {3, 16, 1}, false, std::nullopt, true},
       {"cancelled", true, Entered(3, 20, 2), kCancelled, true, {3, 16, 1}, true, std::nullopt, true},
       {"cancelled waiting", true, Entered(3, 20, 2), kCancelledWaiting, true, {3, 16, 1}, true, std::nullopt, true},
-      // A changed baud code that could not be written: configured without the speed.
-      {"baud not written", true, Entered(7, 16, 1), kCrcError, true, {3, 16, 1}, true, std::nullopt, false},
-      {"baud cancelled", true, Entered(7, 16, 1), kCancelled, true, {3, 16, 1}, true, std::nullopt, false},
+      // A changed baud code that could not be written: the old one is put
+      // back and the line keeps it.
+      {"baud not written", true, Entered(7, 16, 1), kCrcError, true, {3, 16, 1}, true, std::nullopt, true},
+      {"baud cancelled", true, Entered(7, 16, 1), kCancelled, true, {3, 16, 1}, true, std::nullopt, true},
   };
   for (const auto& c : cases) {
     SAppSettings settings = Connected(c.synchronized);
@@ -235,7 +236,7 @@ TEST(NetParametersSave, AFailedModemSpeedPutsTheSpeedInUseBack) {
     save.ModemSpeedEnded(c.cancelled, c.failed, c.status);
     EXPECT_EQ(save.ModemSpeedRestored(), c.restored) << ToInt(c.status);
     EXPECT_EQ(settings.modem_baud_rate, c.restored ? 3 : 9) << ToInt(c.status);
-    EXPECT_EQ(save.ConfigureWithSpeed(), !c.restored) << ToInt(c.status);
+    EXPECT_TRUE(save.ConfigureWithSpeed()) << ToInt(c.status);  // with the speed the settings hold now
   }
 }
 
