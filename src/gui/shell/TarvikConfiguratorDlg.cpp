@@ -137,7 +137,9 @@ void CTarvikConfiguratorDlg::SubscribeToCore() {
   m_stateSubscription = m_queue.StateRead().Subscribe([post](const SBackgroundRequest&, const STarvikState* state) {
     if (!state) return;
     post([copy = *state](CTarvikConfiguratorDlg* w) {
-      if (!w->m_settings.link_started) return;
+      // A state read just before Stop may arrive while the link closes:
+      // the cleared pane stays cleared.
+      if (!w->m_settings.link_started || w->m_startStopRunning) return;
       const bool cardPresent = w->m_statusPanel->ShowState(copy);
       w->Page(EPage::kFileManager)->setEnabled(cardPresent);
     });
