@@ -212,7 +212,7 @@ void CArchivingParamsCtrl::BuildGlobalBlock(QWidget* rs2, QWidget* common) {
   for (EGlobalField f : {EGlobalField::kBaud, EGlobalField::kStopBits, EGlobalField::kParity,
                          EGlobalField::kDeviceAddress, EGlobalField::kAnswerDelay, EGlobalField::kMode})
     place(rs2Grid, row++, f);
-  rs2Grid->addWidget(m_switchBox, row++, 0, 1, 2);
+  rs2Grid->addWidget(m_switchBox, row++, 0, 1, 2, Qt::AlignLeft);
   place(rs2Grid, row++, EGlobalField::kMasterSpyTimeout);
   rs2Grid->setColumnStretch(0, 1);
 
@@ -221,7 +221,7 @@ void CArchivingParamsCtrl::BuildGlobalBlock(QWidget* rs2, QWidget* common) {
   for (EGlobalField f : {EGlobalField::kPollingPeriod, EGlobalField::kArchivePeriod, EGlobalField::kOverflow,
                          EGlobalField::kClockCorrection, EGlobalField::kDigitalSignature})
     place(commonGrid, row++, f);
-  commonGrid->addWidget(m_errorLogBox, row++, 0, 1, 2);
+  commonGrid->addWidget(m_errorLogBox, row++, 0, 1, 2, Qt::AlignLeft);
   place(commonGrid, row++, EGlobalField::kLastValidValues);
   commonGrid->setColumnStretch(0, 1);
 
@@ -325,8 +325,8 @@ QWidget* CArchivingParamsCtrl::BuildScheduleBlock() {
   connect(m_scheduled, &QRadioButton::clicked, this, changed);
 
   auto* grid = new QGridLayout(m_scheduleGroup);
-  grid->addWidget(m_continuous, 0, 0, 1, 5);
-  grid->addWidget(m_scheduled, 1, 0, 1, 5);
+  grid->addWidget(m_continuous, 0, 0, 1, 5, Qt::AlignLeft);
+  grid->addWidget(m_scheduled, 1, 0, 1, 5, Qt::AlignLeft);
   for (std::size_t i = 0; i < kScheduleRangeCount; ++i) {
     SRangeControls& r = m_ranges[i];
     const QString n = QString::number(i + 1);
