@@ -134,6 +134,40 @@ class ArchivingParamsTest : public QObject {
     QCOMPARE(page.modes, (std::vector<std::int32_t>{1, 1}));
   }
 
+  // A write the logger refuses keeps the block as it was: pink, not
+  // synchronised, the correction still shown; the window still hears the
+  // mode. A read the logger refuses changes nothing either.
+  void RefusedCommandsChangeNothing() {
+    SPage page;
+    QVERIFY(page.Open());
+    page.Edit("clockCorrectionEdit")->setText("12");
+    page.link.m_sim.AnswerException(4, 1 << 20);
+    page.Click("globalSaveButton");
+    QVERIFY(!page.settings.global_parameters_synchronized);
+    QCOMPARE(page.Edit("clockCorrectionEdit")->text(), QStringLiteral("12"));
+    QVERIFY(Pink(page.Edit("clockCorrectionEdit")));
+    QCOMPARE(page.modes, (std::vector<std::int32_t>{0}));
+    page.Click("globalReadButton");
+    QVERIFY(!page.settings.global_parameters_synchronized);
+    QCOMPARE(page.Edit("clockCorrectionEdit")->text(), QStringLiteral("12"));
+    page.link.m_sim.AnswerException(4, 0);
+  }
+
+  // A clock correction that is no number is reported with the bounds when
+  // the field loses the focus, and stays as typed.
+  void BadCorrectionIsReported() {
+    SPage page;
+    QVERIFY(page.Open());
+    CColorEdit* correction = page.Edit("clockCorrectionEdit");
+    correction->setFocus();
+    QTRY_VERIFY(correction->hasFocus());
+    correction->setText("12a3");
+    page.Edit("pollingPeriodEdit")->setFocus();
+    QTRY_VERIFY(correction->Balloon() && correction->Balloon()->isVisible());
+    QCOMPARE(correction->Balloon()->Text(), QStringLiteral("Должно быть число в пределах от -10000 до 10000"));
+    QCOMPARE(correction->text(), QStringLiteral("12a3"));
+  }
+
   // Ticking a box with an empty count puts 1 and enables the edit; clearing
   // it disables the edit, which then reads 0.
   void CheckBoxesEnableTheirEdits_data() {
