@@ -1,6 +1,7 @@
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
 #include <QActionGroup>
+#include <algorithm>
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -32,6 +33,7 @@
 #include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/config/ArchivingParamsCtrl.h"
 #include "gui/config/CSPanelMiddleCtrl.h"
 #include "gui/config/CSPanelTopCtrl.h"
 #include "gui/config/ConfiguratorSettingsCtrl.h"
@@ -115,6 +117,24 @@ void CTarvikConfiguratorDlg::RegisterPageSteps() {
   m_steps.Register(EPageStep::kChannelsStore, [&channels] { channels.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kChannelsShow, [&channels] { channels.ReloadFromSettings(); });
   m_steps.Register(EPageStep::kChannelsMarkChanged, [&channels] { channels.MarkAllChanged(); });
+  CArchivingParamsCtrl& global = *m_archivingParams;
+  m_steps.Register(EPageStep::kGlobalParamsRead, [&global] {
+    global.ReadGlobal();
+    global.ReadSchedule();
+  });
+  // The key goes last, as its own button sends it.
+  m_steps.Register(EPageStep::kGlobalParamsWrite, [&global] {
+    global.WriteGlobal();
+    global.WriteSchedule();
+    global.WriteKey();
+  });
+  m_steps.Register(EPageStep::kGlobalParamsDefaults, [&global] {
+    global.DefaultsGlobal();
+    global.DefaultsSchedule();
+  });
+  m_steps.Register(EPageStep::kGlobalParamsStore, [&global] { global.StoreIntoSettings(); });
+  m_steps.Register(EPageStep::kGlobalParamsShow, [&global] { global.ReloadFromSettings(); });
+  m_steps.Register(EPageStep::kGlobalParamsMarkChanged, [&global] { global.MarkAllChanged(); });
   CCSPanelTopCtrl& inputs = *m_currentInputs;
   m_steps.Register(EPageStep::kCurrentInputsRead, [&inputs] { inputs.Read(); });
   m_steps.Register(EPageStep::kCurrentInputsWrite, [&inputs] { inputs.Write(); });
@@ -229,6 +249,11 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
     } else if (i == static_cast<int>(EPage::kSettings)) {
       m_channelsPage = new CConfiguratorSettingsCtrl(m_settings, device, m_tabs);
       page = m_channelsPage;
+    } else if (i == static_cast<int>(EPage::kArchivingParams)) {
+      m_archivingParams = new CArchivingParamsCtrl(
+          m_settings, device, [this](std::int32_t mode) { OnRs2ModeChanged(mode); }, m_tabs);
+      m_archivingParams->SetBusyQuery([this] { return IsBusy(); });
+      page = m_archivingParams;
     } else if (i == static_cast<int>(EPage::kCurrentInputs)) {
       m_currentInputs = new CCSPanelTopCtrl(m_settings, device, m_tabs);
       page = m_currentInputs;
@@ -494,6 +519,12 @@ void CTarvikConfiguratorDlg::RunCommand(EMainCommand command) {
 void CTarvikConfiguratorDlg::OnDeviceAddressChanged(std::uint16_t address) {
   m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(address);
   m_results->SetDeviceAddress(address);
+  m_archivingParams->SetDeviceAddress(static_cast<std::uint8_t>(address));
+}
+
+bool CTarvikConfiguratorDlg::IsBusy() const {
+  return m_startStopRunning || m_fileCommandRunning ||
+         std::any_of(m_commandRunning.begin(), m_commandRunning.end(), [](bool running) { return running; });
 }
 
 void CTarvikConfiguratorDlg::BuildLanguageMenu() {
@@ -539,6 +570,7 @@ void CTarvikConfiguratorDlg::Relabel() {
   m_results->Relabel();
   m_channelsPage->Channels().Relabel();
   m_currentInputs->Relabel();
+  m_archivingParams->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {

@@ -31,6 +31,7 @@ class CBackgroundQueue;
 class CResultCtrl;
 class CConfiguratorSettingsCtrl;
 class CCSPanelTopCtrl;
+class CArchivingParamsCtrl;
 class CStatusCtrl;
 class CLocalization;
 class CModBusHelper;
@@ -111,6 +112,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void SubscribeToCore();
   // What the pages contribute to the window's commands.
   void RegisterPageSteps();
+  // A command, a file command or Start/Stop is running.
+  bool IsBusy() const;
   void OnResult(ModbusError code, ModemStatus modem);
   void ApplyIndicator(const CLinkIndicator::SDecision& decision);
   void ShowStartStop(const CLinkIndicator::SStartStop& state);
@@ -154,6 +157,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   CResultCtrl* m_results = nullptr;
   CConfiguratorSettingsCtrl* m_channelsPage = nullptr;
   CCSPanelTopCtrl* m_currentInputs = nullptr;
+  CArchivingParamsCtrl* m_archivingParams = nullptr;
   CMainCommandSteps m_steps;
   CLinkIndicator m_indicator;
   CMainWindowCaption m_caption;
