@@ -302,10 +302,11 @@ QWidget* CArchivingParamsCtrl::BuildClockBlock() {
   auto* grid = new QGridLayout(m_clockGroup);
   grid->addWidget(m_date, 0, 0);
   grid->addWidget(m_time, 0, 1);
-  grid->addWidget(m_showClock, 0, 2);
   grid->addWidget(m_synchronize, 1, 0);
   grid->addWidget(m_writeDateTime, 1, 1);
-  grid->setColumnStretch(3, 1);
+  // A row of its own: beside the pickers its text has no room in every language.
+  grid->addWidget(m_showClock, 2, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
+  grid->setColumnStretch(2, 1);
   EnableClockControls();
   return m_clockGroup;
 }
