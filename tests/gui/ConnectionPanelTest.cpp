@@ -2,6 +2,7 @@
 // on a pseudo-terminal, the link set up as the main window sets it up
 // (behind the busy dialog), driven as an operator drives it.
 #include <QApplication>
+#include <filesystem>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
+#include "core/devicelink/ComPort.h"
 #include "core/devicelink/LinkControlOperation.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ModbusMaster.h"
@@ -262,6 +264,26 @@ class ConnectionPanelTest : public QObject {
     rig.Click("netLoadButton");
     QVERIFY(rig.app.Settings().net_parameters_synchronized);
     QVERIFY(rig.NetFieldsNormal());
+  }
+
+  // A port path typed into the port box is taken and, the link running, the
+  // link is opened again on it.
+  void TypedPortReopensTheLink() {
+    SRig rig;
+    QVERIFY(rig.Start());
+    const std::string target = std::filesystem::canonical(rig.sim.PortPath()).string();
+    QVERIFY(target != rig.sim.PortPath());
+    auto* port = rig.Find<QComboBox>("comPortCombo");
+    QCOMPARE(port->currentText(), QString::fromStdString(rig.sim.PortPath()));
+    port->setFocus();
+    port->lineEdit()->selectAll();
+    QTest::keyClicks(port->lineEdit(), QString::fromStdString(target));
+    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+    QCOMPARE(rig.app.Settings().com_port, target);
+    QCOMPARE(rig.app.Link().GetPort()->GetName(), CComPort::StoredName(target));
+    QVERIFY(rig.app.Link().IsPortOpenNow());
+    rig.Click("netLoadButton");
+    QVERIFY(rig.app.Settings().net_parameters_synchronized);
   }
 
   // The statistics and link blocks show only while the link runs.

@@ -145,7 +145,9 @@ void CCSPanelRightCtrl::Build() {
   m_modemDelay->setFixedWidth(fieldWidth);
   m_repeat->setFixedWidth(fieldWidth);
   auto* modemLayout = new QGridLayout(m_modemBox);
-  modemLayout->setContentsMargins(0, 0, 0, 0);
+  // Inset as the fields of the groups around it.
+  const int inset = ScaleForDpi(12, logicalDpiX());
+  modemLayout->setContentsMargins(inset, 0, inset, 0);
   modemLayout->addWidget(m_phoneLabel, 0, 0, 1, 2);
   modemLayout->addWidget(m_phone, 1, 0, 1, 2);
   modemLayout->addWidget(m_modemDelayLabel, 2, 0);
