@@ -1,0 +1,558 @@
+#include "gui/config/CSPanelRightCtrl.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "StringIds.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/config/FieldValidation.h"
+#include "core/config/NetParametersSave.h"
+#include "core/config/PageColours.h"
+#include "core/config/SpeedList.h"
+#include "core/devicelink/ComPortList.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/devicelink/NetworkStatistics.h"
+#include "core/devicelink/ScanForDeviceOperation.h"
+#include "core/operations/BackgroundQueue.h"
+#include "core/shell/MainWindowLayout.h"
+#include "gui/controls/ColorComboBox.h"
+#include "gui/controls/ColorEdit.h"
+#include "gui/operations/LongRunDlg.h"
+
+namespace tarvik {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The port box lists the ports anew each time it drops down, keeping the
+// stored port chosen.
+class CPortComboBox : public QComboBox {
+ public:
+  CPortComboBox(std::function<void()> refill, QWidget* parent) : QComboBox(parent), m_refill(std::move(refill)) {}
+
+  void showPopup() override {
+    m_refill();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> m_refill;
+};
+
+}  // namespace
+
+CCSPanelRightCtrl::CCSPanelRightCtrl(SAppSettings& settings, const SDeviceCommandContext& device, SCallbacks callbacks,
+                                     QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_device(device), m_callbacks(std::move(callbacks)) {
+  setObjectName("connectionPanel");
+  m_modemSpeedInUse = m_settings.modem_baud_rate;
+  Build();
+  Relabel();
+  FillBaudBox();
+  FillPortBox();
+  ShowFields(ConnectionFieldsFromSettings(m_settings));
+  (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
+  ApplyConnectionType(false);
+  ConnectSignals();
+  RefreshColours();
+  SetLinkBlocksVisible(false);
+  m_statisticsTimer->start(1000);
+  // Told on the thread that set the link up: only a queued call reaches the
+  // widgets.
+  m_linkConfigured = m_device.link.LinkConfigured().Subscribe([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (m_settings.link_started) RefreshLinkText();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+CCSPanelRightCtrl::~CCSPanelRightCtrl() = default;
+
+void CCSPanelRightCtrl::Build() {
+  setFixedWidth(ScaleForDpi(220, logicalDpiX()));
+  const CLocalization& localization = m_device.localization;
+  auto label = [this](const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    return l;
+  };
+  auto edit = [this, &localization](const char* name, EConnectionField field, const SFieldValidation& validation) {
+    auto* e = new CColorEdit(this);
+    e->setObjectName(name);
+    e->SetValidation(validation, localization);
+    e->setMaxLength(ConnectionFieldLimits(field).inputLimit);
+    return e;
+  };
+  auto button = [this](const char* name) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    return b;
+  };
+  auto group = [this](const char* name) {
+    auto* g = new QGroupBox(this);
+    g->setObjectName(name);
+    return g;
+  };
+  const int fieldWidth = ScaleForDpi(64, logicalDpiX());
+
+  // How the PC reaches the logger, and through which port.
+  m_typeGroup = group("connectionTypeGroup");
+  m_rs232 = new QRadioButton(m_typeGroup);
+  m_rs232->setObjectName("rs232Radio");
+  m_modem = new QRadioButton(m_typeGroup);
+  m_modem->setObjectName("modemRadio");
+  m_portLabel = label("comPortLabel");
+  m_port = new CPortComboBox([this] { FillPortBox(); }, this);
+  m_port->setObjectName("comPortCombo");
+  m_port->setEditable(true);
+  m_port->setInsertPolicy(QComboBox::NoInsert);
+  m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_port->setMinimumContentsLength(8);
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(m_rs232);
+  radios->addWidget(m_modem);
+  radios->addStretch(1);
+  auto* typeLayout = new QVBoxLayout(m_typeGroup);
+  typeLayout->addLayout(radios);
+  typeLayout->addWidget(m_portLabel);
+  typeLayout->addWidget(m_port);
+  m_portLabel->setParent(m_typeGroup);
+  m_port->setParent(m_typeGroup);
+
+  // The modem fields, in a box of their own: hidden, they leave no gap.
+  m_modemBox = new QWidget(this);
+  m_modemBox->setObjectName("modemFields");
+  m_phoneLabel = label("phoneNumberLabel");
+  m_phone = edit("phoneNumberEdit", EConnectionField::kPhone, PhoneNumberField());
+  m_modemDelayLabel = label("modemDelayLabel");
+  m_modemDelay = edit("modemDelayEdit", EConnectionField::kModemDelay, ModemDelayField());
+  m_repeatLabel = label("modemRepeatCountLabel");
+  m_repeat = edit("modemRepeatCountEdit", EConnectionField::kRepeatCount, ModemRepeatCountField());
+  m_modemDelay->setFixedWidth(fieldWidth);
+  m_repeat->setFixedWidth(fieldWidth);
+  auto* modemLayout = new QGridLayout(m_modemBox);
+  // Inset as the fields of the groups around it.
+  const int inset = ScaleForDpi(12, logicalDpiX());
+  modemLayout->setContentsMargins(inset, 0, inset, 0);
+  modemLayout->addWidget(m_phoneLabel, 0, 0, 1, 2);
+  modemLayout->addWidget(m_phone, 1, 0, 1, 2);
+  modemLayout->addWidget(m_modemDelayLabel, 2, 0);
+  modemLayout->addWidget(m_modemDelay, 2, 1);
+  modemLayout->addWidget(m_repeatLabel, 3, 0);
+  modemLayout->addWidget(m_repeat, 3, 1);
+  modemLayout->setColumnStretch(0, 1);
+  for (QWidget* w : {static_cast<QWidget*>(m_phoneLabel), static_cast<QWidget*>(m_phone),
+                     static_cast<QWidget*>(m_modemDelayLabel), static_cast<QWidget*>(m_modemDelay),
+                     static_cast<QWidget*>(m_repeatLabel), static_cast<QWidget*>(m_repeat)})
+    w->setParent(m_modemBox);
+
+  // The logger's network parameters on the line.
+  m_netGroup = group("networkParametersGroup");
+  m_baudLabel = label("baudLabel");
+  m_baud = new CColorComboBox(m_netGroup);
+  m_baud->setObjectName("baudCombo");
+  m_baud->setFixedWidth(ScaleForDpi(80, logicalDpiX()));
+  m_addressLabel = label("addressLabel");
+  m_address = edit("addressEdit", EConnectionField::kAddress, DeviceAddressField());
+  m_delayLabel = label("delayLabel");
+  m_delay = edit("delayEdit", EConnectionField::kDelay, ResponseDelayField());
+  m_address->setFixedWidth(fieldWidth);
+  m_delay->setFixedWidth(fieldWidth);
+  auto* netLayout = new QGridLayout(m_netGroup);
+  netLayout->addWidget(m_baudLabel, 0, 0);
+  netLayout->addWidget(m_baud, 0, 1, Qt::AlignRight);
+  netLayout->addWidget(m_addressLabel, 1, 0);
+  netLayout->addWidget(m_address, 1, 1, Qt::AlignRight);
+  netLayout->addWidget(m_delayLabel, 2, 0);
+  netLayout->addWidget(m_delay, 2, 1, Qt::AlignRight);
+  netLayout->setColumnStretch(0, 1);
+  for (QWidget* w : {static_cast<QWidget*>(m_baudLabel), static_cast<QWidget*>(m_addressLabel),
+                     static_cast<QWidget*>(m_address), static_cast<QWidget*>(m_delayLabel),
+                     static_cast<QWidget*>(m_delay)})
+    w->setParent(m_netGroup);
+
+  m_save = button("netSaveButton");
+  m_load = button("netLoadButton");
+  m_defaults = button("netDefaultsButton");
+  m_scan = button("scanForDeviceButton");
+  auto* applyRow = new QHBoxLayout;
+  applyRow->addWidget(m_save);
+  applyRow->addWidget(m_load);
+
+  m_statisticsGroup = group("networkStatisticsGroup");
+  m_statistics = label("networkStatisticsText");
+  m_statistics->setParent(m_statisticsGroup);
+  (new QVBoxLayout(m_statisticsGroup))->addWidget(m_statistics);
+  m_linkGroup = group("linkParametersGroup");
+  m_linkText = label("linkParametersText");
+  m_linkText->setParent(m_linkGroup);
+  (new QVBoxLayout(m_linkGroup))->addWidget(m_linkText);
+
+  m_synchronizationArea = new QWidget(this);
+  m_synchronizationArea->setObjectName("synchronizationArea");
+
+  m_statisticsTimer = new QTimer(this);
+  m_statisticsTimer->setObjectName("networkStatisticsTimer");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(m_typeGroup);
+  layout->addWidget(m_modemBox);
+  layout->addWidget(m_netGroup);
+  layout->addLayout(applyRow);
+  layout->addWidget(m_defaults);
+  layout->addWidget(m_scan);
+  layout->addWidget(m_statisticsGroup);
+  layout->addWidget(m_linkGroup);
+  layout->addStretch(1);
+  layout->addWidget(m_synchronizationArea);
+}
+
+void CCSPanelRightCtrl::ConnectSignals() {
+  connect(m_rs232, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) ApplyConnectionType(true);
+  });
+  connect(m_modem, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) ApplyConnectionType(true);
+  });
+  connect(m_port, &QComboBox::activated, this, [this](int index) { PortChosen(m_port->itemText(index)); });
+  connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, [this] { PortChosen(m_port->currentText()); });
+  connect(m_baud, &QComboBox::currentIndexChanged, this, [this] { Colour(EConnectionField::kBaud); });
+  connect(m_address, &QLineEdit::editingFinished, this, [this] { Colour(EConnectionField::kAddress); });
+  connect(m_delay, &QLineEdit::editingFinished, this, [this] { Colour(EConnectionField::kDelay); });
+  connect(m_phone, &QLineEdit::textChanged, this, [this] { Colour(EConnectionField::kPhone); });
+  connect(m_modemDelay, &QLineEdit::textChanged, this, &CCSPanelRightCtrl::ModemDelayTyped);
+  connect(m_repeat, &QLineEdit::textChanged, this, &CCSPanelRightCtrl::RepeatCountTyped);
+  connect(m_save, &QPushButton::clicked, this, &CCSPanelRightCtrl::Save);
+  connect(m_load, &QPushButton::clicked, this, &CCSPanelRightCtrl::Load);
+  connect(m_defaults, &QPushButton::clicked, this, &CCSPanelRightCtrl::Defaults);
+  connect(m_scan, &QPushButton::clicked, this, &CCSPanelRightCtrl::ScanForDevice);
+  connect(m_statisticsTimer, &QTimer::timeout, this, &CCSPanelRightCtrl::RefreshStatistics);
+}
+
+void CCSPanelRightCtrl::Relabel() {
+  const CLocalization& localization = m_device.localization;
+  auto text = [&localization](SStringId id) { return Q(localization.GetString(id)); };
+  m_typeGroup->setTitle(text(IDS_CONNECTION_TYPE));
+  m_rs232->setText(text(IDS_SRS_232));
+  m_modem->setText(text(IDS_MODEM));
+  m_portLabel->setText(text(IDS_COM_PORT));
+  m_phoneLabel->setText(text(IDS_PHONE_NUMBER));
+  m_modemDelayLabel->setText(text(IDS_MODEM_DELAY));
+  m_repeatLabel->setText(text(IDS_MODEM_REPEAT_COUNT));
+  m_netGroup->setTitle(text(IDS_NETWORK_CONFIG_PARAMETERS));
+  m_baudLabel->setText(text(IDS_EXCHANGE_SPEED));
+  m_addressLabel->setText(text(IDS_DEVICE_ADDRESS));
+  m_delayLabel->setText(text(IDS_DATA_TRANSFER_DELAY));
+  m_save->setText(text(IDS_SAVE));
+  m_load->setText(text(IDS_LOAD));
+  m_defaults->setText(text(IDS_BY_DEFAULT));
+  m_scan->setText(text(IDS_SCAN_FOR_DEVICE));
+  m_statisticsGroup->setTitle(text(IDS_NET_STATISTICS));
+  m_linkGroup->setTitle(text(IDS_COMMUNICATION_PARAMETERS));
+  RefreshStatistics();
+  if (m_settings.link_started) RefreshLinkText();
+}
+
+void CCSPanelRightCtrl::FillBaudBox() {
+  const QSignalBlocker block(m_baud);
+  m_baud->clear();
+  for (const SListEntry& entry : SpeedListEntries()) m_baud->addItem(Q(entry.text), entry.code);
+}
+
+void CCSPanelRightCtrl::FillPortBox() {
+  const QSignalBlocker block(m_port);
+  m_port->clear();
+  for (const std::string& name : EnumerateComPorts()) m_port->addItem(Q(name));
+  const QString stored = Q(m_settings.com_port);
+  const int index = m_port->findText(stored);
+  if (index >= 0)
+    m_port->setCurrentIndex(index);
+  else
+    m_port->setEditText(stored);  // a path typed by the operator
+}
+
+void CCSPanelRightCtrl::ShowFields(const SConnectionFields& fields) {
+  {
+    const QSignalBlocker block(m_baud);
+    m_baud->setCurrentIndex(m_baud->findData(fields.baud_code));
+  }
+  m_address->setText(Q(fields.address));
+  m_delay->setText(Q(fields.delay));
+  const QSignalBlocker phone(m_phone);
+  const QSignalBlocker delay(m_modemDelay);
+  const QSignalBlocker repeat(m_repeat);
+  m_phone->setText(Q(fields.phone));
+  m_modemDelay->setText(Q(fields.modem_delay));
+  m_repeat->setText(Q(fields.repeat_count));
+}
+
+SConnectionFields CCSPanelRightCtrl::Fields() const {
+  SConnectionFields f;
+  const QVariant code = m_baud->currentData();
+  f.baud_code = code.isValid() ? code.toInt() : m_settings.port_speed;
+  f.address = m_address->text().toStdString();
+  f.delay = m_delay->text().toStdString();
+  f.phone = m_phone->text().toStdString();
+  f.modem_delay = m_modemDelay->text().toStdString();
+  f.repeat_count = m_repeat->text().toStdString();
+  return f;
+}
+
+EConnectionType CCSPanelRightCtrl::ChosenConnectionType() const {
+  return m_modem->isChecked() ? EConnectionType::kModem : EConnectionType::kDirect;
+}
+
+std::string CCSPanelRightCtrl::PhoneNumber() const { return m_phone->text().toStdString(); }
+
+int CCSPanelRightCtrl::RepeatCount() const {
+  bool ok = false;
+  const int count = m_repeat->text().toInt(&ok);
+  return ok ? count : 0;
+}
+
+void CCSPanelRightCtrl::MarkModemFieldsApplied() {
+  m_phone->ResetBkColor();
+  m_modemDelay->ResetBkColor();
+  m_repeat->ResetBkColor();
+}
+
+void CCSPanelRightCtrl::ApplyConnectionType(bool mayStopLink) {
+  const SConnectionTypeLayout layout =
+      ConnectionTypeLayout(ChosenConnectionType(), m_phone->isEnabled(), mayStopLink && m_settings.link_started);
+  if (layout.stopLink && m_callbacks.stopLink) m_callbacks.stopLink();
+  for (QWidget* w : {static_cast<QWidget*>(m_phone), static_cast<QWidget*>(m_modemDelay),
+                     static_cast<QWidget*>(m_repeat), static_cast<QWidget*>(m_phoneLabel),
+                     static_cast<QWidget*>(m_modemDelayLabel), static_cast<QWidget*>(m_repeatLabel)})
+    w->setEnabled(layout.modemFields);
+  m_modemBox->setVisible(layout.modemFields);
+  m_baud->setEnabled(layout.baudBox);
+  m_scan->setEnabled(layout.baudSearch);
+}
+
+void CCSPanelRightCtrl::Colour(EConnectionField field) {
+  CColorEdit* edit = nullptr;
+  switch (field) {
+    case EConnectionField::kBaud:
+      break;
+    case EConnectionField::kAddress:
+      edit = m_address;
+      break;
+    case EConnectionField::kDelay:
+      edit = m_delay;
+      break;
+    case EConnectionField::kPhone:
+      edit = m_phone;
+      break;
+    case EConnectionField::kModemDelay:
+      edit = m_modemDelay;
+      break;
+    case EConnectionField::kRepeatCount:
+      edit = m_repeat;
+      break;
+    case EConnectionField::kCount:
+      return;
+  }
+  const bool changed = ConnectionFieldState(m_settings, Fields(), field) == EChangedState::kChanged;
+  if (!edit) {
+    if (changed)
+      m_baud->SetBkColor(kChangedColour);
+    else
+      m_baud->ResetBkColor();
+  } else if (changed) {
+    edit->SetBkColor(kChangedColour);
+  } else {
+    edit->ResetBkColor();
+  }
+}
+
+void CCSPanelRightCtrl::RefreshColours() {
+  for (int f = 0; f < kConnectionFieldCount; ++f) Colour(static_cast<EConnectionField>(f));
+}
+
+void CCSPanelRightCtrl::PortChosen(const QString& name) {
+  const std::string port = name.trimmed().toStdString();
+  if (port.empty() || port == m_settings.com_port) return;
+  m_settings.com_port = port;
+  if (!m_settings.link_started || m_busy) return;
+  m_busy = true;
+  m_device.queue.Stop();
+  const bool stop = RunLink(ELinkAction::kOpen, true);
+  m_device.queue.RestorePolling();
+  m_busy = false;
+  if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
+}
+
+void CCSPanelRightCtrl::ModemDelayTyped() {
+  const auto change = TakeTypedModemDelay(m_settings, m_modemDelay->isEnabled(), m_modemDelay->Validate(false),
+                                          m_modemDelay->text().toStdString());
+  if (!change) return;
+  m_device.link.SetPendingModemDelay(change->newDelay, change->oldDelay);
+  m_modemDelay->ResetBkColor();
+}
+
+void CCSPanelRightCtrl::RepeatCountTyped() {
+  const auto count = TakeTypedModemRepeatCount(m_settings, m_repeat->isEnabled(), m_repeat->Validate(false),
+                                               m_repeat->text().toStdString());
+  if (!count) return;
+  m_device.link.SetPendingRetryCount(*count);
+  m_repeat->ResetBkColor();
+}
+
+std::optional<SDeviceRequest> CCSPanelRightCtrl::Run(DeviceCommand command, std::uint8_t address, DeviceInput input) {
+  SDeviceRequest request;
+  request.command = command;
+  request.address = address;
+  request.input = std::move(input);
+  return RunDeviceCommand(this, m_device, std::move(request));
+}
+
+bool CCSPanelRightCtrl::RunLink(ELinkAction action, bool withSpeed) {
+  const bool stop = m_callbacks.runLinkAction && m_callbacks.runLinkAction(action, withSpeed);
+  m_modemSpeedInUse = m_settings.modem_baud_rate;
+  return stop;
+}
+
+void CCSPanelRightCtrl::Save() {
+  if (m_busy) return;
+  m_busy = true;
+  const SNetParameters shown = NetParametersFromFields(Fields());
+  CNetParametersSave::SEntered entered;
+  entered.baud_code = shown.baud_code;
+  entered.baudEnabled = m_baud->isEnabled();
+  entered.address = shown.address;
+  entered.delay = shown.delay;
+  CNetParametersSave save(m_settings, entered, m_settings.link_started, m_modemSpeedInUse);
+  if (save.WriteDue()) {
+    const auto done = Run(DeviceCommand::WriteNetParameters, save.WriteAddress(), save.Record());
+    save.WriteEnded(!done, done && done->failed, done ? done->resultCode : ModbusError::Success);
+  }
+  if (save.ModemSpeedDue(!m_device.link.GetPhoneNumber().empty())) {
+    const auto done = Run(DeviceCommand::SetModemBaudRateAndConnect, m_settings.device_address, save.ModemBaud());
+    save.ModemSpeedEnded(!done, done && done->failed, done ? done->modemStatus : ModemStatus::Success);
+  }
+  if (const auto address = save.ChangedAddress(); address && m_callbacks.addressChanged)
+    m_callbacks.addressChanged(*address);
+  bool stop = false;
+  if (save.LinkSetUpDue()) {
+    m_device.queue.Stop();
+    stop = RunLink(CNetParametersSave::LinkAction(m_device.link.IsPortOpenNow()), save.ConfigureWithSpeed());
+    m_device.queue.RestorePolling();
+  }
+  RefreshColours();
+  m_busy = false;
+  if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
+}
+
+void CCSPanelRightCtrl::Load() {
+  if (m_busy) return;
+  m_busy = true;
+  const auto done = Run(DeviceCommand::ReadNetParameters, static_cast<std::uint8_t>(m_settings.device_address), {});
+  if (done && !done->failed) {
+    if (const auto* read = done->ResultAs<SNetParameters>()) {
+      const bool addressChanged = StoreReadNetParameters(m_settings, *read);
+      SConnectionFields fields = Fields();
+      const SConnectionFields stored = ConnectionFieldsFromSettings(m_settings);
+      fields.baud_code = stored.baud_code;
+      fields.address = stored.address;
+      fields.delay = stored.delay;
+      ShowFields(fields);
+      RefreshColours();
+      if (addressChanged && m_callbacks.addressChanged) m_callbacks.addressChanged(m_settings.device_address);
+    }
+  }
+  m_busy = false;
+}
+
+void CCSPanelRightCtrl::Defaults() {
+  SConnectionFields fields = Fields();
+  ShowNetDefaults(fields);
+  ShowFields(fields);
+  RefreshColours();
+}
+
+void CCSPanelRightCtrl::ScanForDevice() {
+  if (m_busy || !m_scan->isEnabled()) return;
+  m_busy = true;
+  auto operation = std::make_unique<CScanForDeviceOperation>(
+      m_device.link, static_cast<std::uint8_t>(m_settings.device_address), m_settings.call_delay);
+  const CScanForDeviceOperation* scan = operation.get();
+  CLongRunDlg dialog(std::move(operation), m_device.localization, this);
+  dialog.SetBackgroundQueue(&m_device.queue);
+  // The dialog pauses the polling and puts it back afterwards.
+  const bool found = dialog.RunModal(true) == 1 && scan->IsFound();
+  if (found) {
+    m_settings.port_speed = *scan->FoundSpeedCode();
+    const QSignalBlocker block(m_baud);
+    m_baud->setCurrentIndex(m_baud->findData(m_settings.port_speed));
+  }
+  // The scan leaves the line at the last speed it tried: back to the stored
+  // speed and time-outs.
+  const bool stop = m_settings.link_started && RunLink(ELinkAction::kConfigure, true);
+  Colour(EConnectionField::kBaud);
+  m_busy = false;
+  if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
+}
+
+void CCSPanelRightCtrl::OnLinkStarted() {
+  m_modemSpeedInUse = m_settings.modem_baud_rate;
+  RefreshStatistics();
+  RefreshLinkText();
+  SetLinkBlocksVisible(true);
+}
+
+void CCSPanelRightCtrl::OnLinkStopped() { SetLinkBlocksVisible(false); }
+
+void CCSPanelRightCtrl::SetLinkBlocksVisible(bool visible) {
+  m_statisticsGroup->setVisible(visible);
+  m_linkGroup->setVisible(visible);
+}
+
+void CCSPanelRightCtrl::RefreshStatistics() {
+  QString text = Q(FormatNetworkStatistics(m_device.localization, m_device.link.GetNetworkStatistics()));
+  m_statistics->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void CCSPanelRightCtrl::RefreshLinkText() { m_linkText->setText(Q(LinkDescription(m_settings, m_device.localization))); }
+
+void CCSPanelRightCtrl::StoreIntoSettings() {
+  const SConnectionFields fields = Fields();
+  const SNetParameters net = NetParametersFromFields(fields);
+  m_settings.connection_type = static_cast<std::int32_t>(ChosenConnectionType());
+  const std::string port = m_port->currentText().trimmed().toStdString();
+  if (!port.empty()) m_settings.com_port = port;
+  m_settings.port_speed = net.baud_code;
+  m_settings.device_address = net.address;
+  m_settings.call_delay = net.delay;
+  m_settings.phone_number = fields.phone;
+  m_settings.modem_delay = static_cast<std::uint16_t>(m_modemDelay->text().toUInt());
+  m_settings.modem_repeat_count = RepeatCount();
+}
+
+void CCSPanelRightCtrl::ReloadFromSettings() {
+  FillPortBox();
+  ShowFields(ConnectionFieldsFromSettings(m_settings));
+  {
+    const QSignalBlocker rs232(m_rs232);
+    const QSignalBlocker modem(m_modem);
+    (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
+  }
+  ApplyConnectionType(false);
+  RefreshColours();
+}
+
+}  // namespace tarvik

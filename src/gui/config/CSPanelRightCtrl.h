@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/base/ConnectionType.h"
+#include "core/base/Subscription.h"
+#include "core/config/ConnectionPanelRules.h"
+#include "core/devicelink/LinkControlOperation.h"
+#include "gui/operations/DeviceCommands.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace tarvik {
+
+class CColorComboBox;
+class CColorEdit;
+struct SAppSettings;
+
+// The connection panel at the right edge of the main window: how the PC
+// reaches the logger (RS-232 or a dial-up modem, the port), the logger's
+// network parameters on that line, written and read behind the busy dialog
+// and pink until matched with the logger, the modem settings, the baud-rate
+// search, the network statistics and the description of the running link.
+// Its lower part is left to the memory-card synchronization block.
+class CCSPanelRightCtrl : public QWidget {
+  Q_OBJECT
+
+ public:
+  // What the panel asks of the main window.
+  struct SCallbacks {
+    // Opens, configures or closes the link on a worker behind the busy
+    // dialog, never on the window's thread; true when a dial did not connect
+    // and the link is to be stopped.
+    std::function<bool(ELinkAction action, bool withSpeed)> runLinkAction;
+    // The stored device address changed through this panel.
+    std::function<void(std::uint16_t address)> addressChanged;
+    // The main window's Start/Stop command, to stop the running link.
+    std::function<void()> stopLink;
+  };
+
+  CCSPanelRightCtrl(SAppSettings& settings, const SDeviceCommandContext& device, SCallbacks callbacks,
+                    QWidget* parent = nullptr);
+  ~CCSPanelRightCtrl() override;
+
+  // Apply: writes the network parameters when they changed and sets the
+  // link up again.
+  void Save();
+  // Reads the network parameters from the logger.
+  void Load();
+  // Shows the default network parameters; nothing is stored or written.
+  void Defaults();
+  // Looks for the logger at every speed of a direct connection.
+  void ScanForDevice();
+
+  // The link was started or stopped: the statistics and the link text are
+  // shown only while it runs.
+  void OnLinkStarted();
+  void OnLinkStopped();
+  // The link text; it follows by itself whenever the link is set up again.
+  void RefreshLinkText();
+
+  // The configuration-file steps of the main window.
+  void StoreIntoSettings();
+  void ReloadFromSettings();
+  void RefreshColours();
+
+  // What the main window takes when it starts the link.
+  EConnectionType ChosenConnectionType() const;
+  std::string PhoneNumber() const;
+  // 0 when the text is not a number.
+  int RepeatCount() const;
+  // The phone number, the modem delay and the repeat count in the normal
+  // colour (the link took them).
+  void MarkModemFieldsApplied();
+
+  void Relabel();
+
+  // The place of the synchronization progress block.
+  QWidget* SynchronizationArea() const { return m_synchronizationArea; }
+
+ private:
+  void Build();
+  void ConnectSignals();
+  void FillBaudBox();
+  void FillPortBox();
+  void ShowFields(const SConnectionFields& fields);
+  SConnectionFields Fields() const;
+  void ApplyConnectionType(bool mayStopLink);
+  void Colour(EConnectionField field);
+  void PortChosen(const QString& name);
+  void ModemDelayTyped();
+  void RepeatCountTyped();
+  void RefreshStatistics();
+  void SetLinkBlocksVisible(bool visible);
+  std::optional<SDeviceRequest> Run(DeviceCommand command, std::uint8_t address, DeviceInput input);
+  bool RunLink(ELinkAction action, bool withSpeed);
+
+  SAppSettings& m_settings;
+  SDeviceCommandContext m_device;
+  SCallbacks m_callbacks;
+  // The modem speed code the link was last set up with.
+  std::int32_t m_modemSpeedInUse = 0;
+  bool m_busy = false;
+
+  QGroupBox* m_typeGroup = nullptr;
+  QRadioButton* m_rs232 = nullptr;
+  QRadioButton* m_modem = nullptr;
+  QLabel* m_portLabel = nullptr;
+  QComboBox* m_port = nullptr;
+  QWidget* m_modemBox = nullptr;
+  QLabel* m_phoneLabel = nullptr;
+  CColorEdit* m_phone = nullptr;
+  QLabel* m_modemDelayLabel = nullptr;
+  CColorEdit* m_modemDelay = nullptr;
+  QLabel* m_repeatLabel = nullptr;
+  CColorEdit* m_repeat = nullptr;
+  QGroupBox* m_netGroup = nullptr;
+  QLabel* m_baudLabel = nullptr;
+  CColorComboBox* m_baud = nullptr;
+  QLabel* m_addressLabel = nullptr;
+  CColorEdit* m_address = nullptr;
+  QLabel* m_delayLabel = nullptr;
+  CColorEdit* m_delay = nullptr;
+  QPushButton* m_save = nullptr;
+  QPushButton* m_load = nullptr;
+  QPushButton* m_defaults = nullptr;
+  QPushButton* m_scan = nullptr;
+  QGroupBox* m_statisticsGroup = nullptr;
+  QLabel* m_statistics = nullptr;
+  QGroupBox* m_linkGroup = nullptr;
+  QLabel* m_linkText = nullptr;
+  QWidget* m_synchronizationArea = nullptr;
+  QTimer* m_statisticsTimer = nullptr;
+  CSubscription m_linkConfigured;
+};
+
+}  // namespace tarvik
