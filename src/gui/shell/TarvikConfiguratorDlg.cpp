@@ -35,6 +35,7 @@
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/config/ArchivingParamsCtrl.h"
 #include "gui/config/CSPanelMiddleCtrl.h"
+#include "gui/config/CSPanelRightCtrl.h"
 #include "gui/config/CSPanelTopCtrl.h"
 #include "gui/config/ConfiguratorSettingsCtrl.h"
 #include "gui/devicelink/ModemConnectDlg.h"
@@ -102,7 +103,9 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   if (m_settings.application_mode == 0 && m_settings.link_started) {
     QTimer::singleShot(0, this, [this] {
       m_queue.Enqueue(m_identificationRequest);
-      if (RunLinkAction(ELinkAction::kOpen)) OnStartStop();
+      const bool stopAgain = RunLinkAction(ELinkAction::kOpen);
+      m_connectionPanel->OnLinkStarted();
+      if (stopAgain) OnStartStop();
     });
   }
   m_pollTimer->start(1000);
@@ -117,6 +120,13 @@ void CTarvikConfiguratorDlg::RegisterPageSteps() {
   m_steps.Register(EPageStep::kChannelsStore, [&channels] { channels.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kChannelsShow, [&channels] { channels.ReloadFromSettings(); });
   m_steps.Register(EPageStep::kChannelsMarkChanged, [&channels] { channels.MarkAllChanged(); });
+  CCSPanelRightCtrl& connection = *m_connectionPanel;
+  m_steps.Register(EPageStep::kNetParamsRead, [&connection] { connection.Load(); });
+  m_steps.Register(EPageStep::kNetParamsWrite, [&connection] { connection.Save(); });
+  m_steps.Register(EPageStep::kNetParamsDefaults, [&connection] { connection.Defaults(); });
+  m_steps.Register(EPageStep::kNetParamsStore, [&connection] { connection.StoreIntoSettings(); });
+  m_steps.Register(EPageStep::kNetParamsShow, [&connection] { connection.ReloadFromSettings(); });
+  m_steps.Register(EPageStep::kNetParamsRefresh, [&connection] { connection.RefreshColours(); });
   CArchivingParamsCtrl& global = *m_archivingParams;
   m_steps.Register(EPageStep::kGlobalParamsRead, [&global] {
     global.ReadGlobal();
@@ -269,9 +279,13 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
 
   // The connection panel keeps its width at the right edge, from below the
   // toolbar to the bottom; the status panel keeps its height at the bottom.
-  m_connectionPanel = new QFrame(client);
-  m_connectionPanel->setObjectName("connectionPanel");
-  m_connectionPanel->setFrameShape(QFrame::StyledPanel);
+  CCSPanelRightCtrl::SCallbacks callbacks;
+  callbacks.runLinkAction = [this](ELinkAction action, bool withSpeed) { return RunLinkAction(action, withSpeed); };
+  callbacks.addressChanged = [this](std::uint16_t address) { OnDeviceAddressChanged(address); };
+  callbacks.stopLink = [this] {
+    if (m_settings.link_started) OnStartStop();
+  };
+  m_connectionPanel = new CCSPanelRightCtrl(m_settings, device, std::move(callbacks), client);
   m_connectionPanel->setFixedWidth(ScaleForDpi(220, logicalDpiX()));
 
   m_statusPanel = new CStatusCtrl(m_localization, client);
@@ -355,8 +369,8 @@ void CTarvikConfiguratorDlg::OnLostSecond() {
   if (!m_indicator.OnSecondsTick()) m_lostTimer->stop();
 }
 
-bool CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action) {
-  auto operation = std::make_unique<CLinkControlOperation>(m_link, action, m_settings);
+bool CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action, bool withSpeed) {
+  auto operation = std::make_unique<CLinkControlOperation>(m_link, action, m_settings, withSpeed);
   const CLinkControlOperation* raw = operation.get();
   const bool dial = action == ELinkAction::kOpen && m_settings.connection_type == 0 && !m_settings.phone_number.empty();
   if (dial) {
@@ -376,6 +390,7 @@ void CTarvikConfiguratorDlg::OnStartStop() {
   const bool starting = !m_settings.link_started;
   if (!starting) {
     m_statusPanel->Clear();
+    m_connectionPanel->OnLinkStopped();
     // No request goes out any more; the one in progress ends at once.
     m_queue.Stop();
     if (m_reopen) {
@@ -386,12 +401,23 @@ void CTarvikConfiguratorDlg::OnStartStop() {
     RunLinkAction(ELinkAction::kClose);
   } else {
     m_link.ResetCounters();
+    // The link starts the way the connection panel shows, with the modem's
+    // number and repeat count as typed there.
+    m_settings.SetConnectionType(m_connectionPanel->ChosenConnectionType());
+    if (m_settings.ConnectionType() == EConnectionType::kModem) {
+      m_settings.phone_number = m_connectionPanel->PhoneNumber();
+      if (const int repeats = m_connectionPanel->RepeatCount(); repeats > 0) m_settings.modem_repeat_count = repeats;
+      m_connectionPanel->MarkModemFieldsApplied();
+    }
   }
   const CLinkIndicator::SStartStop state = m_indicator.OnStartStop(m_settings.link_started);
   ShowStartStop(state);
   m_settings.link_started = state.linkStarted;
   bool stopAgain = false;
-  if (starting) stopAgain = RunLinkAction(ELinkAction::kOpen);
+  if (starting) {
+    stopAgain = RunLinkAction(ELinkAction::kOpen);
+    m_connectionPanel->OnLinkStarted();
+  }
   m_settings.polling_allowed = m_settings.link_started;
   m_startStopRunning = false;
   // A dial that did not connect stops the link again.
@@ -571,6 +597,7 @@ void CTarvikConfiguratorDlg::Relabel() {
   m_channelsPage->Channels().Relabel();
   m_currentInputs->Relabel();
   m_archivingParams->Relabel();
+  m_connectionPanel->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {

@@ -31,6 +31,7 @@ class CBackgroundQueue;
 class CResultCtrl;
 class CConfiguratorSettingsCtrl;
 class CCSPanelTopCtrl;
+class CCSPanelRightCtrl;
 class CArchivingParamsCtrl;
 class CStatusCtrl;
 class CLocalization;
@@ -123,7 +124,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // Runs a link action on a worker behind the busy dialog (the dial dialog
   // when a modem is dialed). True when the link is to be stopped (a dial
   // that did not connect).
-  bool RunLinkAction(ELinkAction action);
+  bool RunLinkAction(ELinkAction action, bool withSpeed = true);
   // The file dialog of the configuration files; empty when cancelled.
   QString AskConfigurationFile(bool save);
   void ShowFileError(const QString& path);
@@ -152,7 +153,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
 
   QTabWidget* m_tabs = nullptr;
   std::array<QWidget*, kPageCount> m_pages{};
-  QFrame* m_connectionPanel = nullptr;
+  CCSPanelRightCtrl* m_connectionPanel = nullptr;
   CStatusCtrl* m_statusPanel = nullptr;
   CResultCtrl* m_results = nullptr;
   CConfiguratorSettingsCtrl* m_channelsPage = nullptr;
