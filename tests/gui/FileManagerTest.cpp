@@ -29,24 +29,26 @@ namespace {
 
 constexpr int kWait = 15000;
 
-// Runs `act` on the modal window named `name` as soon as it is up.
-void WhenModal(const QString& name, std::function<void(QWidget*)> act) {
+// Runs `act` on the modal window named `name` as soon as it is up, unless
+// `watcher` has gone before.
+void WhenModal(QObject& watcher, const QString& name, std::function<void(QWidget*)> act) {
   auto poll = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> weak = poll;
-  *poll = [weak, name, act] {
+  QObject* context = &watcher;
+  *poll = [weak, context, name, act] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal->objectName() != name) {
-      QTimer::singleShot(10, [self = weak.lock()] { (*self)(); });
+      QTimer::singleShot(10, context, [self = weak.lock()] { (*self)(); });
       return;
     }
     act(modal);
   };
-  QTimer::singleShot(0, [poll] { (*poll)(); });
+  QTimer::singleShot(0, context, [poll] { (*poll)(); });
 }
 
 // Answers the message box named `name` with `button`, keeping its text.
-void AnswerBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr) {
-  WhenModal(name, [button, text](QWidget* w) {
+void AnswerBox(QObject& watcher, const QString& name, QMessageBox::StandardButton button, QString* text = nullptr) {
+  WhenModal(watcher, name, [button, text](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     if (text) *text = box->text();
     QTest::mouseClick(box->button(button), Qt::LeftButton);
@@ -83,7 +85,9 @@ struct SPage {
   CLocalization localization{std::filesystem::path(QT_TESTCASE_SOURCEDIR) / ".." / "resources" / "Localization"};
   std::unique_ptr<CBackgroundQueue> queue;
   std::unique_ptr<CFileManagerCtrl> page;
-  std::vector<std::pair<char, int>> cardWork;  // '+' starts, '-' ends, with the level
+  std::vector<std::pair<char, int>> cardWork;
+  // What waits for a modal window stops waiting with the test.
+  QObject watcher;  // '+' starts, '-' ends, with the level
 
   SPage() : link(CSimLink::CardSettings(MakeCard(dir))) {}
 
@@ -242,13 +246,15 @@ class FileManagerTest : public QObject {
     QVERIFY(!p.Enabled(EFileManagerButton::kMerge));
     for (EFileManagerButton b : four) QVERIFY(!p.Enabled(b));
     bool asked = false;
-    WhenModal("createFolderDlg", [&](QWidget* w) {
+    auto watcher = std::make_unique<QObject>();
+    WhenModal(*watcher, "createFolderDlg", [&](QWidget* w) {
       asked = true;
       static_cast<QDialog*>(w)->reject();
     });
     p.page->RunCommand(EMainCommand::kFileManagerCreateFolder);
     QTest::qWait(50);
     QVERIFY(!asked);
+    watcher.reset();
   }
 
   void CopyFromTheCardLandsTheFileUnchanged() {
@@ -278,22 +284,24 @@ class FileManagerTest : public QObject {
     p.Focus(p.LocalList());
     p.LocalList()->SelectNames({});
     bool asked = false;
-    WhenModal("deleteConfirmBox", [&](QWidget* w) {
+    auto watcher = std::make_unique<QObject>();
+    WhenModal(*watcher, "deleteConfirmBox", [&](QWidget* w) {
       asked = true;
       static_cast<QDialog*>(w)->reject();
     });
     p.page->RunCommand(EMainCommand::kFileManagerDelete);
     QTest::qWait(50);
     QVERIFY(!asked);
+    watcher.reset();
 
     // No keeps the file, Yes deletes it.
     p.LocalList()->SelectNames({"notes.txt"});
     QString text;
-    AnswerBox("deleteConfirmBox", QMessageBox::No, &text);
+    AnswerBox(p.watcher, "deleteConfirmBox", QMessageBox::No, &text);
     p.page->RunCommand(EMainCommand::kFileManagerDelete);
     QCOMPARE(text, QStringLiteral("Вы действительно хотите удалить выбранные элементы?"));
     QVERIFY(std::filesystem::exists(p.dir / "local" / "notes.txt"));
-    AnswerBox("deleteConfirmBox", QMessageBox::Yes);
+    AnswerBox(p.watcher, "deleteConfirmBox", QMessageBox::Yes);
     p.page->RunCommand(EMainCommand::kFileManagerDelete);
     QVERIFY(p.WaitListed());
     QVERIFY(!std::filesystem::exists(p.dir / "local" / "notes.txt"));
@@ -303,7 +311,7 @@ class FileManagerTest : public QObject {
     // On the card, with the synchronization paused around it.
     p.Focus(p.CardList());
     p.CardList()->SelectNames({"OLD.TXT"});
-    AnswerBox("deleteConfirmBox", QMessageBox::Yes);
+    AnswerBox(p.watcher, "deleteConfirmBox", QMessageBox::Yes);
     p.page->RunCommand(EMainCommand::kFileManagerDelete);
     QVERIFY(!std::filesystem::exists(p.dir / "card" / "OLD.TXT"));
     QCOMPARE(Names(p.CardList()), (QStringList{"2026", "DAY.CSV"}));
@@ -325,13 +333,13 @@ class FileManagerTest : public QObject {
     for (const SCase& c : cases) {
       QString message;
       bool stayedOpen = false;
-      WhenModal("createFolderDlg", [&](QWidget* w) {
+      WhenModal(p.watcher, "createFolderDlg", [&](QWidget* w) {
         auto* dialog = static_cast<CCreateFolderDlg*>(w);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Создать каталог"));
         dialog->NameEdit()->setText(c.name);
         if (c.name == "data-1") {
           // The name is refused and the dialog stays for another one.
-          AnswerBox("folderNameBox", QMessageBox::Ok, &message);
+          AnswerBox(p.watcher, "folderNameBox", QMessageBox::Ok, &message);
           QTimer::singleShot(0, dialog, [&, dialog] {
             QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
             QTimer::singleShot(0, dialog, [&, dialog] {
@@ -341,7 +349,7 @@ class FileManagerTest : public QObject {
           });
           return;
         }
-        if (!c.message.isEmpty()) AnswerBox("createFolderBox", QMessageBox::Ok, &message);
+        if (!c.message.isEmpty()) AnswerBox(p.watcher, "createFolderBox", QMessageBox::Ok, &message);
         QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
       });
       p.page->RunCommand(EMainCommand::kFileManagerCreateFolder);
@@ -354,6 +362,29 @@ class FileManagerTest : public QObject {
       }
     }
     QVERIFY(!std::filesystem::exists(p.dir / "local" / "data-1"));
+  }
+
+  void ClosingWhileAListingRunsLeavesNothingBehind() {
+    SPage p;
+    QVERIFY(p.Start());
+    for (int i = 0; i < 2000; ++i) p.dir.Write("local/many/f" + std::to_string(i) + ".txt", "x");
+    p.page->ListLocal(p.Local() + "many");
+    p.page->ListLocal(p.Local() + "sub");  // follows the first one
+    QVERIFY(p.page->IsLocalListing());
+    // The window's thread went on meanwhile; now the page goes while its
+    // worker may still list.
+    p.page.reset();
+    QTest::qWait(20);
+  }
+
+  void ALaterFolderReplacesOneStillBeingListed() {
+    SPage p;
+    QVERIFY(p.Start());
+    p.page->ListLocal(p.Local() + "sub");
+    p.page->ListLocal(p.Local());
+    QVERIFY(p.WaitListed());
+    QCOMPARE(p.page->LocalFolder(), p.Local());
+    QCOMPARE(Names(p.LocalList()), (QStringList{"..", "sub", "A.CSV", "b.csv", "notes.txt"}));
   }
 
   void RelabelsInTheActiveLanguage() {
@@ -372,7 +403,10 @@ class FileManagerTest : public QObject {
     QCOMPARE(p.page->Button(EFileManagerButton::kMerge)->toolTip(), QStringLiteral("Merge"));
     QCOMPARE(p.LocalList()->headerItem()->text(1), QStringLiteral("Name"));
     QVERIFY(p.page->findChild<QLabel*>("localSpaceLabel")->text().contains(QStringLiteral("KB of")));
-    if (!pictures.isEmpty()) p.page->grab().save(pictures + "/filemanager-en.png");
+    if (!pictures.isEmpty()) {
+      QTest::qWait(50);  // the toolbar lays out its new texts
+      p.page->grab().save(pictures + "/filemanager-en.png");
+    }
   }
 };
 

@@ -33,7 +33,8 @@ CFilePanelCtrl::CFilePanelCtrl(QWidget* parent) : QTreeWidget(parent) {
   const double dpi = logicalDpiX();
   for (const SFilePanelColumn& column : FilePanelColumns())
     setColumnWidth(static_cast<int>(column.column), ScaleForDpi(column.width, dpi));
-  header()->setStretchLastSection(false);
+  // The date column takes what is left of the panel's width.
+  header()->setStretchLastSection(true);
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
   connect(header(), &QHeaderView::sectionClicked, this, &CFilePanelCtrl::HeaderClicked);
@@ -46,6 +47,14 @@ void CFilePanelCtrl::Relabel(const CLocalization& localization) {
   for (const SFilePanelColumn& column : FilePanelColumns())
     titles << (column.column == EFilePanelColumn::kImage ? QString() : Q(localization.GetString(column.title)));
   setHeaderLabels(titles);
+  // A column is at least as wide as its title.
+  const double dpi = logicalDpiX();
+  const QFontMetrics metrics(header()->font());
+  const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 4;
+  for (const SFilePanelColumn& column : FilePanelColumns()) {
+    const int index = static_cast<int>(column.column);
+    setColumnWidth(index, std::max(ScaleForDpi(column.width, dpi), metrics.horizontalAdvance(titles[index]) + margin));
+  }
 }
 
 void CFilePanelCtrl::SetRows(std::vector<CFileFolderInfo> rows, const std::string& selectName) {
