@@ -137,13 +137,13 @@ CFileManagerCtrl::~CFileManagerCtrl() {
 }
 
 void CFileManagerCtrl::BuildToolbar() {
-  for (const SFileManagerButton& spec : FileManagerButtons()) {
-    auto* action = new QAction(style()->standardIcon(ButtonImage(spec.button)), QString(), m_commands);
-    action->setObjectName(spec.name);
+  for (const SFileManagerButton& entry : FileManagerButtons()) {
+    auto* action = new QAction(style()->standardIcon(ButtonImage(entry.button)), QString(), m_commands);
+    action->setObjectName(entry.name);
     m_commands->addAction(action);
-    if (QWidget* button = m_commands->widgetForAction(action)) button->setObjectName(spec.name);
-    m_actions[static_cast<std::size_t>(spec.button)] = action;
-    const EFileManagerButton which = spec.button;
+    if (QWidget* button = m_commands->widgetForAction(action)) button->setObjectName(entry.name);
+    m_actions[static_cast<std::size_t>(entry.button)] = action;
+    const EFileManagerButton which = entry.button;
     connect(action, &QAction::triggered, this, [this, which] {
       switch (which) {
         case EFileManagerButton::kRefresh: Refresh(); break;
@@ -158,15 +158,15 @@ void CFileManagerCtrl::BuildToolbar() {
 }
 
 void CFileManagerCtrl::ApplyToolbar() {
-  for (const SFileManagerButton& spec : FileManagerButtons())
-    m_actions[static_cast<std::size_t>(spec.button)]->setEnabled(m_toolbar.IsEnabled(spec.button));
+  for (const SFileManagerButton& entry : FileManagerButtons())
+    m_actions[static_cast<std::size_t>(entry.button)]->setEnabled(m_toolbar.IsEnabled(entry.button));
 }
 
 void CFileManagerCtrl::Relabel() {
   const CLocalization& localization = m_device.localization;
-  for (const SFileManagerButton& spec : FileManagerButtons()) {
-    QAction* action = m_actions[static_cast<std::size_t>(spec.button)];
-    action->setText(Q(localization.GetString(spec.text)));
+  for (const SFileManagerButton& entry : FileManagerButtons()) {
+    QAction* action = m_actions[static_cast<std::size_t>(entry.button)];
+    action->setText(Q(localization.GetString(entry.text)));
     action->setToolTip(action->text());
   }
   m_local->Relabel(localization);
