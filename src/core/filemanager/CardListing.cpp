@@ -37,6 +37,10 @@ std::vector<CFileFolderInfo> CardRows(const std::vector<SFileInfo>& entries, std
   return rows;
 }
 
+bool IsCardListingComplete(bool failed, ModbusError code) {
+  return !failed || code == ModbusError::NoMoreFiles || code == ModbusError::NoFiles;
+}
+
 std::string CardPathLabel(std::string_view folder) { return "\\Tarvik" + std::string(folder); }
 
 SCardStatus CardStatusAfterRefresh(const SCardStatus& kept, const SCardStatus* returned, ModbusError error) {

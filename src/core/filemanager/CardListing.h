@@ -24,6 +24,12 @@ std::string CardListingPattern(std::string_view folder);
 CFileFolderInfo CardRow(const SFileInfo& entry, std::string_view folder);
 std::vector<CFileFolderInfo> CardRows(const std::vector<SFileInfo>& entries, std::string_view folder);
 
+// Whether a listing command's outcome is a listing to show: the logger
+// ends every listing by saying there are no (more) entries, which the link
+// keeps as the last exchange's refusal; any other failure leaves the panel
+// as it was.
+bool IsCardListingComplete(bool failed, ModbusError code);
+
 // The card path label: "\Tarvik" followed by the folder ("\Tarvik\Архив\").
 std::string CardPathLabel(std::string_view folder);
 

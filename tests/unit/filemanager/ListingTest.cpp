@@ -11,7 +11,9 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "core/filemanager/CardListing.h"
+#include "core/base/OperationRunner.h"
 #include "core/filemanager/LocalListing.h"
+#include "core/filemanager/LocalListingOperation.h"
 #include "core/filemanager/PanelFolder.h"
 
 namespace tarvik {
@@ -207,6 +209,32 @@ TEST(CardListing, RefreshKeepsTheStatusOrLosesTheCardOnlyOnACardStatusRefusal) {
   EXPECT_EQ(CardStatusAfterRefresh(kept, nullptr, ModbusError::Timeout), kept);
   EXPECT_FALSE(ShowsCardSpace(CardStatusAfterRefresh(kept, nullptr, ModbusError::CardStatusReadError)));
   EXPECT_TRUE(ShowsCardSpace(kept));
+}
+
+TEST(CardListing, ALastRefusalSayingNoMoreEntriesStillMakesAListing) {
+  EXPECT_TRUE(IsCardListingComplete(false, ModbusError::Success));
+  EXPECT_TRUE(IsCardListingComplete(true, ModbusError::NoMoreFiles));
+  EXPECT_TRUE(IsCardListingComplete(true, ModbusError::NoFiles));
+  EXPECT_FALSE(IsCardListingComplete(true, ModbusError::Timeout));
+  EXPECT_FALSE(IsCardListingComplete(true, ModbusError::Cancelled));
+}
+
+TEST(LocalListingOperation, ListsOnAWorkerWithTheSpaceOfTheFileSystem) {
+  TempDir dir;
+  dir.Write("data/sub/x.txt", "x");
+  dir.Write("data/A.CSV", "abc");
+  COperationRunner runner(std::make_unique<CLocalListingOperation>((dir / "data" / "sub" / "..").string()));
+  ASSERT_EQ(runner.RunAndWait(), 1);
+  auto& operation = static_cast<CLocalListingOperation&>(runner.Operation());
+  EXPECT_EQ(operation.Listing().folder, (dir / "data").string() + "/");
+  EXPECT_EQ(operation.Listing().selectName, "sub");
+  std::vector<std::string> names;
+  for (const auto& row : operation.Listing().rows) names.push_back(row.findData.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"..", "A.CSV", "sub"}));
+  ASSERT_TRUE(operation.HasSpace());
+  EXPECT_GT(operation.Space().totalBytes, 0u);
+  EXPECT_LE(operation.Space().freeBytes, operation.Space().totalBytes);
 }
 
 }  // namespace

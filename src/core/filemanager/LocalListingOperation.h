@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "core/base/LongRunOperation.h"
+#include "core/filemanager/LocalListing.h"
+#include "core/filemanager/MountedFileSystems.h"
+
+namespace tarvik {
+
+// Lists a local folder and reads the space of its file system, off the
+// window's thread: a folder of many thousand entries, or one on a slow
+// network share, takes its time. Cancelling has no effect on a listing
+// under way; its result is then simply not used.
+class CLocalListingOperation : public CLongRunOperation {
+ public:
+  explicit CLocalListingOperation(std::string path) : m_path(std::move(path)) {}
+
+  // For the run's owner once Run has returned.
+  SLocalListing& Listing() { return m_listing; }
+  // Whether the space could be read, and the space.
+  bool HasSpace() const { return m_hasSpace; }
+  const SDiskSpace& Space() const { return m_space; }
+
+ protected:
+  int Work() override {
+    m_listing = ListLocalFolder(m_path);
+    m_hasSpace = DiskSpace(m_listing.folder, m_space);
+    return 1;
+  }
+
+ private:
+  std::string m_path;
+  SLocalListing m_listing;
+  SDiskSpace m_space;
+  bool m_hasSpace = false;
+};
+
+}  // namespace tarvik

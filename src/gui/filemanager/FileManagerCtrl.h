@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/FileFolderInfo.h"
+#include "core/base/Subscription.h"
+#include "core/devicelink/CardStatus.h"
+#include "core/filemanager/FileManagerToolbar.h"
+#include "core/shell/MainWindowTexts.h"
+#include "gui/operations/DeviceCommands.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace tarvik {
+
+class CFilePanelCtrl;
+class COperationRunner;
+struct SAppSettings;
+
+// The file manager page: a local folder on the left, a folder of the
+// logger's memory card on the right, and the commands that work on them
+// (refresh, copy from the card, delete, create a folder and the archive
+// commands) on a toolbar above. Local folders are listed on a worker, so a
+// big folder never holds up the window; the card is listed, copied from and
+// deleted on behind the busy dialogs with the polling paused.
+class CFileManagerCtrl : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The archive commands (signature check and removal, merge, three
+  // extremes, range) with the archive files selected in the local panel.
+  using ArchiveCommand = std::function<void(EFileManagerButton, std::vector<CFileFolderInfo>)>;
+  // Card work starts or has ended, at a level: 0 deletion, 1 listing, 2 copy
+  // (the card synchronization pauses and resumes by it).
+  using CardWork = std::function<void(int level)>;
+  static constexpr int kCardDelete = 0;
+  static constexpr int kCardListing = 1;
+  static constexpr int kCardCopy = 2;
+
+  // Lists `localFolder` (the current folder when empty) at once; the card
+  // is listed by the first Refresh.
+  CFileManagerCtrl(SAppSettings& settings, const SDeviceCommandContext& device, const std::string& localFolder = {},
+                   QWidget* parent = nullptr);
+  ~CFileManagerCtrl() override;
+
+  void Relabel();
+
+  // The window's keys: copy, create folder, delete, refresh, each only when
+  // its button is enabled.
+  void RunCommand(EMainCommand command);
+  void SetArchiveCommand(ArchiveCommand command) { m_archiveCommand = std::move(command); }
+  void SetCardWorkCallbacks(CardWork starts, CardWork ends) {
+    m_cardWorkStarts = std::move(starts);
+    m_cardWorkEnds = std::move(ends);
+  }
+
+  // The commands.
+  void Refresh();
+  void CopyFromCard();
+  void Delete();
+  void CreateFolder();
+  void RunArchiveCommand(EFileManagerButton button);
+
+  // Lists a local folder on a worker ("<folder>/.." goes up and selects the
+  // folder we came from); localListed tells when the list shows it.
+  void ListLocal(const std::string& path);
+  // Lists a card folder behind the busy dialog (empty: the root).
+  void ListCard(const std::string& path);
+  // Reads the card's status (its space).
+  void ReadCardStatus();
+  // Builds the place bar again from the mounted file systems.
+  void RebuildPlaces();
+
+  const std::string& LocalFolder() const { return m_localFolder; }
+  const std::string& CardFolder() const { return m_cardFolder; }
+  CFilePanelCtrl* LocalList() const { return m_local; }
+  CFilePanelCtrl* CardList() const { return m_card; }
+  QAction* Button(EFileManagerButton button) const { return m_actions[static_cast<std::size_t>(button)]; }
+  bool IsLocalListing() const { return m_localRunner != nullptr; }
+
+ signals:
+  // The local list shows the folder asked for last.
+  void localListed();
+
+ private:
+  void BuildToolbar();
+  void ApplyToolbar();
+  void OnLocalFocused();
+  void OnLocalSelectionChanged();
+  void OnCardFocused();
+  void LocalListingFinished();
+  void ShowCardSpace();
+  void ShowLocalSpace();
+  void CardWorkStarts(int level);
+  void CardWorkEnds(int level);
+  std::uint8_t Address() const;
+
+  SAppSettings& m_settings;
+  SDeviceCommandContext m_device;
+  CFileManagerToolbar m_toolbar;
+  ArchiveCommand m_archiveCommand;
+  CardWork m_cardWorkStarts;
+  CardWork m_cardWorkEnds;
+
+  QToolBar* m_commands = nullptr;
+  QToolBar* m_places = nullptr;
+  std::array<QAction*, kFileManagerButtonCount> m_actions{};
+  CFilePanelCtrl* m_local = nullptr;
+  CFilePanelCtrl* m_card = nullptr;
+  QLabel* m_localPath = nullptr;
+  QLabel* m_cardPath = nullptr;
+  QLabel* m_localSpace = nullptr;
+  QLabel* m_cardSpace = nullptr;
+  // The panel that had the focus last: Delete works on it.
+  CFilePanelCtrl* m_focused = nullptr;
+
+  std::string m_localFolder;
+  std::string m_cardFolder = "\\";
+  SCardStatus m_cardStatus;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> m_localSpaceBytes;  // free, total
+
+  std::unique_ptr<COperationRunner> m_localRunner;
+  CSubscription m_localFinished;
+  std::optional<std::string> m_pendingLocal;
+  bool m_busy = false;
+};
+
+}  // namespace tarvik
