@@ -39,6 +39,7 @@
 #include "gui/config/CSPanelTopCtrl.h"
 #include "gui/config/ConfiguratorSettingsCtrl.h"
 #include "gui/devicelink/ModemConnectDlg.h"
+#include "gui/filemanager/FileManagerCtrl.h"
 #include "gui/devicelink/ResultCtrl.h"
 #include "gui/operations/LongRunDlg.h"
 #include "gui/devicelink/StatusCtrl.h"
@@ -83,6 +84,8 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(m_settings.device_address);
   m_steps.Register(EPageStep::kReadIdentification, [this] { m_queue.Enqueue(m_identificationRequest); });
   RegisterPageSteps();
+  // The window's keys F5, F7, F8/Delete and Ctrl+R reach the file manager.
+  SetFileManagerCommand([this](EMainCommand command) { m_fileManager->RunCommand(command); });
   SubscribeToCore();
 
   m_pollTimer = new QTimer(this);
@@ -259,6 +262,9 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
     } else if (i == static_cast<int>(EPage::kSettings)) {
       m_channelsPage = new CConfiguratorSettingsCtrl(m_settings, device, m_tabs);
       page = m_channelsPage;
+    } else if (i == static_cast<int>(EPage::kFileManager)) {
+      m_fileManager = new CFileManagerCtrl(m_settings, device, {}, m_tabs);
+      page = m_fileManager;
     } else if (i == static_cast<int>(EPage::kArchivingParams)) {
       m_archivingParams = new CArchivingParamsCtrl(
           m_settings, device, [this](std::int32_t mode) { OnRs2ModeChanged(mode); }, m_tabs);
@@ -598,6 +604,7 @@ void CTarvikConfiguratorDlg::Relabel() {
   m_currentInputs->Relabel();
   m_archivingParams->Relabel();
   m_connectionPanel->Relabel();
+  m_fileManager->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {

@@ -32,6 +32,7 @@ class CResultCtrl;
 class CConfiguratorSettingsCtrl;
 class CCSPanelTopCtrl;
 class CCSPanelRightCtrl;
+class CFileManagerCtrl;
 class CArchivingParamsCtrl;
 class CStatusCtrl;
 class CLocalization;
@@ -159,6 +160,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   CConfiguratorSettingsCtrl* m_channelsPage = nullptr;
   CCSPanelTopCtrl* m_currentInputs = nullptr;
   CArchivingParamsCtrl* m_archivingParams = nullptr;
+  CFileManagerCtrl* m_fileManager = nullptr;
   CMainCommandSteps m_steps;
   CLinkIndicator m_indicator;
   CMainWindowCaption m_caption;
