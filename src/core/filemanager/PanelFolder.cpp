@@ -32,7 +32,10 @@ SPanelFolder LocalPanelFolder(std::string_view path) {
   std::string absolute(path);
   if (absolute.empty() || absolute.front() != '/') {
     std::error_code ec;
-    const std::filesystem::path made = std::filesystem::absolute(std::filesystem::path(absolute), ec);
+    std::filesystem::path made = std::filesystem::absolute(std::filesystem::path(absolute), ec);
+    // "." and "a/./b" read as the folder they name; a last ".." stays, so
+    // that going up still selects the folder it came from.
+    if (!ec && made.filename() != "..") made = made.lexically_normal();
     if (!ec) absolute = made.string();
   }
   return PanelFolder(std::move(absolute), '/');

@@ -43,6 +43,9 @@ TEST(PanelFolder, LocalFolderEndsWithASlashAndGoingUpSelectsWhereWeCameFrom) {
   }
   // A relative path is taken from the current folder.
   EXPECT_EQ(LocalPanelFolder("relative").folder, fs::current_path().string() + "/relative/");
+  // The program's own folder, as the file manager opens at start.
+  EXPECT_EQ(LocalPanelFolder(".").folder, (fs::current_path() / "").string());
+  EXPECT_EQ(LocalPanelFolder("a/./b").folder, fs::current_path().string() + "/a/b/");
 }
 
 TEST(PanelFolder, CardFolderEndsWithABackslashAndGoingUpSelectsWhereWeCameFrom) {
