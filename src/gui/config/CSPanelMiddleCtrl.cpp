@@ -1,7 +1,6 @@
 #include "gui/config/CSPanelMiddleCtrl.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,7 +8,7 @@
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
-#include "core/shell/MainWindowLayout.h"
+#include "gui/config/StateTableColumns.h"
 #include "gui/controls/ListCtrlEx.h"
 
 namespace tarvik {
@@ -88,33 +87,8 @@ CCSPanelMiddleCtrl::CCSPanelMiddleCtrl(SAppSettings& settings, const SDeviceComm
 CCSPanelMiddleCtrl::~CCSPanelMiddleCtrl() = default;
 
 void CCSPanelMiddleCtrl::BuildColumns() {
-  const auto columns = ChannelColumns();
-  const double dpi = logicalDpiX();
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    m_list->AddColumn(std::string(), ScaleColumnWidth(spec.width, dpi, fontMetrics().averageCharWidth()),
-                      spec.leftAligned ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    if (spec.editor == ECellEditor::kNone) continue;
-    const EChannelColumn column = Column(c);
-    m_list->SetColumnEditor(
-        c, spec.editor, spec.inputLimit,
-        [this, column](QWidget* editor, int row, int, const std::string&) {
-          if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->setText(Q(m_state.EditorText(row, column)));
-            edit->selectAll();
-          } else {
-            CListCtrlEx::FillListEditor(editor, m_state.ListEntries(column), m_state.EditorCode(row, column));
-          }
-        },
-        [this, column](QWidget*, int row, int, const SCellInput& input, std::string& text, bool) {
-          // Every end of an edit commits, Escape too: the cell then shows the
-          // value kept, clamped as the column wants it.
-          const SRowsToRepaint rows = m_state.Commit(row, column, input);
-          text = m_state.CellText(row, column);
-          Repaint(rows);
-          return 1;
-        });
-  }
+  AddStateColumns<EChannelColumn>(*m_list, ChannelColumns(), m_state,
+                                  [this](const SRowsToRepaint& rows) { Repaint(rows); });
   m_list->SetColumnReadOnly(0, true);
   m_list->SetColumnColors(0, kFixedColour, 0x000000);
   m_list->SetRowCount(CChannelTableState::kRowCount);
@@ -132,12 +106,7 @@ void CCSPanelMiddleCtrl::Relabel() {
   m_menuSave->setText(text(IDS_SAVE));
   m_menuCopy->setText(text(IDS_COPY));
   m_menuPaste->setText(text(IDS_PASTE));
-  const auto columns = ChannelColumns();
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    m_list->SetColumnHeader(c, localization.GetString(spec.header));
-    m_list->SetColumnTooltip(c, localization.GetString(spec.tooltip));
-  }
+  RelabelStateColumns(*m_list, ChannelColumns(), localization);
   // The list columns show localized texts.
   Repaint(SRowsToRepaint::All());
 }

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,6 +12,7 @@
 #include "core/base/Localization.h"
 #include "core/shell/MainWindowLayout.h"
 #include "gui/config/AdjustWarningDlg.h"
+#include "gui/config/StateTableColumns.h"
 #include "gui/controls/ListCtrlEx.h"
 
 namespace tarvik {
@@ -74,30 +74,8 @@ CCSPanelTopCtrl::CCSPanelTopCtrl(SAppSettings& settings, const SDeviceCommandCon
 CCSPanelTopCtrl::~CCSPanelTopCtrl() = default;
 
 void CCSPanelTopCtrl::BuildColumns() {
-  const auto columns = CurrentInputColumns();
-  const double dpi = logicalDpiX();
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    m_list->AddColumn(std::string(), ScaleColumnWidth(spec.width, dpi, fontMetrics().averageCharWidth()), Qt::AlignCenter);
-    if (spec.editor == ECellEditor::kNone) continue;
-    const ECurrentColumn column = Column(c);
-    m_list->SetColumnEditor(
-        c, spec.editor, spec.inputLimit,
-        [this, column](QWidget* editor, int row, int, const std::string&) {
-          if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->setText(Q(m_state.EditorText(row, column)));
-            edit->selectAll();
-          } else {
-            CListCtrlEx::FillListEditor(editor, m_state.ListEntries(column), m_state.EditorCode(row, column));
-          }
-        },
-        [this, column](QWidget*, int row, int, const SCellInput& input, std::string& text, bool) {
-          const SRowsToRepaint rows = m_state.Commit(row, column, input);
-          text = m_state.CellText(row, column);
-          Repaint(rows);
-          return 1;
-        });
-  }
+  AddStateColumns<ECurrentColumn>(*m_list, CurrentInputColumns(), m_state,
+                                  [this](const SRowsToRepaint& rows) { Repaint(rows); });
   m_list->SetColumnReadOnly(0, true);
   m_list->SetColumnColors(0, kFixedColour, 0x000000);
   m_list->SetRowCount(CCurrentInputsState::kRowCount);
@@ -106,7 +84,7 @@ void CCSPanelTopCtrl::BuildColumns() {
   m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   int width = 2 * m_list->frameWidth();
-  for (const SColumnSpec& spec : columns) width += ScaleColumnWidth(spec.width, dpi, fontMetrics().averageCharWidth());
+  for (const SColumnSpec& column : CurrentInputColumns()) width += StateColumnWidth(*m_list, column);
   m_list->setFixedSize(width, 2 * m_list->frameWidth() + m_list->horizontalHeader()->sizeHint().height() +
                                   CCurrentInputsState::kRowCount * m_list->verticalHeader()->defaultSectionSize());
   Repaint(SRowsToRepaint::All());
@@ -119,12 +97,7 @@ void CCSPanelTopCtrl::Relabel() {
   m_save->setText(text(IDS_SAVE));
   m_defaults->setText(text(IDS_BY_DEFAULT));
   m_adjust->setText(text(IDS_ADJUST));
-  const auto columns = CurrentInputColumns();
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const SColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    m_list->SetColumnHeader(c, localization.GetString(spec.header));
-    m_list->SetColumnTooltip(c, localization.GetString(spec.tooltip));
-  }
+  RelabelStateColumns(*m_list, CurrentInputColumns(), localization);
   if (m_adjustment) m_result->setText(Q(AdjustmentResultText(localization, *m_adjustment)));
   Repaint(SRowsToRepaint::All());
 }
