@@ -47,6 +47,7 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
     master->SetRetryCount(settings.modem_repeat_count);
     timeouts.ReadIntervalTimeout *= 2;
     timeouts.ReadTotalTimeoutConstant += settings.modem_delay;
+    link.DiscardPendingModemDelay();
     link.SetTimeouts(timeouts);
     if (withDialing && !settings.phone_number.empty()) {
       bool connected = false;

@@ -234,6 +234,11 @@ void CModBusHelper::SetPendingRetryCount(int count) {
   m_pendingRetryCount = count;
 }
 
+void CModBusHelper::DiscardPendingModemDelay() {
+  std::lock_guard guard(m_deferredLock);
+  m_modemDelayPending = false;
+}
+
 void CModBusHelper::ApplyDeferredSettings() {
   std::lock_guard guard(m_deferredLock);
   if (m_modemDelayPending) {

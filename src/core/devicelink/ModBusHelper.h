@@ -127,6 +127,9 @@ class CModBusHelper {
   void SetPendingModemDelay(std::uint32_t newDelay, std::uint32_t oldDelay);
   void SetPendingRetryCount(int count);
   void ApplyDeferredSettings();
+  // The link is set up again from the settings, which already hold the new
+  // modem delay: a change still waiting is dropped, so it counts once.
+  void DiscardPendingModemDelay();
 
   // --- Transactions ---
 

@@ -14,7 +14,8 @@ constexpr EPageStep kWriteChanged[] = {kNetParamsWrite, kGlobalParamsWrite, kCha
 constexpr EPageStep kDefaults[] = {kNetParamsDefaults, kGlobalParamsDefaults, kCurrentInputsDefaults,
                                    kChannelsDefaults};
 
-constexpr EPageStep kStore[] = {kNetParamsStore, kGlobalParamsStore, kChannelsStore, kCurrentInputsStore};
+constexpr EPageStep kStore[] = {kNetParamsStore, kGlobalParamsStore, kChannelsStore, kCurrentInputsStore,
+                                kSynchronizationStore};
 // The channels hear of the RS2 mode when the global parameters show theirs.
 constexpr EPageStep kShow[] = {kNetParamsShow, kGlobalParamsShow, kChannelsShow, kCurrentInputsShow,
                                kSynchronizationShow};

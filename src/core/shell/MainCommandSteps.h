@@ -43,6 +43,7 @@ enum class EPageStep : int {
   kGlobalParamsStore,
   kChannelsStore,
   kCurrentInputsStore,
+  kSynchronizationStore,
   kNetParamsShow,
   kGlobalParamsShow,
   kChannelsShow,

@@ -1,19 +1,17 @@
 #include "gui/operations/CopyFilesDialog.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/operations/CopyFilesFoldersOperation.h"
+#include "gui/operations/CopyProgressView.h"
 
 namespace tarvik {
 
 CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> operation,
                                    const CLocalization& localization, QWidget* parent)
     : CLongRunDlgBase(std::move(operation), localization, parent),
-      m_model(localization),
       m_questions(this, localization, Operation()) {
   setObjectName("copyDialog");
   m_totalKnown = Operation().TotalKnown().Subscribe([this](std::uint64_t total) {
@@ -22,21 +20,10 @@ CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> o
   CopyOperation().SetFileExistsQuestion(&m_questions);
   CopyOperation().SetFileAccessQuestion(&m_questions);
 
-  m_label = new QLabel(this);
-  m_label->setObjectName("copyText");
-  m_label->setTextFormat(Qt::PlainText);
-  m_fileBar = new QProgressBar(this);
-  m_fileBar->setObjectName("fileBar");
-  m_fileBar->setTextVisible(false);
-  m_fileBar->setRange(0, 0);  // a moving marquee while the files are gathered
-  m_totalBar = new QProgressBar(this);
-  m_totalBar->setObjectName("totalBar");
-  m_totalBar->setTextVisible(false);
-  m_totalBar->hide();
+  m_view = new CCopyProgressView(localization, this);
+  m_view->setObjectName("copyProgress");
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_label);
-  layout->addWidget(m_fileBar);
-  layout->addWidget(m_totalBar);
+  layout->addWidget(m_view);
   AddCancelRow(layout);
   setMinimumWidth(480);
 
@@ -58,29 +45,16 @@ CCopyFilesFoldersOperation& CCopyFilesDialog::CopyOperation() {
 
 void CCopyFilesDialog::Relabel() {
   CLongRunDlgBase::Relabel();
-  setWindowTitle(QString::fromStdString(m_model.Caption()));
-  m_label->setText(QString::fromStdString(m_model.Label()));
+  setWindowTitle(QString::fromStdString(m_view->Model().Caption()));
+  m_view->Relabel();
 }
 
 void CCopyFilesDialog::TotalKnown(std::uint64_t total) {
-  m_model.OnTotalKnown(total);
-  m_totalBar->setRange(0, static_cast<int>(m_model.TotalBar().maximum));
-  m_totalBar->setValue(0);
-  m_totalBar->show();
+  m_view->TotalKnown(total);
   Tick();
 }
 
-void CCopyFilesDialog::Tick() {
-  m_model.OnTick(Operation().ProgressSnapshot());
-  if (!m_model.Started()) return;  // the marquee moves by itself
-  m_label->setText(QString::fromStdString(m_model.Label()));
-  const auto file = m_model.FileBar();
-  // An empty file is done as soon as it starts (a range of 0 would make the
-  // bar a marquee again).
-  m_fileBar->setRange(0, std::max<int>(static_cast<int>(file.maximum), 1));
-  m_fileBar->setValue(file.maximum == 0 ? 1 : static_cast<int>(file.position));
-  m_totalBar->setValue(static_cast<int>(m_model.TotalBar().position));
-}
+void CCopyFilesDialog::Tick() { m_view->Tick(Operation().ProgressSnapshot()); }
 
 void CCopyFilesDialog::OnWorkerFinished() {
   m_timer->stop();

@@ -2,17 +2,15 @@
 
 #include <memory>
 
-#include "core/operations/CopyFilesDialogModel.h"
 #include "gui/operations/LongRunDlgBase.h"
 #include "gui/operations/WindowQuestions.h"
 
-class QLabel;
-class QProgressBar;
 class QTimer;
 
 namespace tarvik {
 
 class CCopyFilesFoldersOperation;
+class CCopyProgressView;
 
 // The busy dialog of a copy from the memory card: what is copied, how far
 // the file is and how far the whole copy is, with Cancel. The copy's
@@ -36,12 +34,9 @@ class CCopyFilesDialog : public CLongRunDlgBase {
   void TotalKnown(std::uint64_t total);
   void Tick();
 
-  CCopyFilesDialogModel m_model;
   CSubscription m_totalKnown;
   CWindowQuestions m_questions;
-  QLabel* m_label = nullptr;
-  QProgressBar* m_fileBar = nullptr;
-  QProgressBar* m_totalBar = nullptr;
+  CCopyProgressView* m_view = nullptr;
   QTimer* m_timer = nullptr;
 };
 

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -43,6 +44,8 @@
 #include "gui/devicelink/ResultCtrl.h"
 #include "gui/operations/LongRunDlg.h"
 #include "gui/devicelink/StatusCtrl.h"
+#include "gui/shell/SynchronizationArea.h"
+#include "gui/shell/SynchronizationDlg.h"
 
 namespace tarvik {
 
@@ -112,6 +115,7 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
     });
   }
   m_pollTimer->start(1000);
+  if (m_settings.application_mode == 0) m_synchronization->StartScheduler();
 }
 
 void CTarvikConfiguratorDlg::RegisterPageSteps() {
@@ -155,6 +159,9 @@ void CTarvikConfiguratorDlg::RegisterPageSteps() {
   m_steps.Register(EPageStep::kCurrentInputsStore, [&inputs] { inputs.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kCurrentInputsShow, [&inputs] { inputs.ReloadFromSettings(); });
   m_steps.Register(EPageStep::kCurrentInputsMarkChanged, [&inputs] { inputs.MarkAllChanged(); });
+  CSynchronizationDlg& synchronization = *m_synchronizationTab;
+  m_steps.Register(EPageStep::kSynchronizationStore, [&synchronization] { synchronization.StoreIntoSettings(); });
+  m_steps.Register(EPageStep::kSynchronizationShow, [&synchronization] { synchronization.ShowSettings(); });
 }
 
 void CTarvikConfiguratorDlg::OnRs2ModeChanged(std::int32_t mode) { m_channelsPage->OnRs2ModeChanged(mode); }
@@ -274,8 +281,8 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
       m_currentInputs = new CCSPanelTopCtrl(m_settings, device, m_tabs);
       page = m_currentInputs;
     } else {
-      // A page whose panel is still to come.
-      page = new QWidget(m_tabs);
+      m_synchronizationTab = new CSynchronizationDlg(m_settings, m_localization, m_tabs);
+      page = m_synchronizationTab;
     }
     const std::string_view name = tabs[static_cast<std::size_t>(i)].objectName;
     page->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
@@ -293,6 +300,16 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   };
   m_connectionPanel = new CCSPanelRightCtrl(m_settings, device, std::move(callbacks), client);
   m_connectionPanel->setFixedWidth(ScaleForDpi(220, logicalDpiX()));
+  // The synchronization shows its runs at the foot of the connection panel.
+  QWidget* area = m_connectionPanel->SynchronizationArea();
+  auto* areaLayout = new QVBoxLayout(area);
+  areaLayout->setContentsMargins(0, 0, 0, 0);
+  m_synchronization = new CSynchronizationArea(m_link, m_settings, m_localization, area);
+  areaLayout->addWidget(m_synchronization);
+  // Card work of the file manager pauses a run and lets it go on afterwards.
+  m_fileManager->SetCardWorkCallbacks(
+      [this](int level) { m_synchronization->Interrupt(static_cast<EInterruptLevel>(level)); },
+      [this](int) { m_synchronization->Resume(); });
 
   m_statusPanel = new CStatusCtrl(m_localization, client);
 
@@ -605,6 +622,8 @@ void CTarvikConfiguratorDlg::Relabel() {
   m_archivingParams->Relabel();
   m_connectionPanel->Relabel();
   m_fileManager->Relabel();
+  m_synchronizationTab->Relabel();
+  m_synchronization->Relabel();
 }
 
 void CTarvikConfiguratorDlg::OnLanguageDefault() {
@@ -652,6 +671,8 @@ void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   m_queue.Stop();
   m_pollTimer->stop();
   if (m_reopen) m_reopen->Cancel();
+  // A run stops with the window; its box closes.
+  m_synchronization->Shutdown();
   if (!m_exitWithoutSaving && m_settings.ApplicationMode() == EApplicationMode::kWindow) {
     // What the panels show is what the next run starts with.
     m_steps.Run(EPageSequence::kStoreToSettings);

@@ -35,6 +35,8 @@ class CCSPanelRightCtrl;
 class CFileManagerCtrl;
 class CArchivingParamsCtrl;
 class CStatusCtrl;
+class CSynchronizationArea;
+class CSynchronizationDlg;
 class CLocalization;
 class CModBusHelper;
 class CTarvikConfiguratorApp;
@@ -75,6 +77,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void OnDeviceAddressChanged(std::uint16_t address);
   // The RS2 mode was written: the channel table follows it.
   void OnRs2ModeChanged(std::int32_t mode);
+
+  CSynchronizationArea& Synchronization() { return *m_synchronization; }
 
  public slots:
   void OnLanguageDefault();
@@ -161,6 +165,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   CCSPanelTopCtrl* m_currentInputs = nullptr;
   CArchivingParamsCtrl* m_archivingParams = nullptr;
   CFileManagerCtrl* m_fileManager = nullptr;
+  CSynchronizationDlg* m_synchronizationTab = nullptr;
+  CSynchronizationArea* m_synchronization = nullptr;
   CMainCommandSteps m_steps;
   CLinkIndicator m_indicator;
   CMainWindowCaption m_caption;

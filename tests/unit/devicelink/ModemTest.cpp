@@ -360,6 +360,27 @@ TEST_F(ModemTest, LinkSetUpDialsThroughTheDialer) {
   EXPECT_FALSE(m_link.IsModemConnected());
 }
 
+TEST_F(ModemTest, AModemDelayTypedBeforeTheLinkIsSetUpCountsOnce) {
+  SAppSettings settings;
+  settings.connection_type = 0;
+  settings.modem_baud_rate = 9;
+  settings.modem_repeat_count = 1;
+  settings.modem_delay = 0;
+  settings.call_delay = 0;
+  SLinkSetupServices services;
+  ConfigureLink(m_link, settings, true, false, services);
+  const SCommTimeouts before = Timeouts();
+  // The operator types 2000 ms while the link is stopped: it is stored and
+  // handed to the link as a change still to come. Starting sets the link up
+  // from the settings, which hold it already.
+  m_link.SetPendingModemDelay(2000, 0);
+  settings.modem_delay = 2000;
+  ConfigureLink(m_link, settings, true, false, services);
+  EXPECT_EQ(Timeouts().ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 2000);
+  m_link.ApplyDeferredSettings();  // as the end of the next operation does
+  EXPECT_EQ(Timeouts().ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 2000);
+}
+
 TEST_F(ModemTest, DeviceExceptionsDoNotRedial) {
   Connect();
   m_sim.AnswerException(2, 1);  // the logger refuses: the link itself is fine

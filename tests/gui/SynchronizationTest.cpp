@@ -1,0 +1,306 @@
+// The memory-card synchronization in the window: its tab, the runs the
+// window starts against the simulated logger's card, the progress block of
+// the connection panel, the failure box, and a copy of the file manager that
+// interrupts a run which then goes on.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+#include "SimulatedLogger.h"
+#include "TempDir.h"
+#include "core/base/AppSettings.h"
+#include "core/base/Localization.h"
+#include "core/shell/SynchronizationController.h"
+#include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/filemanager/FilePanelCtrl.h"
+#include "gui/filemanager/FileManagerCtrl.h"
+#include "gui/shell/SynchronizationArea.h"
+#include "gui/shell/SynchronizationDlg.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
+#include "gui/shell/TestMessageBox.h"
+
+using namespace tarvik;
+
+namespace {
+
+constexpr int kWait = 30000;
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Bytes that differ from place to place, so that a misplaced chunk shows.
+std::string Pattern(std::size_t size, unsigned seed) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + seed * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+// A logger whose card holds a few files, the window connected to it.
+struct SWindow {
+  TempDir dir;
+  std::unique_ptr<CSimulatedLogger> sim;
+  std::unique_ptr<CTarvikConfiguratorApp> app;
+  std::unique_ptr<CTarvikConfiguratorDlg> window;
+
+  // `pacing`: the logger answers at the line's real speed, so that a run
+  // lasts long enough to be watched.
+  explicit SWindow(bool pacing = false) {
+    dir.Write("card/2026/03/D0301.CSV", Pattern(40000, 1));
+    dir.Write("card/DAY.CSV", Pattern(30000, 2));
+    dir.Write("card/NOTES.TXT", "notes");
+    SSimSettings s;
+    s.address = 16;
+    s.baud = 115200;
+    s.pacing = pacing;
+    s.card = dir / "card";
+    sim = std::make_unique<CSimulatedLogger>(s);
+    app = std::make_unique<CTarvikConfiguratorApp>(dir / "none");
+    SAppSettings& settings = app->Settings();
+    settings.com_port = "";
+    settings.connection_type = 1;
+    settings.port_speed = 9;  // 115200
+    settings.device_address = 16;
+    settings.link_started = true;
+  }
+
+  bool Open() {
+    if (!sim->Start()) return false;
+    app->Settings().com_port = sim->PortPath();
+    window = std::make_unique<CTarvikConfiguratorDlg>(*app, dir / "settings.cfg");
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
+  }
+
+  SAppSettings& Settings() { return app->Settings(); }
+  CSynchronizationArea& Area() { return window->Synchronization(); }
+  CSynchronizationController& Controller() { return Area().Controller(); }
+
+  // Every card file in the folder, byte for byte.
+  bool Synchronized(const std::filesystem::path& folder) const {
+    return ReadAll(folder / "2026/03/D0301.CSV") == ReadAll(dir / "card/2026/03/D0301.CSV") &&
+           ReadAll(folder / "DAY.CSV") == ReadAll(dir / "card/DAY.CSV") && ReadAll(folder / "NOTES.TXT") == "notes";
+  }
+};
+
+}  // namespace
+
+class SynchronizationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TheTabShowsClampsAndStoresTheSettings() {
+    TempDir dir;
+    SAppSettings settings;
+    settings.on_start = false;
+    settings.background = true;
+    settings.periodical = true;
+    settings.period = 3;
+    settings.folder = "/srv/card/";
+    settings.files = 1;
+    CLocalization localization(std::filesystem::path(QT_TESTCASE_SOURCEDIR) / ".." / "resources" / "Localization");
+    CSynchronizationDlg tab(settings, localization);
+    tab.show();
+    auto* onStart = tab.findChild<QCheckBox*>("syncOnStartCheck");
+    auto* background = tab.findChild<QCheckBox*>("syncBackgroundCheck");
+    auto* periodical = tab.findChild<QCheckBox*>("syncPeriodCheck");
+    auto* period = tab.findChild<QSpinBox*>("syncPeriodSpin");
+    auto* folder = tab.findChild<QLineEdit*>("syncFolderEdit");
+    QVERIFY(!onStart->isChecked());
+    QVERIFY(background->isChecked());
+    QVERIFY(!background->isEnabled());  // only with "at start"
+    QVERIFY(period->isEnabled());
+    QCOMPARE(period->text(), QStringLiteral("3"));
+    QCOMPARE(folder->text(), QStringLiteral("/srv/card/"));
+    QVERIFY(tab.findChild<QRadioButton*>("syncCsvRadio")->isChecked());
+    QCOMPARE(tab.findChild<QGroupBox*>("syncGroup")->title(), QStringLiteral("Синхронизация карты памяти"));
+
+    // The boxes enable what depends on them.
+    QTest::mouseClick(onStart, Qt::LeftButton, {}, QPoint(5, onStart->height() / 2));
+    QVERIFY(background->isEnabled());
+    QTest::mouseClick(periodical, Qt::LeftButton, {}, QPoint(5, periodical->height() / 2));
+    QVERIFY(!period->isEnabled());
+    QTest::mouseClick(periodical, Qt::LeftButton, {}, QPoint(5, periodical->height() / 2));
+
+    // A period typed as 30 becomes 24 at once, and 0 becomes 1.
+    period->setFocus();
+    period->selectAll();
+    QTest::keyClicks(period, "30");
+    QCOMPARE(period->text(), QStringLiteral("24"));
+    period->selectAll();
+    QTest::keyClicks(period, "0");
+    QCOMPARE(period->text(), QStringLiteral("1"));
+    period->selectAll();
+    QTest::keyClicks(period, "30");
+
+    // The browser's folder ends in a separator; a cancelled browser keeps the field.
+    tab.SetFolderChooser([&dir](QWidget*, const QString&) { return QString::fromStdString((dir / "sync").string()); });
+    QTest::mouseClick(tab.findChild<QPushButton*>("syncBrowseButton"), Qt::LeftButton);
+    QCOMPARE(folder->text().toStdString(), (dir / "sync").string() + "/");
+    tab.SetFolderChooser([](QWidget*, const QString&) { return QString(); });
+    QTest::mouseClick(tab.findChild<QPushButton*>("syncBrowseButton"), Qt::LeftButton);
+    QCOMPARE(folder->text().toStdString(), (dir / "sync").string() + "/");
+    folder->setText("/data/tarvik/");
+    tab.findChild<QRadioButton*>("syncArchCsvRadio")->click();
+
+    // Nothing is stored before "Применить".
+    QCOMPARE(settings.period, std::uint8_t{3});
+    QTest::mouseClick(tab.findChild<QPushButton*>("syncApplyButton"), Qt::LeftButton);
+    QVERIFY(settings.on_start);
+    QVERIFY(settings.background);
+    QVERIFY(settings.periodical);
+    QCOMPARE(settings.period, std::uint8_t{24});
+    QCOMPARE(settings.folder, std::string("/data/tarvik/"));
+    QCOMPARE(settings.files, 2u);
+
+    localization.SetLanguage("English");
+    tab.Relabel();
+    QCOMPARE(tab.findChild<QPushButton*>("syncApplyButton")->text(), QStringLiteral("Write"));
+  }
+
+  void AnEmptyFolderShowsTheBoxAndTheStartUpRunIsDone() {
+    SWindow w;
+    w.Settings().on_start = true;
+    w.Settings().folder = "  ";
+    QVERIFY(w.Open());
+    QTRY_VERIFY_WITH_TIMEOUT(w.Area().FailureBox() != nullptr, kWait);
+    CTestMessageBox* box = w.Area().FailureBox();
+    QCOMPARE(box->Text(), QStringLiteral("Ошибка создания директории. Синхронизация не выполнена"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("Конфигуратор Tarvik"));
+    QVERIFY(box->findChild<QLabel*>("messageIcon") != nullptr);
+    QVERIFY(w.Controller().IsStartupRunDone());
+    QVERIFY(!w.Controller().HasRun());
+    // The box does not come back every second.
+    QTest::mouseClick(box->findChild<QPushButton*>("messageOkButton"), Qt::LeftButton);
+    QTRY_VERIFY(w.Area().FailureBox() == nullptr);
+    QTest::qWait(1500);
+    QVERIFY(w.Area().FailureBox() == nullptr);
+  }
+
+  void AStoppedLinkHoldsTheStartUpRunBack() {
+    SWindow w;
+    w.Settings().on_start = true;
+    w.Settings().background = true;
+    w.Settings().folder = (w.dir / "sync").string();
+    w.Settings().link_started = false;
+    QVERIFY(w.Open());
+    QTest::qWait(1500);
+    QVERIFY(!w.Controller().HasRun());
+    QVERIFY(!w.Controller().IsStartupRunDone());
+    // Started: the run follows within a second or so.
+    w.window->findChild<QAction*>("buttonStartStop")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Controller().IsStartupRunDone(), kWait);
+    QVERIFY(w.Synchronized(w.dir / "sync"));
+  }
+
+  void ABackgroundRunShowsItsProgressAndItsFilesLandUnchanged() {
+    SWindow w(true);
+    w.Settings().on_start = true;
+    w.Settings().background = true;
+    w.Settings().folder = (w.dir / "sync").string();
+    QVERIFY(w.Open());
+    auto* group = w.window->findChild<QGroupBox*>("synchronizationGroup");
+    auto* status = w.window->findChild<QLabel*>("synchronizationStatus");
+    auto* bar = w.window->findChild<QProgressBar*>("synchronizationProgress");
+    QCOMPARE(group->title(), QStringLiteral("Синхронизация"));
+    QTRY_VERIFY_WITH_TIMEOUT(group->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Синхронизация: ")), kWait);
+    QVERIFY(bar->maximum() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Controller().HasRun(), kWait);
+    QVERIFY(!group->isVisible());
+    QVERIFY(w.Controller().IsStartupRunDone());
+    QVERIFY(w.Synchronized(w.dir / "sync"));
+  }
+
+  void CancelInTheBlockStopsTheRunForGood() {
+    SWindow w(true);
+    w.Settings().on_start = true;
+    w.Settings().background = true;
+    w.Settings().folder = (w.dir / "sync").string();
+    QVERIFY(w.Open());
+    auto* status = w.window->findChild<QLabel*>("synchronizationStatus");
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("Синхронизация: ")), kWait);
+    QTest::mouseClick(w.window->findChild<QPushButton*>("synchronizationCancelButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Controller().HasRun(), kWait);
+    QVERIFY(!w.window->findChild<QGroupBox*>("synchronizationGroup")->isVisible());
+    QVERIFY(!w.Controller().IsInterrupted());
+    w.Area().Resume();  // the end of some card work: the run stays stopped
+    QVERIFY(!w.Controller().HasRun());
+    QVERIFY(!w.Synchronized(w.dir / "sync"));
+  }
+
+  void AForegroundRunShowsTheCopyDialogUntilItEnds() {
+    SWindow w(true);
+    w.Settings().on_start = true;
+    w.Settings().background = false;
+    w.Settings().files = 1;  // CSV files only: names that end in ".csv"
+    w.dir.Write("card/2026/03/d0302.csv", Pattern(20000, 3));
+    w.Settings().folder = (w.dir / "sync").string();
+    QVERIFY(w.Open());
+    // The window's read-all at the first answer runs its own dialog meanwhile:
+    // a timer (which fires inside it too) watches for the copy dialog.
+    QString title;
+    bool blockShown = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, [&] {
+      if (QWidget* dialog = w.Area().ForegroundDialog(); dialog && dialog->isVisible()) title = dialog->windowTitle();
+      blockShown = blockShown || w.window->findChild<QGroupBox*>("synchronizationGroup")->isVisible();
+    });
+    watch.start();
+    int result = -1;
+    const CSubscription ended = w.Controller().RunEnded().Subscribe([&](int r) { result = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(w.Controller().IsStartupRunDone(), kWait);
+    QCOMPARE(result, 1);
+    QCOMPARE(title, QStringLiteral("Копирование"));
+    QVERIFY(!blockShown);  // the block of the panel is for background runs
+    QVERIFY(w.Area().ForegroundDialog() == nullptr);
+    QVERIFY(w.Controller().IsStartupRunDone());
+    QCOMPARE(ReadAll(w.dir / "sync/2026/03/d0302.csv"), Pattern(20000, 3));
+    QVERIFY(!std::filesystem::exists(w.dir / "sync/NOTES.TXT"));
+  }
+
+  void ACopyOfTheFileManagerInterruptsARunThatThenGoesOn() {
+    SWindow w(true);
+    w.Settings().on_start = true;
+    w.Settings().background = true;
+    w.Settings().folder = (w.dir / "sync").string();
+    w.dir.Write("local/keep.txt", "keep");
+    QVERIFY(w.Open());
+    auto* fileManager = w.window->findChild<CFileManagerCtrl*>("pageFileManager");
+    QVERIFY(fileManager);
+    fileManager->ListLocal((w.dir / "local").string());
+    QTRY_VERIFY_WITH_TIMEOUT(!fileManager->IsLocalListing(), kWait);
+    // The run is copying the first file when the operator copies from the card.
+    QTRY_VERIFY_WITH_TIMEOUT(w.Controller().RunPhase() == CCopyFilesFoldersOperation::EPhase::kCopying &&
+                                 w.Controller().RunningOperation()->OverallDone() > 0,
+                             kWait);
+    fileManager->ListCard(std::string());  // a listing does not stop a run that copies
+    QVERIFY(!w.Controller().IsInterrupted());
+    fileManager->CardList()->SelectNames({"NOTES.TXT"});
+    QCOMPARE(fileManager->CardList()->SelectedRows().size(), std::size_t{1});
+    fileManager->CopyFromCard();  // returns when the copy's dialog has closed
+    QCOMPARE(ReadAll(w.dir / "local/NOTES.TXT"), std::string("notes"));
+    // The run was cancelled for the copy and starts again afterwards,
+    // completing what it had begun.
+    QTRY_VERIFY_WITH_TIMEOUT(w.Controller().HasRun() && !w.Controller().IsInterrupted(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Controller().HasRun(), kWait);
+    QVERIFY(w.Synchronized(w.dir / "sync"));
+  }
+};
+
+QTEST_MAIN(SynchronizationTest)
+#include "SynchronizationTest.moc"
