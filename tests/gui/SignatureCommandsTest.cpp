@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -270,6 +271,39 @@ class SignatureCommandsTest : public QObject {
       QVERIFY(!shown);
       late.reset();
     }
+  }
+
+  void CancelInTheBusyDialogShowsNoResult() {
+    SPage p;
+    // A file of 4 GiB (sparse: it takes no room) with a signature at its
+    // end: its check takes seconds, Cancel stops it at the next megabyte.
+    {
+      const auto big = p.dir / "local" / "2026_03_09.csv";
+      std::filesystem::resize_file(p.dir.Write("local/2026_03_09.csv", ""), std::uintmax_t{4} << 30);
+      std::ofstream tail(big, std::ios::binary | std::ios::in | std::ios::out);
+      tail.seekp(-37, std::ios::end);
+      tail << ";#00112233445566778899AABBCCDDEEFF#\r\n";
+    }
+    QVERIFY(p.Start());
+    bool cancelled = false, shown = false;
+    WhenModal(p.watcher, "signatureCheckInputDlg", [&](QWidget* w) {
+      auto* input = static_cast<CDigitalSignatureCheckInputDlg*>(w);
+      QTest::keyClicks(input->KeyEdit(), kKeyText);
+      WhenModal(p.watcher, "busyDialog", [&](QWidget* busy) {
+        QTest::mouseClick(busy->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        cancelled = true;
+      });
+      QTest::mouseClick(input->OkButton(), Qt::LeftButton);
+    });
+    auto late = std::make_unique<QObject>();
+    WhenModal(*late, "signatureCheckOutputDlg", [&](QWidget* w) {
+      shown = true;
+      static_cast<QDialog*>(w)->accept();
+    });
+    p.Press(EFileManagerButton::kCheckSign, {"2026_03_01.csv", "2026_03_09.csv"});
+    QVERIFY(cancelled);
+    QTest::qWait(50);
+    QVERIFY(!shown);
   }
 
   void RemovalWritesUnsignedCopiesAndAsksBeforeReplacing() {
