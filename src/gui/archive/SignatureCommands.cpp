@@ -1,6 +1,7 @@
 // The file manager's signature check and removal and its merge.
 #include <QFileDialog>
 #include <QMessageBox>
+#include <filesystem>
 #include <memory>
 
 #include "StringIds.h"

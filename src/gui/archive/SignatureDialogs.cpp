@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +51,10 @@ CDigitalSignatureCheckInputDlg::CDigitalSignatureCheckInputDlg(const CLocalizati
   m_key->setEchoMode(QLineEdit::Password);
   m_key->setMaxLength(static_cast<int>(kKeyTextLimit));
   m_label->setBuddy(m_key);
+  // Wide enough for a whole key's hidden characters.
+  const QChar hidden(m_key->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, m_key));
+  m_key->setMinimumWidth(m_key->fontMetrics().horizontalAdvance(QString(static_cast<int>(kKeyTextLimit) + 1, hidden)) +
+                         2 * m_key->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
   m_load = new QPushButton(QStringLiteral("..."), this);
   m_load->setObjectName("keyLoadButton");
   m_load->setAutoDefault(false);

@@ -23,6 +23,7 @@
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
+#include "core/filemanager/FilePanelSort.h"
 #include "core/filemanager/FileRowTexts.h"
 #include "core/filemanager/LocalListing.h"
 #include "core/operations/BackgroundQueue.h"
@@ -167,6 +168,18 @@ int main(int argc, char** argv) {
   });
   std::printf("filling a list once its entries are there (median of 9, painted)\n");
   PrintFill("local folder, 10 000 files", localFill, PlainFillMs(listing.rows, page.LocalList()->size()));
+  // What of it the core's part takes: the sort by name and the rows' texts.
+  const double copying = MedianMs(9, [&] { std::vector<CFileFolderInfo> rows = listing.rows; });
+  const double sorting = MedianMs(9, [&] {
+    std::vector<CFileFolderInfo> rows = listing.rows;
+    CFilePanelSort().Sort(rows);
+  });
+  std::size_t textBytes = 0;
+  const double texts = MedianMs(9, [&] {
+    for (const CFileFolderInfo& row : listing.rows) textBytes += FileRowTexts(row).date.size();
+  });
+  std::printf("%-48s %9.3f ms\n%-48s %9.3f ms\n", "  of which sorting by name", sorting - copying,
+              "  of which the rows' texts", texts);
 
   page.ListCard("\\BIG");
   const std::vector<CFileFolderInfo> cardRows = page.CardList()->Rows();
@@ -214,5 +227,5 @@ int main(int argc, char** argv) {
         }, &listing_card),
         reference);
   page.close();
-  return 0;
+  return textBytes > 0 ? 0 : 1;
 }
