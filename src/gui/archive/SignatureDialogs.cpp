@@ -91,7 +91,7 @@ void CDigitalSignatureCheckInputDlg::Relabel() {
   m_label->setText(Q(texts.keyLabel));
   m_ok->setText(Q(texts.ok));
   m_cancel->setText(Q(texts.cancel));
-  // The template's size, or more where the texts need it.
+  // The dialog's own size, or more where the texts need it.
   setFixedSize(DialogSize(this, kCheckInputDlgSize).expandedTo(layout()->sizeHint()));
 }
 
