@@ -232,10 +232,12 @@ class FileManagerTest : public QObject {
       QCOMPARE(p.Enabled(EFileManagerButton::kMerge), c.merge);
       for (EFileManagerButton b : four) QCOMPARE(p.Enabled(b), c.others);
     }
+    // The commands the page does not run itself reach its callback with the
+    // selected archive files in list order.
     p.LocalList()->SelectNames({"b.csv", "A.CSV"});
-    p.page->Button(EFileManagerButton::kMerge)->trigger();
+    p.page->Button(EFileManagerButton::kThreeExtremes)->trigger();
     QCOMPARE(calls.size(), std::size_t{1});
-    QVERIFY(calls[0].first == EFileManagerButton::kMerge);
+    QVERIFY(calls[0].first == EFileManagerButton::kThreeExtremes);
     QCOMPARE(calls[0].second, (std::vector<std::string>{p.Local() + "A.CSV", p.Local() + "b.csv"}));
 
     // The card panel: Copy on, Create and the archive commands off; the
