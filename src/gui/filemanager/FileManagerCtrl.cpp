@@ -25,6 +25,7 @@
 #include "core/operations/CopyRequest.h"
 #include "core/operations/DeleteFilesFoldersDeviceOperation.h"
 #include "core/operations/DeleteFilesFoldersOperation.h"
+#include "gui/archive/ArchiveCommands.h"
 #include "gui/filemanager/CreateFolderDlg.h"
 #include "gui/filemanager/FilePanelCtrl.h"
 #include "gui/operations/CopyFilesDialog.h"
@@ -404,8 +405,15 @@ void CFileManagerCtrl::CreateFolder() {
 }
 
 void CFileManagerCtrl::RunArchiveCommand(EFileManagerButton button) {
-  if (!m_archiveCommand) return;
-  m_archiveCommand(button, SelectedArchiveFiles(m_local->Rows(), m_local->SelectedIndices(), m_localFolder));
+  std::vector<CFileFolderInfo> files = SelectedArchiveFiles(m_local->Rows(), m_local->SelectedIndices(), m_localFolder);
+  const SArchiveCommandContext context{this, m_device.localization};
+  switch (button) {
+    case EFileManagerButton::kThreeExtremes: RunThreeExtremes(context, files); break;
+    case EFileManagerButton::kSelectByRange: RunSelectByRange(context, files); break;
+    default:
+      if (m_archiveCommand) m_archiveCommand(button, std::move(files));
+      break;
+  }
 }
 
 }  // namespace tarvik
