@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -54,6 +55,10 @@ void WhenModal(QObject& watcher, const QString& name, std::function<void(QWidget
       return;
     }
     act(modal);
+    // A check that failed inside left the window open: close it, so that the
+    // test ends and reports.
+    if (QTest::currentTestFailed() && QApplication::activeModalWidget() == modal)
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
   };
   QTimer::singleShot(0, context, [poll] { (*poll)(); });
 }
@@ -131,13 +136,22 @@ QList<QStringList> Cells(QWidget* dialog) {
   return rows;
 }
 
-// The title strip's items and their widths.
+// The title strip's items, each with the number of list columns it spans
+// (0 when its edges are not on the columns' edges).
 QList<std::pair<QString, int>> Strip(QWidget* dialog) {
   auto* strip = dialog->findChild<CLockableHeader*>("titleStrip");
+  auto* list = dialog->findChild<CProcessingResultList*>();
   QList<std::pair<QString, int>> items;
-  if (!strip) return items;
-  for (int i = 0; i < strip->count(); ++i)
-    items << std::pair(strip->model()->headerData(i, Qt::Horizontal).toString(), strip->sectionSize(i));
+  if (!strip || !list) return items;
+  int column = 0;
+  for (int i = 0; i < strip->count(); ++i) {
+    int width = 0;
+    int spanned = 0;
+    while (width < strip->sectionSize(i) && column < list->View()->model()->columnCount())
+      width += list->View()->columnWidth(column++), ++spanned;
+    items << std::pair(strip->model()->headerData(i, Qt::Horizontal).toString(),
+                       width == strip->sectionSize(i) ? spanned : 0);
+  }
   return items;
 }
 
@@ -245,6 +259,14 @@ class ProcessingCommandsTest : public QObject {
       cells = Cells(d);
       strip = Strip(d);
       Picture(d, "three-extremes-ru");
+      // Scrolled sideways, the strip stays over its columns.
+      d->resize(500, d->height());
+      auto* list = d->findChild<CProcessingResultList*>();
+      QScrollBar* bar = list->View()->horizontalScrollBar();
+      QTRY_VERIFY(bar->maximum() > 0);
+      bar->setValue(bar->maximum());
+      QCOMPARE(list->Strip()->offset(), bar->value());
+      QCOMPARE(list->Strip()->sectionViewportPosition(1), list->View()->columnViewportPosition(2));
       Click(d, "okButton");
     });
     p.Run({"2012_05_17.csv", "2012_05_18.csv"}, EFileManagerButton::kThreeExtremes);
@@ -253,7 +275,7 @@ class ProcessingCommandsTest : public QObject {
     QCOMPARE(shown.names.last(), QStringLiteral("threeExtremesResultDlg"));
     QCOMPARE(caption, QStringLiteral("Результаты 3 экстремумов"));
     using Item = std::pair<QString, int>;
-    QCOMPARE(strip, (QList<Item>{{"Канал 3", 400}, {"Канал 17", 400}}));
+    QCOMPARE(strip, (QList<Item>{{"Канал 3", 2}, {"Канал 17", 2}}));
     const QString undefined = "Не определено";
     const QList<QStringList> expected = {
         {"Максимальное значение", "Минимальное значение", "Максимальное значение", "Минимальное значение"},
@@ -303,7 +325,7 @@ class ProcessingCommandsTest : public QObject {
     QCOMPARE(shown.names.first(), QStringLiteral("selectChanelsDlg"));
     QCOMPARE(shown.names.last(), QStringLiteral("selectByRangeResultDlg"));
     using Item = std::pair<QString, int>;
-    QCOMPARE(strip, (QList<Item>{{"Дата:", 120}, {"Канал 5", 200}}));
+    QCOMPARE(strip, (QList<Item>{{"Дата:", 1}, {"Канал 5", 2}}));
     const QList<QStringList> expected = {
         {"", "Значение", "Результат"},
         {"01.03.2026 13:45:00", "16.000000", "Авария"},

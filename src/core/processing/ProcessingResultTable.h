@@ -37,4 +37,12 @@ class IProcessingResultTable {
 // The title strip's height in pixels.
 inline constexpr int kResultStripHeight = 25;
 
+// The widths of the lists are pixels for a font whose digits are 6 pixels
+// wide, as in the logger's tools; a font with wider digits widens them in
+// proportion (never narrows them), so that a value with its time still fits.
+double ResultWidthScale(int digitWidth);
+// The widths of consecutive sections scaled by their edges, so that the
+// strip's items stay over the columns they name whatever the rounding.
+std::vector<int> ScaleSectionWidths(const std::vector<int>& widths, double scale);
+
 }  // namespace tarvik

@@ -31,7 +31,7 @@ C3ExtrenumResultDlg::C3ExtrenumResultDlg(std::vector<int> channels, std::vector<
   layout->addLayout(buttons);
 
   Relabel();
-  resize(860, 200);
+  resize(860, 185);
 }
 
 void C3ExtrenumResultDlg::Relabel() {

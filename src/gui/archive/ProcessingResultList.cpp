@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/processing/ProcessingResultTable.h"
 #include "gui/controls/LockableHeader.h"
@@ -29,6 +30,7 @@ class CResultModel : public QAbstractTableModel {
     if (!index.isValid()) return {};
     switch (role) {
       case Qt::DisplayRole:
+      case Qt::ToolTipRole:  // a value too long for its column is read here
         return QString::fromStdString(
             m_table.CellText(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
       case Qt::TextAlignmentRole:
@@ -64,10 +66,15 @@ CProcessingResultList::CProcessingResultList(std::unique_ptr<IProcessingResultTa
   m_strip->setSortIndicatorShown(false);
   m_strip->setFixedHeight(kResultStripHeight);
   m_strip->setMinimumSectionSize(0);
+  // The widths follow the width of the font's digits.
+  const double scale = ResultWidthScale(fontMetrics().horizontalAdvance(QLatin1Char('0')));
+  std::vector<int> stripWidths;
+  for (const SResultStripItem& item : m_table->Strip()) stripWidths.push_back(item.width);
+  stripWidths = ScaleSectionWidths(stripWidths, scale);
   for (std::size_t i = 0; i < m_table->Strip().size(); ++i) {
     const SResultStripItem& item = m_table->Strip()[i];
     stripModel->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(QString::fromStdString(item.text)));
-    m_strip->resizeSection(static_cast<int>(i), item.width);
+    m_strip->resizeSection(static_cast<int>(i), stripWidths[i]);
   }
 
   m_view = new QTableView(this);
@@ -85,8 +92,8 @@ CProcessingResultList::CProcessingResultList(std::unique_ptr<IProcessingResultTa
   m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_view->horizontalHeader()->setMinimumSectionSize(0);
-  for (std::size_t c = 0; c < m_table->ColumnWidths().size(); ++c)
-    m_view->setColumnWidth(static_cast<int>(c), m_table->ColumnWidths()[c]);
+  const std::vector<int> columnWidths = ScaleSectionWidths(m_table->ColumnWidths(), scale);
+  for (std::size_t c = 0; c < columnWidths.size(); ++c) m_view->setColumnWidth(static_cast<int>(c), columnWidths[c]);
   // One row height for all rows, so a long list needs no measuring.
   m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);

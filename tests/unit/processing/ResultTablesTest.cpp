@@ -173,5 +173,17 @@ TEST(SelectByRangeTable, StatusAndValueTexts) {
   EXPECT_EQ(RangeLineTimeText({2012, 5, 0, 7, 1, 2, 3, 0}), "07.05.2012 01:02:03");
 }
 
+TEST(ResultWidths, WiderDigitsWidenTheColumnsAndTheStripStaysOverThem) {
+  EXPECT_EQ(ResultWidthScale(6), 1.0);
+  EXPECT_EQ(ResultWidthScale(4), 1.0);  // never narrower
+  EXPECT_DOUBLE_EQ(ResultWidthScale(7), 7.0 / 6.0);
+  EXPECT_EQ(ScaleSectionWidths({120, 100, 100}, 1.0), (std::vector<int>{120, 100, 100}));
+  const double scale = 7.0 / 6.0;
+  const std::vector<int> columns = ScaleSectionWidths({200, 200, 200, 200, 200, 200}, scale);
+  const std::vector<int> strip = ScaleSectionWidths({400, 400, 400}, scale);
+  EXPECT_EQ(columns, (std::vector<int>{233, 234, 233, 233, 234, 233}));
+  for (std::size_t i = 0; i < strip.size(); ++i) EXPECT_EQ(strip[i], columns[2 * i] + columns[2 * i + 1]);
+}
+
 }  // namespace
 }  // namespace tarvik
