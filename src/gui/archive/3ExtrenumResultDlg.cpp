@@ -6,6 +6,7 @@
 
 #include "core/processing/ProcessingTexts.h"
 #include "core/processing/ThreeExtremesTable.h"
+#include "gui/archive/ProcessingDialogSize.h"
 #include "gui/archive/ProcessingResultList.h"
 
 namespace tarvik {
@@ -31,7 +32,7 @@ C3ExtrenumResultDlg::C3ExtrenumResultDlg(std::vector<int> channels, std::vector<
   layout->addLayout(buttons);
 
   Relabel();
-  resize(860, 185);
+  resize(ProcessingDialogSize(*this, k3ExtrenumResultDlgWidth, k3ExtrenumResultDlgHeight));
 }
 
 void C3ExtrenumResultDlg::Relabel() {

@@ -11,6 +11,7 @@
 #include <QValidator>
 
 #include "core/processing/ProcessingTexts.h"
+#include "gui/archive/ProcessingDialogSize.h"
 #include "gui/controls/BalloonTip.h"
 
 namespace tarvik {
@@ -66,6 +67,8 @@ CRangeSelectDlg::CRangeSelectDlg(const CLocalization& localization, QWidget* par
     m_fields[i]->setObjectName(place.edit);
     m_fields[i]->setValidator(new CTypingLimit(m_fields[i]));
     m_fields[i]->installEventFilter(this);
+    // Room for a full field and the digits its number may grow to.
+    m_fields[i]->setMinimumWidth(m_fields[i]->fontMetrics().horizontalAdvance(QStringLiteral("-00000000000.0")));
     m_labels[i]->setBuddy(m_fields[i]);
     (warning ? warningLayout : failureLayout)->addRow(m_labels[i], m_fields[i]);
   }
@@ -88,6 +91,7 @@ CRangeSelectDlg::CRangeSelectDlg(const CLocalization& localization, QWidget* par
   layout->addLayout(buttons);
 
   Relabel();
+  resize(ProcessingDialogSize(*this, kRangeSelectDlgWidth, kRangeSelectDlgHeight));
 }
 
 void CRangeSelectDlg::Relabel() {

@@ -7,6 +7,7 @@
 
 #include "core/processing/ProcessingTexts.h"
 #include "core/processing/SelectByRangeTable.h"
+#include "gui/archive/ProcessingDialogSize.h"
 #include "gui/archive/ProcessingResultList.h"
 
 namespace tarvik {
@@ -32,7 +33,7 @@ CSelectByRangeResultDlg::CSelectByRangeResultDlg(std::vector<int> channels, std:
   layout->addLayout(buttons);
 
   Relabel();
-  resize(745, 330);
+  resize(ProcessingDialogSize(*this, kSelectByRangeResultDlgWidth, kSelectByRangeResultDlgHeight));
 }
 
 const CSelectByRangeTable& CSelectByRangeResultDlg::Table() const {

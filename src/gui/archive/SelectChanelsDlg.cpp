@@ -9,6 +9,7 @@
 
 #include "core/processing/ProcessingCommandSteps.h"
 #include "core/processing/ProcessingTexts.h"
+#include "gui/archive/ProcessingDialogSize.h"
 
 namespace tarvik {
 
@@ -74,7 +75,7 @@ CSelectChanelsDlg::CSelectChanelsDlg(const CLocalization& localization, QWidget*
   layout->addLayout(buttons);
 
   Relabel();
-  resize(sizeHint().width(), 340);
+  resize(ProcessingDialogSize(*this, kSelectChanelsDlgWidth, kSelectChanelsDlgHeight));
 }
 
 void CSelectChanelsDlg::Relabel() {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/base/Localization.h"
+#include "core/processing/DialogUnits.h"
 #include "core/processing/ProcessingCommandSteps.h"
 #include "core/processing/ProcessingTexts.h"
 #include "core/processing/RangeInput.h"
@@ -152,6 +153,16 @@ TEST(RangeInput, OkChecksTheWarningRangeFirst) {
   EXPECT_EQ(ok.bounds.warningLower, 10.0f);
   EXPECT_EQ(ok.bounds.failureUpper, -1.5f);
   EXPECT_EQ(ok.bounds.failureLower, -20.0f);
+}
+
+TEST(DialogUnits, FollowTheFont) {
+  // The system's dialog font: 6 by 13 pixels.
+  EXPECT_EQ(DialogUnitsToPixels(k3ExtrenumResultDlgWidth, k3ExtrenumResultDlgHeight, 6 * 52, 13),
+            (SDialogPixels{858, 182}));
+  EXPECT_EQ(DialogUnitsToPixels(4, 8, 6 * 52, 13), (SDialogPixels{6, 13}));
+  // A larger font: larger dialogs.
+  EXPECT_EQ(DialogUnitsToPixels(kRangeSelectDlgWidth, kRangeSelectDlgHeight, 7 * 52 + 10, 16),
+            (SDialogPixels{553, 186}));
 }
 
 }  // namespace
