@@ -502,6 +502,28 @@ class ProcessingCommandsTest : public QObject {
     }
   }
 
+  void SelectAllAndSelectNoneTickEveryRow() {
+    const CLocalization builtIn;
+    CSelectChanelsDlg dialog(builtIn);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QTableWidget*>("channelList");
+    const auto ticked = [list] {
+      int count = 0;
+      for (int row = 0; row < list->rowCount(); ++row) count += list->item(row, 0)->checkState() == Qt::Checked;
+      return count;
+    };
+    Click(&dialog, "selectAllButton");
+    QCOMPARE(ticked(), 64);
+    Click(&dialog, "selectNoneButton");
+    QCOMPARE(ticked(), 0);
+    Tick(&dialog, {63, 0, 31});
+    Tick(&dialog, {31});  // ticked again: cleared
+    Click(&dialog, "okButton");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Channels(), (std::vector<int>{0, 63}));
+  }
+
   void DialogsInEnglish() {
     SPage p;
     QVERIFY(p.Start());
