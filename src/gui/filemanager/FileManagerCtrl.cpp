@@ -411,6 +411,8 @@ void CFileManagerCtrl::RunArchiveCommand(EFileManagerButton button) {
     case EFileManagerButton::kCheckSign: RunCheckSignature(context, files); break;
     case EFileManagerButton::kRemoveSign: RunRemoveSignature(context, files); break;
     case EFileManagerButton::kMerge: RunMergeFiles(context, files); break;
+    case EFileManagerButton::kThreeExtremes: RunThreeExtremes(context, files); break;
+    case EFileManagerButton::kSelectByRange: RunSelectByRange(context, files); break;
     default:
       if (m_archiveCommand) m_archiveCommand(button, std::move(files));
       break;
