@@ -206,12 +206,6 @@ class FileManagerTest : public QObject {
   void ArchiveButtonsFollowTheLocalSelection() {
     SPage p;
     QVERIFY(p.Start());
-    std::vector<std::pair<EFileManagerButton, std::vector<std::string>>> calls;
-    p.page->SetArchiveCommand([&](EFileManagerButton button, std::vector<CFileFolderInfo> files) {
-      std::vector<std::string> paths;
-      for (const auto& f : files) paths.push_back(f.path);
-      calls.emplace_back(button, paths);
-    });
     const EFileManagerButton four[] = {EFileManagerButton::kCheckSign, EFileManagerButton::kRemoveSign,
                                        EFileManagerButton::kThreeExtremes, EFileManagerButton::kSelectByRange};
     struct SCase {
@@ -232,14 +226,6 @@ class FileManagerTest : public QObject {
       QCOMPARE(p.Enabled(EFileManagerButton::kMerge), c.merge);
       for (EFileManagerButton b : four) QCOMPARE(p.Enabled(b), c.others);
     }
-    // The commands the page does not run itself reach its callback with the
-    // selected archive files in list order.
-    p.LocalList()->SelectNames({"b.csv", "A.CSV"});
-    p.page->Button(EFileManagerButton::kThreeExtremes)->trigger();
-    QCOMPARE(calls.size(), std::size_t{1});
-    QVERIFY(calls[0].first == EFileManagerButton::kThreeExtremes);
-    QCOMPARE(calls[0].second, (std::vector<std::string>{p.Local() + "A.CSV", p.Local() + "b.csv"}));
-
     // The card panel: Copy on, Create and the archive commands off; the
     // window's key for Create does nothing then.
     p.Focus(p.CardList());

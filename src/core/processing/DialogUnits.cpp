@@ -1,11 +1,12 @@
 #include "core/processing/DialogUnits.h"
 
+#include "core/base/DialogUnits.h"
+
 namespace tarvik {
 
 SDialogPixels DialogUnitsToPixels(int width, int height, int lettersWidth, int fontHeight) {
-  const int charWidth = (lettersWidth + 26) / 52;
-  // Rounded to the nearest pixel, as the system maps a dialog rectangle.
-  return {(width * charWidth + 2) / 4, (height * fontHeight + 4) / 8};
+  const SDialogUnits pixels = DialogUnitsToPixels(SDialogUnits{width, height}, AverageCharWidth(lettersWidth), fontHeight);
+  return {pixels.x, pixels.y};
 }
 
 }  // namespace tarvik

@@ -2,10 +2,8 @@
 
 namespace tarvik {
 
-// Sizes of the processing dialogs are given in dialog units, which follow
-// the dialog's font: a horizontal unit is a quarter of the font's average
-// character width (the width of the 52 Latin letters divided by 52,
-// rounded), a vertical unit an eighth of its height.
+// Sizes of the processing dialogs are given in dialog units
+// (core/base/DialogUnits.h), which follow the dialog's font.
 struct SDialogPixels {
   int width = 0;
   int height = 0;

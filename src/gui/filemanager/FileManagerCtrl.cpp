@@ -405,7 +405,8 @@ void CFileManagerCtrl::CreateFolder() {
 }
 
 void CFileManagerCtrl::RunArchiveCommand(EFileManagerButton button) {
-  std::vector<CFileFolderInfo> files = SelectedArchiveFiles(m_local->Rows(), m_local->SelectedIndices(), m_localFolder);
+  const std::vector<CFileFolderInfo> files =
+      SelectedArchiveFiles(m_local->Rows(), m_local->SelectedIndices(), m_localFolder);
   const SArchiveCommandContext context{this, m_device.localization};
   switch (button) {
     case EFileManagerButton::kCheckSign: RunCheckSignature(context, files); break;
@@ -413,9 +414,7 @@ void CFileManagerCtrl::RunArchiveCommand(EFileManagerButton button) {
     case EFileManagerButton::kMerge: RunMergeFiles(context, files); break;
     case EFileManagerButton::kThreeExtremes: RunThreeExtremes(context, files); break;
     case EFileManagerButton::kSelectByRange: RunSelectByRange(context, files); break;
-    default:
-      if (m_archiveCommand) m_archiveCommand(button, std::move(files));
-      break;
+    default: break;
   }
 }
 

@@ -35,9 +35,6 @@ class CFileManagerCtrl : public QWidget {
   Q_OBJECT
 
  public:
-  // The archive commands (signature check and removal, merge, three
-  // extremes, range) with the archive files selected in the local panel.
-  using ArchiveCommand = std::function<void(EFileManagerButton, std::vector<CFileFolderInfo>)>;
   // Card work starts or has ended, at a level: 0 deletion, 1 listing, 2 copy
   // (the card synchronization pauses and resumes by it).
   using CardWork = std::function<void(int level)>;
@@ -56,7 +53,6 @@ class CFileManagerCtrl : public QWidget {
   // The window's keys: copy, create folder, delete, refresh, each only when
   // its button is enabled.
   void RunCommand(EMainCommand command);
-  void SetArchiveCommand(ArchiveCommand command) { m_archiveCommand = std::move(command); }
   void SetCardWorkCallbacks(CardWork starts, CardWork ends) {
     m_cardWorkStarts = std::move(starts);
     m_cardWorkEnds = std::move(ends);
@@ -67,6 +63,8 @@ class CFileManagerCtrl : public QWidget {
   void CopyFromCard();
   void Delete();
   void CreateFolder();
+  // The archive commands (signature check and removal, merge, three
+  // extremes, range) on the archive files selected in the local panel.
   void RunArchiveCommand(EFileManagerButton button);
 
   // Lists a local folder on a worker ("<folder>/.." goes up and selects the
@@ -106,7 +104,6 @@ class CFileManagerCtrl : public QWidget {
   SAppSettings& m_settings;
   SDeviceCommandContext m_device;
   CFileManagerToolbar m_toolbar;
-  ArchiveCommand m_archiveCommand;
   CardWork m_cardWorkStarts;
   CardWork m_cardWorkEnds;
 

@@ -22,6 +22,8 @@
 #include "core/devicelink/ProcessArciveChannelsOperation.h"
 #include "gui/config/CSPanelMiddleCtrl.h"
 #include "gui/controls/ListCtrlEx.h"
+#include "core/shell/SynchronizationController.h"
+#include "gui/shell/SynchronizationArea.h"
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
 #include <QStandardItemModel>
@@ -180,6 +182,11 @@ int main(int argc, char** argv) {
   logger.link = dir / "port";
   logger.address = 16;
   logger.baud = 115200;
+  // A 2 MB card for the background synchronization.
+  std::string big(2u << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131 + i / 509) & 0xFF);
+  dir.Write("card/2026/BIG.CSV", big);
+  logger.card = dir / "card";
   CSimulatedLogger sim(logger);
   if (!sim.Start()) {
     std::fprintf(stderr, "the simulated logger did not start\n");
@@ -217,6 +224,22 @@ int main(int argc, char** argv) {
           reading = false;
         }, &reading),
         reference);
+
+  // The same while a background synchronization copies the card.
+  CSynchronizationController& sync = window.Synchronization().Controller();
+  sync.StartSynchronization(EFileFilter::kAllFiles, true, false, (dir / "sync").string());
+  Print("sync in the background + Read all", Measure(seconds, [&] {
+          if (reading) return;
+          reading = true;
+          readAll->trigger();
+          reading = false;
+        }, &reading),
+        reference);
+  const CCopyFilesFoldersOperation* copying = sync.RunningOperation();
+  std::printf("  (the synchronization copied %llu bytes meanwhile)\n",
+              copying ? static_cast<unsigned long long>(copying->OverallDone()) : 0ULL);
+  sync.CancelRun();
+  while (sync.HasRun()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   // A logger that says nothing: every request waits out its time-out.
   sim.AnswerNothing(1 << 30);
