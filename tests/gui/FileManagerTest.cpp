@@ -61,16 +61,12 @@ QStringList Names(const CFilePanelCtrl* list) {
   return names;
 }
 
-QString Cell(const CFilePanelCtrl* list, int row, int column) {
-  return list->topLevelItem(row)->text(column);
-}
+QString Cell(const CFilePanelCtrl* list, int row, int column) { return list->CellText(row, column); }
 
 void DoubleClickRow(CFilePanelCtrl* list, const std::string& name) {
   const int row = list->RowOf(name);
   QVERIFY(row >= 0);
-  QTreeWidgetItem* item = list->topLevelItem(row);
-  list->scrollToItem(item);
-  const QPoint at = list->visualItemRect(item).center();
+  const QPoint at = list->RowRect(row).center();
   // As the system sends a double click: a click, then the second press.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -149,7 +145,7 @@ class FileManagerTest : public QObject {
     QCOMPARE(Cell(p.LocalList(), notes, 1), QStringLiteral("notes"));
     QCOMPARE(Cell(p.LocalList(), notes, 2), QStringLiteral("txt"));
     QCOMPARE(Cell(p.LocalList(), notes, 3), QStringLiteral("1.50 KB"));
-    QCOMPARE(p.LocalList()->headerItem()->text(1), QStringLiteral("Имя"));
+    QCOMPARE(p.LocalList()->ColumnTitle(1), QStringLiteral("Имя"));
     auto* localSpace = p.page->findChild<QLabel*>("localSpaceLabel");
     QVERIFY(localSpace->isVisible());
     QVERIFY(localSpace->text().contains(QStringLiteral("Кбайт(а) из")));
@@ -389,7 +385,7 @@ class FileManagerTest : public QObject {
     p.page->Relabel();
     QCOMPARE(p.page->Button(EFileManagerButton::kRefresh)->text(), QStringLiteral("Refresh"));
     QCOMPARE(p.page->Button(EFileManagerButton::kMerge)->toolTip(), QStringLiteral("Merge"));
-    QCOMPARE(p.LocalList()->headerItem()->text(1), QStringLiteral("Name"));
+    QCOMPARE(p.LocalList()->ColumnTitle(1), QStringLiteral("Name"));
     QVERIFY(p.page->findChild<QLabel*>("localSpaceLabel")->text().contains(QStringLiteral("KB of")));
     if (!pictures.isEmpty()) {
       QTest::qWait(50);  // the toolbar lays out its new texts

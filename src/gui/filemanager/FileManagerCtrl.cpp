@@ -195,7 +195,8 @@ void CFileManagerCtrl::ListLocal(const std::string& path) {
     m_pendingLocal = path;
     return;
   }
-  m_localRunner = std::make_unique<COperationRunner>(std::make_unique<CLocalListingOperation>(path));
+  m_localRunner =
+      std::make_unique<COperationRunner>(std::make_unique<CLocalListingOperation>(path, m_local->Sort()));
   m_localFinished = m_localRunner->Finished().Subscribe([this](int) {
     QMetaObject::invokeMethod(this, [this] { LocalListingFinished(); }, Qt::QueuedConnection);
   });
@@ -216,7 +217,7 @@ void CFileManagerCtrl::LocalListingFinished() {
   }
   SLocalListing& listing = operation.Listing();
   m_localFolder = listing.folder;
-  m_local->SetRows(std::move(listing.rows), listing.selectName);
+  m_local->SetRows(std::move(listing.rows), listing.selectName, operation.SortedBy());
   m_localPath->setText(Q(m_localFolder));
   if (operation.HasSpace())
     m_localSpaceBytes = std::make_pair(operation.Space().freeBytes, operation.Space().totalBytes);

@@ -1,7 +1,10 @@
 #include "gui/filemanager/FilePanelCtrl.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
@@ -19,9 +22,82 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 bool Opens(const CFileFolderInfo& row) { return row.kind != CFileFolderInfo::kFile; }
 
+constexpr int kColumnCount = static_cast<int>(EFilePanelColumn::kDate) + 1;
+
 }  // namespace
 
-CFilePanelCtrl::CFilePanelCtrl(QWidget* parent) : QTreeWidget(parent) {
+// The panel's rows as the view sees them: a flat list over the panel's
+// entries, each text made when the view asks for it.
+class CFilePanelModel : public QAbstractTableModel {
+ public:
+  CFilePanelModel(const std::vector<CFileFolderInfo>& rows, QObject* parent)
+      : QAbstractTableModel(parent), m_rows(rows) {}
+
+  void SetIcons(QIcon file, QIcon folder) {
+    m_fileIcon = std::move(file);
+    m_folderIcon = std::move(folder);
+  }
+  void SetTitles(QStringList titles) {
+    m_titles = std::move(titles);
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+  }
+  const QStringList& Titles() const { return m_titles; }
+  // The entries were replaced.
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumnCount; }
+
+  QString Text(int row, int column) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const SFileRowTexts texts = FileRowTexts(m_rows[static_cast<std::size_t>(row)]);
+    switch (static_cast<EFilePanelColumn>(column)) {
+      case EFilePanelColumn::kName: return Q(texts.name);
+      case EFilePanelColumn::kExtension: return Q(texts.extension);
+      case EFilePanelColumn::kSize: return Q(texts.size);
+      case EFilePanelColumn::kDate: return Q(texts.date);
+      default: return {};
+    }
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const auto column = static_cast<EFilePanelColumn>(index.column());
+    switch (role) {
+      case Qt::DisplayRole: return Text(index.row(), index.column());
+      case Qt::DecorationRole:
+        if (column != EFilePanelColumn::kImage) return {};
+        return m_rows[static_cast<std::size_t>(index.row())].kind == CFileFolderInfo::kFile ? m_fileIcon
+                                                                                            : m_folderIcon;
+      case Qt::TextAlignmentRole:
+        if (column == EFilePanelColumn::kSize) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+      default: return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_titles.size())
+      return {};
+    return m_titles[section];
+  }
+
+ private:
+  const std::vector<CFileFolderInfo>& m_rows;
+  QStringList m_titles;
+  QIcon m_fileIcon;
+  QIcon m_folderIcon;
+};
+
+CFilePanelCtrl::CFilePanelCtrl(QWidget* parent) : QTreeView(parent) {
+  m_model = new CFilePanelModel(m_rows, this);
+  m_model->SetIcons(style()->standardIcon(QStyle::SP_FileIcon), style()->standardIcon(QStyle::SP_DirIcon));
+  setModel(m_model);
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setItemsExpandable(false);
@@ -29,7 +105,7 @@ CFilePanelCtrl::CFilePanelCtrl(QWidget* parent) : QTreeWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSortingEnabled(false);
-  setColumnCount(static_cast<int>(FilePanelColumns().size()));
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   const double dpi = logicalDpiX();
   for (const SFilePanelColumn& column : FilePanelColumns())
     setColumnWidth(static_cast<int>(column.column), ScaleForDpi(column.width, dpi));
@@ -38,15 +114,15 @@ CFilePanelCtrl::CFilePanelCtrl(QWidget* parent) : QTreeWidget(parent) {
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
   connect(header(), &QHeaderView::sectionClicked, this, &CFilePanelCtrl::HeaderClicked);
-  connect(this, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* item, int) { Open(indexOfTopLevelItem(item)); });
+  connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { Open(index.row()); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CFilePanelCtrl::itemSelectionChanged);
 }
 
 void CFilePanelCtrl::Relabel(const CLocalization& localization) {
   QStringList titles;
   for (const SFilePanelColumn& column : FilePanelColumns())
     titles << (column.column == EFilePanelColumn::kImage ? QString() : Q(localization.GetString(column.title)));
-  setHeaderLabels(titles);
+  m_model->SetTitles(titles);
   // A column is at least as wide as its title.
   const double dpi = logicalDpiX();
   const QFontMetrics metrics(header()->font());
@@ -57,9 +133,22 @@ void CFilePanelCtrl::Relabel(const CLocalization& localization) {
   }
 }
 
-void CFilePanelCtrl::SetRows(std::vector<CFileFolderInfo> rows, const std::string& selectName) {
+QString CFilePanelCtrl::CellText(int row, int column) const { return m_model->Text(row, column); }
+
+QString CFilePanelCtrl::ColumnTitle(int column) const {
+  return column >= 0 && column < m_model->Titles().size() ? m_model->Titles()[column] : QString();
+}
+
+QRect CFilePanelCtrl::RowRect(int row) {
+  const QModelIndex index = m_model->index(row, static_cast<int>(EFilePanelColumn::kName));
+  scrollTo(index);
+  return visualRect(index);
+}
+
+void CFilePanelCtrl::SetRows(std::vector<CFileFolderInfo> rows, const std::string& selectName,
+                             std::optional<CFilePanelSort> sortedBy) {
   m_rows = std::move(rows);
-  m_sort.Sort(m_rows);
+  if (!sortedBy || sortedBy->State() != m_sort.State()) m_sort.Sort(m_rows);
   std::vector<std::string> select;
   if (!selectName.empty()) select.push_back(selectName);
   Fill(select, true);
@@ -67,52 +156,43 @@ void CFilePanelCtrl::SetRows(std::vector<CFileFolderInfo> rows, const std::strin
 
 void CFilePanelCtrl::Clear() {
   m_rows.clear();
-  clear();
+  m_model->Reset();
+  emit itemSelectionChanged();
 }
 
 void CFilePanelCtrl::Fill(const std::vector<std::string>& selectNames, bool focusFirst) {
-  setUpdatesEnabled(false);
-  blockSignals(true);
-  clear();
-  const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
-  const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(m_rows.size()));
-  for (const CFileFolderInfo& row : m_rows) {
-    const SFileRowTexts texts = FileRowTexts(row);
-    auto* item = new QTreeWidgetItem;
-    item->setIcon(static_cast<int>(EFilePanelColumn::kImage), row.kind == CFileFolderInfo::kFile ? fileIcon : folderIcon);
-    item->setText(static_cast<int>(EFilePanelColumn::kName), Q(texts.name));
-    item->setText(static_cast<int>(EFilePanelColumn::kExtension), Q(texts.extension));
-    item->setText(static_cast<int>(EFilePanelColumn::kSize), Q(texts.size));
-    item->setText(static_cast<int>(EFilePanelColumn::kDate), Q(texts.date));
-    item->setTextAlignment(static_cast<int>(EFilePanelColumn::kSize), Qt::AlignRight | Qt::AlignVCenter);
-    items << item;
+  {
+    const QSignalBlocker block(selectionModel());
+    m_model->Reset();
+    Select(selectNames, focusFirst);
   }
-  addTopLevelItems(items);
-  QTreeWidgetItem* current = nullptr;
-  for (const std::string& name : selectNames) {
+  emit itemSelectionChanged();
+}
+
+void CFilePanelCtrl::Select(const std::vector<std::string>& names, bool focusFirst) {
+  QItemSelection selection;
+  int current = -1;
+  for (const std::string& name : names) {
     const int row = RowOf(name);
     if (row < 0) continue;
-    topLevelItem(row)->setSelected(true);
-    if (!current) current = topLevelItem(row);
+    selection.select(m_model->index(row, 0), m_model->index(row, kColumnCount - 1));
+    if (current < 0) current = row;
   }
-  if (!current && focusFirst && topLevelItemCount() > 0) {
-    current = topLevelItem(0);
-    current->setSelected(true);
+  if (current < 0 && focusFirst && !m_rows.empty()) {
+    current = 0;
+    selection.select(m_model->index(0, 0), m_model->index(0, kColumnCount - 1));
   }
-  if (current) {
-    setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    scrollToItem(current);
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (current >= 0) {
+    const QModelIndex index = m_model->index(current, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
   }
-  blockSignals(false);
-  setUpdatesEnabled(true);
-  emit itemSelectionChanged();
 }
 
 std::vector<std::size_t> CFilePanelCtrl::SelectedIndices() const {
   std::vector<std::size_t> rows;
-  for (QTreeWidgetItem* item : selectedItems()) rows.push_back(static_cast<std::size_t>(indexOfTopLevelItem(item)));
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(static_cast<std::size_t>(index.row()));
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -129,17 +209,7 @@ int CFilePanelCtrl::RowOf(const std::string& name) const {
   return -1;
 }
 
-void CFilePanelCtrl::SelectNames(const std::vector<std::string>& names) {
-  clearSelection();
-  QTreeWidgetItem* current = nullptr;
-  for (const std::string& name : names) {
-    const int row = RowOf(name);
-    if (row < 0) continue;
-    topLevelItem(row)->setSelected(true);
-    if (!current) current = topLevelItem(row);
-  }
-  if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-}
+void CFilePanelCtrl::SelectNames(const std::vector<std::string>& names) { Select(names, false); }
 
 void CFilePanelCtrl::HeaderClicked(int column) {
   if (!m_sort.ClickColumn(static_cast<EFilePanelColumn>(column))) return;
@@ -162,11 +232,11 @@ void CFilePanelCtrl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QTreeWidget::keyPressEvent(event);
+  QTreeView::keyPressEvent(event);
 }
 
 void CFilePanelCtrl::focusInEvent(QFocusEvent* event) {
-  QTreeWidget::focusInEvent(event);
+  QTreeView::focusInEvent(event);
   emit focusReceived();
 }
 

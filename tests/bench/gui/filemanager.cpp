@@ -161,14 +161,17 @@ int main(int argc, char** argv) {
   const std::string small = (dir / "local" / "small").string();
 
   // --- Filling the lists once the entries are there ---
-  const SLocalListing listing = ListLocalFolder(big);
+  // The local listing comes sorted from its worker, as the page lists.
+  SLocalListing listing = ListLocalFolder(big);
+  page.LocalList()->Sort().Sort(listing.rows);
   const double localFill = MedianMs(9, [&] {
-    page.LocalList()->SetRows(listing.rows);
+    page.LocalList()->SetRows(listing.rows, {}, page.LocalList()->Sort());
     page.LocalList()->viewport()->repaint();
   });
   std::printf("filling a list once its entries are there (median of 9, painted)\n");
   PrintFill("local folder, 10 000 files", localFill, PlainFillMs(listing.rows, page.LocalList()->size()));
-  // What of it the core's part takes: the sort by name and the rows' texts.
+  // The core's part: the sort by name (on the listing's worker for a local
+  // folder, on the window's thread for the card) and the rows' texts.
   const double copying = MedianMs(9, [&] { std::vector<CFileFolderInfo> rows = listing.rows; });
   const double sorting = MedianMs(9, [&] {
     std::vector<CFileFolderInfo> rows = listing.rows;

@@ -240,5 +240,22 @@ TEST(LocalListingOperation, ListsOnAWorkerWithTheSpaceOfTheFileSystem) {
   EXPECT_LE(operation.Space().freeBytes, operation.Space().totalBytes);
 }
 
+TEST(LocalListingOperation, RowsComeInThePanelsOrder) {
+  TempDir dir;
+  dir.Write("data/b.txt", "bb");
+  dir.Write("data/a.txt", "aaaa");
+  dir.Write("data/c.txt", "c");
+  dir.Write("data/sub/x", "x");
+  // By size, descending: ".." and the folders first, then the biggest file.
+  const CFilePanelSort bySize(CFilePanelSort::kBySize | CFilePanelSort::kDescending);
+  COperationRunner runner(std::make_unique<CLocalListingOperation>((dir / "data").string(), bySize));
+  ASSERT_EQ(runner.RunAndWait(), 1);
+  auto& operation = static_cast<CLocalListingOperation&>(runner.Operation());
+  EXPECT_EQ(operation.SortedBy().State(), bySize.State());
+  std::vector<std::string> names;
+  for (const auto& row : operation.Listing().rows) names.push_back(row.findData.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"..", "sub", "a.txt", "b.txt", "c.txt"}));
+}
+
 }  // namespace
 }  // namespace tarvik
