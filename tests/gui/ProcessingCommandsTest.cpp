@@ -443,10 +443,11 @@ class ProcessingCommandsTest : public QObject {
 
   void CancelAtEachStepEndsQuietly() {
     SPage p;
-    // Enough lines that the busy dialog is still reading when it shows.
+    // Enough lines (160 000) that the busy dialog is still reading when it
+    // shows, on a slow machine as well.
     testing::SArchiveGeneratorOptions options;
     options.sign = false;
-    options.linesPerFile = 2000;
+    options.linesPerFile = 20000;
     testing::CArchiveGenerator(options).WriteDays(p.dir / "local", 8, 2026, 4);
     QVERIFY(p.Start());
     const std::vector<std::string> days = {"2026_04_01.csv", "2026_04_02.csv", "2026_04_03.csv", "2026_04_04.csv",

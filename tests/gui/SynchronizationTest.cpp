@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "SimulatedLogger.h"
 #include "TempDir.h"
@@ -56,8 +57,9 @@ struct SWindow {
   std::unique_ptr<CTarvikConfiguratorDlg> window;
 
   // `pacing`: the logger answers at the line's real speed, so that a run
-  // lasts long enough to be watched.
-  explicit SWindow(bool pacing = false) {
+  // lasts long enough to be watched. `modem`: the logger is reached through
+  // its modem, whose call takes two seconds to come up.
+  explicit SWindow(bool pacing = false, bool modem = false) {
     dir.Write("card/2026/03/D0301.CSV", Pattern(40000, 1));
     dir.Write("card/DAY.CSV", Pattern(30000, 2));
     dir.Write("card/NOTES.TXT", "notes");
@@ -66,6 +68,8 @@ struct SWindow {
     s.baud = 115200;
     s.pacing = pacing;
     s.card = dir / "card";
+    s.modem = modem;
+    s.dialDelay = std::chrono::milliseconds(2000);
     sim = std::make_unique<CSimulatedLogger>(s);
     app = std::make_unique<CTarvikConfiguratorApp>(dir / "none");
     SAppSettings& settings = app->Settings();
@@ -74,6 +78,13 @@ struct SWindow {
     settings.port_speed = 9;  // 115200
     settings.device_address = 16;
     settings.link_started = true;
+    if (modem) {
+      settings.connection_type = 0;
+      settings.phone_number = "5551234";
+      settings.modem_baud_rate = 9;
+      settings.modem_delay = 0;
+      settings.modem_repeat_count = 1;
+    }
   }
 
   bool Open() {
@@ -87,6 +98,8 @@ struct SWindow {
   SAppSettings& Settings() { return app->Settings(); }
   CSynchronizationArea& Area() { return window->Synchronization(); }
   CSynchronizationController& Controller() { return Area().Controller(); }
+  // The scheduler's seconds come from the test from now on.
+  void TakeOverScheduler() { Area().findChild<QTimer*>("synchronizationScheduler")->stop(); }
 
   // Every card file in the folder, byte for byte.
   bool Synchronized(const std::filesystem::path& folder) const {
@@ -183,9 +196,11 @@ class SynchronizationTest : public QObject {
     QVERIFY(w.Controller().IsStartupRunDone());
     QVERIFY(!w.Controller().HasRun());
     // The box does not come back every second.
+    w.TakeOverScheduler();
     QTest::mouseClick(box->findChild<QPushButton*>("messageOkButton"), Qt::LeftButton);
     QTRY_VERIFY(w.Area().FailureBox() == nullptr);
-    QTest::qWait(1500);
+    w.Controller().OnSchedulerTick();
+    w.Controller().OnSchedulerTick();
     QVERIFY(w.Area().FailureBox() == nullptr);
   }
 
@@ -196,10 +211,13 @@ class SynchronizationTest : public QObject {
     w.Settings().folder = (w.dir / "sync").string();
     w.Settings().link_started = false;
     QVERIFY(w.Open());
-    QTest::qWait(1500);
+    w.TakeOverScheduler();
+    w.Controller().OnSchedulerTick();
+    w.Controller().OnSchedulerTick();
     QVERIFY(!w.Controller().HasRun());
     QVERIFY(!w.Controller().IsStartupRunDone());
     // Started: the run follows within a second or so.
+    w.Area().findChild<QTimer*>("synchronizationScheduler")->start();
     w.window->findChild<QAction*>("buttonStartStop")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.Controller().IsStartupRunDone(), kWait);
     QVERIFY(w.Synchronized(w.dir / "sync"));
@@ -280,6 +298,8 @@ class SynchronizationTest : public QObject {
     w.Settings().folder = (w.dir / "sync").string();
     w.dir.Write("local/keep.txt", "keep");
     QVERIFY(w.Open());
+    std::vector<int> results;
+    const CSubscription ended = w.Controller().RunEnded().Subscribe([&](int r) { results.push_back(r); });
     auto* fileManager = w.window->findChild<CFileManagerCtrl*>("pageFileManager");
     QVERIFY(fileManager);
     fileManager->ListLocal((w.dir / "local").string());
@@ -292,12 +312,55 @@ class SynchronizationTest : public QObject {
     QVERIFY(!w.Controller().IsInterrupted());
     fileManager->CardList()->SelectNames({"NOTES.TXT"});
     QCOMPARE(fileManager->CardList()->SelectedRows().size(), std::size_t{1});
+    // The run is cancelled as the copy starts, before its dialog shows.
+    bool interruptedDuringCopy = false;
+    QTimer::singleShot(0, [&] { interruptedDuringCopy = w.Controller().IsInterrupted(); });
     fileManager->CopyFromCard();  // returns when the copy's dialog has closed
+    QVERIFY(interruptedDuringCopy);
     QCOMPARE(ReadAll(w.dir / "local/NOTES.TXT"), std::string("notes"));
     // The run was cancelled for the copy and starts again afterwards,
     // completing what it had begun.
     QTRY_VERIFY_WITH_TIMEOUT(w.Controller().HasRun() && !w.Controller().IsInterrupted(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!w.Controller().HasRun(), kWait);
+    QCOMPARE(results, (std::vector<int>{0, 1}));  // cancelled, then completed
+    QVERIFY(w.Synchronized(w.dir / "sync"));
+  }
+
+  void AStartUpRunWaitsForTheModemsCall() {
+    // Started from the settings, and started by the operator: either way
+    // the run waits until the call is up, and copies the card.
+    for (const bool startedAtOpen : {true, false}) {
+      SWindow w(false, true);
+      w.Settings().on_start = true;
+      w.Settings().background = true;
+      w.Settings().folder = (w.dir / "sync").string();
+      w.Settings().link_started = startedAtOpen;
+      QVERIFY(w.Open());
+      std::vector<int> results;
+      const CSubscription ended = w.Controller().RunEnded().Subscribe([&](int r) { results.push_back(r); });
+      if (!startedAtOpen) w.window->findChild<QAction*>("buttonStartStop")->trigger();
+      QTRY_VERIFY_WITH_TIMEOUT(w.Controller().IsStartupRunDone(), kWait);
+      QCOMPARE(results, std::vector<int>{1});
+      QVERIFY2(w.Synchronized(w.dir / "sync"), startedAtOpen ? "started at open" : "started by the operator");
+    }
+  }
+
+  void StopEndsARunThatStartOnlyResumes() {
+    SWindow w(true);
+    w.Settings().on_start = true;
+    w.Settings().background = true;
+    w.Settings().folder = (w.dir / "sync").string();
+    QVERIFY(w.Open());
+    std::vector<int> results;
+    const CSubscription ended = w.Controller().RunEnded().Subscribe([&](int r) { results.push_back(r); });
+    QTRY_VERIFY_WITH_TIMEOUT(w.Controller().RunPhase() == CCopyFilesFoldersOperation::EPhase::kCopying, kWait);
+    QAction* startStop = w.window->findChild<QAction*>("buttonStartStop");
+    startStop->trigger();  // Stop
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Controller().HasRun(), kWait);
+    QVERIFY(w.Controller().IsInterrupted());
+    startStop->trigger();  // Start: the run goes on where it stopped
+    QTRY_VERIFY_WITH_TIMEOUT(results.size() == 2, kWait);
+    QCOMPARE(results, (std::vector<int>{0, 1}));
     QVERIFY(w.Synchronized(w.dir / "sync"));
   }
 };

@@ -46,8 +46,9 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
     master->SetRetryCount(kModemRetryCount);
     master->SetRetryCount(settings.modem_repeat_count);
     timeouts.ReadIntervalTimeout *= 2;
-    timeouts.ReadTotalTimeoutConstant += settings.modem_delay;
-    link.DiscardPendingModemDelay();
+    const std::uint32_t modemDelay = settings.modem_delay;
+    timeouts.ReadTotalTimeoutConstant += modemDelay;
+    link.DiscardPendingModemDelay(modemDelay);
     link.SetTimeouts(timeouts);
     if (withDialing && !settings.phone_number.empty()) {
       bool connected = false;

@@ -234,9 +234,16 @@ void CModBusHelper::SetPendingRetryCount(int count) {
   m_pendingRetryCount = count;
 }
 
-void CModBusHelper::DiscardPendingModemDelay() {
+void CModBusHelper::DiscardPendingModemDelay(std::uint32_t applied) {
   std::lock_guard guard(m_deferredLock);
-  m_modemDelayPending = false;
+  if (!m_modemDelayPending) return;
+  if (m_newModemDelay == applied) {
+    m_modemDelayPending = false;
+    return;
+  }
+  // Typed after the set-up read the settings: only the step from what the
+  // set-up applied is still to come.
+  m_oldModemDelay = applied;
 }
 
 void CModBusHelper::ApplyDeferredSettings() {

@@ -127,9 +127,10 @@ class CModBusHelper {
   void SetPendingModemDelay(std::uint32_t newDelay, std::uint32_t oldDelay);
   void SetPendingRetryCount(int count);
   void ApplyDeferredSettings();
-  // The link is set up again from the settings, which already hold the new
-  // modem delay: a change still waiting is dropped, so it counts once.
-  void DiscardPendingModemDelay();
+  // The link was set up again with the stored modem delay `applied`: a
+  // change still waiting for that same delay is dropped, so it counts once
+  // (one typed meanwhile, to another value, still comes).
+  void DiscardPendingModemDelay(std::uint32_t applied);
 
   // --- Transactions ---
 

@@ -119,7 +119,7 @@ CSynchronizationArea::CSynchronizationArea(CModBusHelper& link, const SAppSettin
   services.postToMainThread = [this](std::function<void()> call) {
     QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
   };
-  services.isLinkStarted = [&settings] { return settings.link_started; };
+  services.isLinkStarted = [this, &settings] { return settings.link_started && m_linkReady; };
   services.runInForeground = [this](CCopyFilesFoldersOperation& operation, CCancelEvent& cancel) {
     QMetaObject::invokeMethod(this, [this] { ShowForeground(); }, Qt::QueuedConnection);
     return operation.Run(&cancel);
@@ -194,9 +194,7 @@ void CSynchronizationArea::Shutdown() {
   m_progressTimer->stop();
   m_controller->Shutdown();
   if (m_failureBox) m_failureBox->close();
-  if (m_foreground) {
-    m_foreground->RunEnded();
-  }
+  EndForeground();
   SetBlockVisible(false);
 }
 
@@ -231,7 +229,13 @@ void CSynchronizationArea::OnProgress(const std::string& status, std::uint32_t p
 void CSynchronizationArea::OnRunEnded() {
   m_progressTimer->stop();
   SetBlockVisible(false);
+  EndForeground();
+}
+
+void CSynchronizationArea::EndForeground() {
+  // The dialog goes later; a run resumed meanwhile gets a dialog of its own.
   if (m_foreground) m_foreground->RunEnded();
+  m_foreground = nullptr;
 }
 
 void CSynchronizationArea::ShowForeground() {

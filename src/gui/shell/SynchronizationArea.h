@@ -40,6 +40,9 @@ class CSynchronizationArea : public QWidget {
   void Relabel();
   // Starts the scheduler (once a second); the window does so in window mode.
   void StartScheduler();
+  // Whether the link is open and set up (a modem's call is up): no run
+  // starts before, even while the toolbar shows the link started.
+  void SetLinkReady(bool ready) { m_linkReady = ready; }
   // Another piece of card work starts (the run is cancelled when its level
   // says so) or has ended (a cancelled run starts again).
   void Interrupt(EInterruptLevel level);
@@ -61,6 +64,7 @@ class CSynchronizationArea : public QWidget {
   void OnProgress(const std::string& status, std::uint32_t position);
   void OnRunEnded();
   void ShowForeground();
+  void EndForeground();
   void ShowFailure(const std::string& text, const std::string& caption);
   void SetBlockVisible(bool visible);
 
@@ -74,6 +78,7 @@ class CSynchronizationArea : public QWidget {
   QTimer* m_progressTimer = nullptr;
   QPointer<CTestMessageBox> m_failureBox;
   QPointer<CForegroundDialog> m_foreground;
+  bool m_linkReady = false;
   CSubscription m_backgroundStarted;
   CSubscription m_totalKnown;
   CSubscription m_progress;

@@ -111,6 +111,8 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
       m_queue.Enqueue(m_identificationRequest);
       const bool stopAgain = RunLinkAction(ELinkAction::kOpen);
       m_connectionPanel->OnLinkStarted();
+      // The synchronization waits for the open link (a modem's call up).
+      if (!stopAgain) m_synchronization->SetLinkReady(true);
       if (stopAgain) OnStartStop();
     });
   }
@@ -421,6 +423,9 @@ void CTarvikConfiguratorDlg::OnStartStop() {
       m_reopen->Wait();
       m_reopen.reset();
     }
+    // A synchronization run stops with the link and goes on once it is back.
+    m_synchronization->SetLinkReady(false);
+    m_synchronization->Interrupt(EInterruptLevel::kExclusive);
     RunLinkAction(ELinkAction::kClose);
   } else {
     m_link.ResetCounters();
@@ -440,6 +445,10 @@ void CTarvikConfiguratorDlg::OnStartStop() {
   if (starting) {
     stopAgain = RunLinkAction(ELinkAction::kOpen);
     m_connectionPanel->OnLinkStarted();
+    if (!stopAgain) {
+      m_synchronization->SetLinkReady(true);
+      m_synchronization->Resume();
+    }
   }
   m_settings.polling_allowed = m_settings.link_started;
   m_startStopRunning = false;

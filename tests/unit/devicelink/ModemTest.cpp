@@ -379,6 +379,13 @@ TEST_F(ModemTest, AModemDelayTypedBeforeTheLinkIsSetUpCountsOnce) {
   EXPECT_EQ(Timeouts().ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 2000);
   m_link.ApplyDeferredSettings();  // as the end of the next operation does
   EXPECT_EQ(Timeouts().ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 2000);
+
+  // 3000 typed while the set-up ran with 2000 read from the settings: the
+  // step from 2000 to 3000 still comes.
+  m_link.SetPendingModemDelay(3000, 2000);
+  ConfigureLink(m_link, settings, true, false, services);
+  m_link.ApplyDeferredSettings();
+  EXPECT_EQ(Timeouts().ReadTotalTimeoutConstant, before.ReadTotalTimeoutConstant + 3000);
 }
 
 TEST_F(ModemTest, DeviceExceptionsDoNotRedial) {
