@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "SimLink.h"
+#include "ModalWatch.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
@@ -23,28 +24,12 @@
 #include "gui/filemanager/FilePanelCtrl.h"
 
 using namespace tarvik;
+using tarvik::test::WhenModal;
 using tarvik::test::CSimLink;
 
 namespace {
 
 constexpr int kWait = 15000;
-
-// Runs `act` on the modal window named `name` as soon as it is up, unless
-// `watcher` has gone before.
-void WhenModal(QObject& watcher, const QString& name, std::function<void(QWidget*)> act) {
-  auto poll = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> weak = poll;
-  QObject* context = &watcher;
-  *poll = [weak, context, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name) {
-      QTimer::singleShot(10, context, [self = weak.lock()] { (*self)(); });
-      return;
-    }
-    act(modal);
-  };
-  QTimer::singleShot(0, context, [poll] { (*poll)(); });
-}
 
 // Answers the message box named `name` with `button`, keeping its text.
 void AnswerBox(QObject& watcher, const QString& name, QMessageBox::StandardButton button, QString* text = nullptr) {

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "ArchiveGenerator.h"
+#include "ModalWatch.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
@@ -37,31 +38,11 @@
 #include "gui/filemanager/FilePanelCtrl.h"
 
 using namespace tarvik;
+using tarvik::test::WhenModal;
 
 namespace {
 
 constexpr int kWait = 15000;
-
-// Runs `act` on the modal window named `name` as soon as it is up, unless
-// `watcher` has gone before.
-void WhenModal(QObject& watcher, const QString& name, std::function<void(QWidget*)> act) {
-  auto poll = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> weak = poll;
-  QObject* context = &watcher;
-  *poll = [weak, context, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name) {
-      QTimer::singleShot(10, context, [self = weak.lock()] { (*self)(); });
-      return;
-    }
-    act(modal);
-    // A check that failed inside left the window open: close it, so that the
-    // test ends and reports.
-    if (QTest::currentTestFailed() && QApplication::activeModalWidget() == modal)
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-  };
-  QTimer::singleShot(0, context, [poll] { (*poll)(); });
-}
 
 // The names of the windows shown while it lives, in order.
 class CShownWindows : public QObject {

@@ -19,6 +19,7 @@
 
 #include "ArchiveGenerator.h"
 #include "SimLink.h"
+#include "ModalWatch.h"
 #include "TempDir.h"
 #include "core/archive/SignatureTag.h"
 #include "core/base/AppSettings.h"
@@ -29,28 +30,12 @@
 #include "gui/filemanager/FilePanelCtrl.h"
 
 using namespace tarvik;
+using tarvik::test::WhenModal;
 using tarvik::test::CSimLink;
 
 namespace {
 
 const char kKeyText[] = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
-
-// Runs `act` on the modal window named `name` as soon as it is up, unless
-// `watcher` has gone before.
-void WhenModal(QObject& watcher, const QString& name, std::function<void(QWidget*)> act) {
-  auto poll = std::make_shared<std::function<void()>>();
-  std::weak_ptr<std::function<void()>> weak = poll;
-  QObject* context = &watcher;
-  *poll = [weak, context, name, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name) {
-      QTimer::singleShot(10, context, [self = weak.lock()] { (*self)(); });
-      return;
-    }
-    act(modal);
-  };
-  QTimer::singleShot(0, context, [poll] { (*poll)(); });
-}
 
 // Types `path` into the file dialog named `name` and confirms it, as the
 // operator does; an empty path cancels the dialog.

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QDialog>
 #include <vector>
 
-class QPushButton;
+#include "gui/archive/ProcessingResultDlg.h"
 
 namespace tarvik {
 
-class CLocalization;
 struct SChannelExtremes;
-class CProcessingResultList;
 
 // The three largest and three smallest values of each chosen channel, with
 // their times: two columns per channel under its name, the first row naming
 // them, then one row per pair.
-class C3ExtrenumResultDlg : public QDialog {
+class C3ExtrenumResultDlg : public CProcessingResultDlg {
   Q_OBJECT
 
  public:
@@ -22,14 +19,6 @@ class C3ExtrenumResultDlg : public QDialog {
   // keeps copies of both.
   C3ExtrenumResultDlg(std::vector<int> channels, std::vector<SChannelExtremes> result,
                       const CLocalization& localization, QWidget* parent = nullptr);
-
-  void Relabel();
-  CProcessingResultList* List() const { return m_list; }
-
- private:
-  const CLocalization& m_localization;
-  CProcessingResultList* m_list = nullptr;
-  QPushButton* m_ok = nullptr;
 };
 
 }  // namespace tarvik

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QDialog>
 #include <vector>
 
-class QPushButton;
+#include "gui/archive/ProcessingResultDlg.h"
 
 namespace tarvik {
 
-class CLocalization;
 struct SRangeChannelResult;
-class CProcessingResultList;
 class CSelectByRangeTable;
 
 // The lines in which a chosen channel's value lies in the warning or failure
 // range: their time, and per channel that has such a value anywhere, the
 // value and the range it lies in.
-class CSelectByRangeResultDlg : public QDialog {
+class CSelectByRangeResultDlg : public CProcessingResultDlg {
   Q_OBJECT
 
  public:
@@ -27,15 +24,8 @@ class CSelectByRangeResultDlg : public QDialog {
   // message box and ends as if OK had closed it.
   int RunModal();
 
-  void Relabel();
-  CProcessingResultList* List() const { return m_list; }
-
  private:
   const CSelectByRangeTable& Table() const;
-
-  const CLocalization& m_localization;
-  CProcessingResultList* m_list = nullptr;
-  QPushButton* m_ok = nullptr;
 };
 
 }  // namespace tarvik

@@ -1,6 +1,5 @@
 #include "gui/archive/SignatureDialogs.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "core/config/SignatureKeyRules.h"
 #include "core/filemanager/SignatureCheckTexts.h"
 #include "core/shell/MainWindowLayout.h"
+#include "gui/controls/KeyFileDialog.h"
 
 namespace tarvik {
 
@@ -26,7 +26,6 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The file dialogs take the key files' filter in their own form.
-const QString kKeyFilter = QStringLiteral("Key files (*.key)");
 
 // A size in dialog units, in pixels for the widget's font.
 QSize DialogSize(const QWidget* widget, SDialogUnits units) {
@@ -106,15 +105,9 @@ void CDigitalSignatureCheckInputDlg::OnKeyEdited() {
 }
 
 void CDigitalSignatureCheckInputDlg::LoadKeyFile() {
-  QFileDialog dialog(this);
-  dialog.setObjectName("keyFileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(kKeyFilter);
-  dialog.setDefaultSuffix(Q(std::string(kKeyFileExtension.substr(1))));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const SKeyFileLoad loaded = LoadKeyFileIntoFields(dialog.selectedFiles().first().toStdString(), m_localization);
+  const QString path = AskKeyFileToOpen(this);
+  if (path.isEmpty()) return;
+  const SKeyFileLoad loaded = LoadKeyFileIntoFields(path.toStdString(), m_localization);
   if (loaded.keyText) {
     m_key->setText(Q(*loaded.keyText));
     return;

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include "gui/controls/ColorComboBox.h"
 #include "gui/controls/ColorDateTimeCtrl.h"
 #include "gui/controls/ColorEdit.h"
+#include "gui/controls/KeyFileDialog.h"
 
 namespace tarvik {
 
@@ -39,7 +39,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 constexpr std::size_t At(EGlobalField field) { return static_cast<std::size_t>(field); }
 
 // The file dialogs take the key files' filter in their own form.
-const QString kKeyFilter = QStringLiteral("Key files (*.key)");
 
 template <class TControl>
 void Paint(TControl* control, EChangedState state) {
@@ -594,16 +593,9 @@ void CArchivingParamsCtrl::GenerateKey() {
 }
 
 void CArchivingParamsCtrl::LoadKeyFile() {
-  QFileDialog dialog(this);
-  dialog.setObjectName("keyFileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(kKeyFilter);
-  dialog.setDefaultSuffix(Q(std::string(kKeyFileExtension.substr(1))));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const SKeyFileLoad loaded =
-      LoadKeyFileIntoFields(dialog.selectedFiles().first().toStdString(), m_device.localization);
+  const QString path = AskKeyFileToOpen(this);
+  if (path.isEmpty()) return;
+  const SKeyFileLoad loaded = LoadKeyFileIntoFields(path.toStdString(), m_device.localization);
   if (loaded.keyText) {
     m_key->setText(Q(*loaded.keyText));
     m_confirm->setText(Q(*loaded.keyText));
@@ -616,16 +608,9 @@ void CArchivingParamsCtrl::LoadKeyFile() {
 
 void CArchivingParamsCtrl::SaveKeyFile() {
   if (!KeysConfirmed()) return;
-  QFileDialog dialog(this);
-  dialog.setObjectName("keyFileSaveDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(kKeyFilter);
-  dialog.setDefaultSuffix(Q(std::string(kKeyFileExtension.substr(1))));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const auto error = SaveKeyFileFromField(dialog.selectedFiles().first().toStdString(), m_key->text().toStdString(),
-                                          m_device.localization);
+  const QString path = AskKeyFileToSave(this);
+  if (path.isEmpty()) return;
+  const auto error = SaveKeyFileFromField(path.toStdString(), m_key->text().toStdString(), m_device.localization);
   if (!error) return;
   QMessageBox box(QMessageBox::Warning, windowTitle(), Q(*error), QMessageBox::Ok, this);
   box.setObjectName("keyFileErrorBox");

@@ -108,12 +108,20 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
                  {}});
   if (m_settings.application_mode == 0 && m_settings.link_started) {
     QTimer::singleShot(0, this, [this] {
-      m_queue.Enqueue(m_identificationRequest);
+      // Nothing is polled while the link opens: a modem still in command
+      // mode would take the requests for commands and spoil the dial.
+      const bool polling = m_settings.polling_allowed;
+      m_settings.polling_allowed = false;
       const bool stopAgain = RunLinkAction(ELinkAction::kOpen);
+      m_settings.polling_allowed = polling;
       m_connectionPanel->OnLinkStarted();
+      if (stopAgain) {
+        OnStartStop();
+        return;
+      }
+      m_queue.Enqueue(m_identificationRequest);
       // The synchronization waits for the open link (a modem's call up).
-      if (!stopAgain) m_synchronization->SetLinkReady(true);
-      if (stopAgain) OnStartStop();
+      m_synchronization->SetLinkReady(true);
     });
   }
   m_pollTimer->start(1000);

@@ -21,6 +21,7 @@
 
 #include "SimLink.h"
 #include "TempDir.h"
+#include "Lateness.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/filemanager/FilePanelSort.h"
@@ -31,77 +32,13 @@
 #include "gui/filemanager/FilePanelCtrl.h"
 
 using namespace tarvik;
+using namespace tarvik::bench;
 using tarvik::test::CSimLink;
 
 namespace {
 
-constexpr int kTickMs = 5;
 constexpr int kLocalFiles = 10000;
 constexpr int kCardFiles = 1000;
-
-struct SLateness {
-  double median = 0;
-  double p99 = 0;
-  double max = 0;
-  int ticks = 0;
-};
-
-// Runs the window's loop for `seconds` while `during` is called every 20 ms,
-// and measures the lateness of a 5 ms timer's ticks in milliseconds.
-SLateness Measure(int seconds, const std::function<void()>& during, const bool* busy = nullptr) {
-  std::vector<double> late;
-  QElapsedTimer clock;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  qint64 last = -1;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0) late.push_back(std::max(0.0, (now - last) / 1e6 - kTickMs));
-    last = now;
-  });
-  QTimer work;
-  if (during) QObject::connect(&work, &QTimer::timeout, during);
-  clock.start();
-  tick.start(kTickMs);
-  work.start(20);
-  QTimer end;
-  QObject::connect(&end, &QTimer::timeout, [&] {
-    work.stop();
-    if (!busy || !*busy) QApplication::quit();
-  });
-  end.start(seconds * 1000);
-  QObject::connect(&end, &QTimer::timeout, [&end] { end.setInterval(20); });
-  QApplication::exec();
-  end.stop();
-  tick.stop();
-  work.stop();
-  std::sort(late.begin(), late.end());
-  SLateness r;
-  r.ticks = static_cast<int>(late.size());
-  if (late.empty()) return r;
-  r.median = late[late.size() / 2];
-  r.p99 = late[std::min(late.size() - 1, late.size() * 99 / 100)];
-  r.max = late.back();
-  return r;
-}
-
-void Print(const char* name, const SLateness& r, const SLateness& reference) {
-  const double ratio = reference.p99 > 0 ? r.p99 / reference.p99 : 0;
-  std::printf("%-48s %7d %9.3f %9.3f %9.3f %9.2f\n", name, r.ticks, r.median, r.p99, r.max, ratio);
-}
-
-// Milliseconds `work` takes on this thread, the median of `runs` runs.
-double MedianMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    times.push_back(clock.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // The same rows' texts in a plain tree widget of five columns, painted.
 double PlainFillMs(const std::vector<CFileFolderInfo>& rows, QSize size) {
@@ -212,17 +149,17 @@ int main(int argc, char** argv) {
   // --- The window's thread while folders are listed over and over ---
   std::printf("\nwindow thread: lateness of a %d ms timer, ms (ratio: p99 against the idle page)\n", kTickMs);
   std::printf("%-48s %7s %9s %9s %9s %9s\n", "scenario", "ticks", "median", "p99", "max", "ratio");
-  const SLateness reference = Measure(seconds, {});
-  Print("idle page (reference)", reference, reference);
+  const SLateness reference = MeasureLateness(seconds, 20);
+  PrintLateness("idle page (reference)", reference, reference);
   bool toBig = true;
-  Print("local 10 000 files listed over and over", Measure(seconds, [&] {
+  PrintLateness("local 10 000 files listed over and over", MeasureLateness(seconds, 20, [&] {
           if (page.IsLocalListing()) return;
           page.ListLocal(toBig ? big : small);
           toBig = !toBig;
         }),
         reference);
   bool listing_card = false;
-  Print("card 1 000 entries listed over and over", Measure(seconds, [&] {
+  PrintLateness("card 1 000 entries listed over and over", MeasureLateness(seconds, 20, [&] {
           if (listing_card) return;
           listing_card = true;
           page.ListCard("\\BIG");

@@ -16,6 +16,7 @@
 
 #include "SimulatedLogger.h"
 #include "TempDir.h"
+#include "Lateness.h"
 #include "core/base/AppSettings.h"
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "core/base/OperationRunner.h"
@@ -30,81 +31,10 @@
 #include <QTableView>
 
 using namespace tarvik;
+using namespace tarvik::bench;
 
 namespace {
 
-constexpr int kTickMs = 5;
-
-struct SLateness {
-  double median = 0;
-  double p99 = 0;
-  double max = 0;
-  int ticks = 0;
-};
-
-// Runs the window's loop for `seconds` while `during` is called every 100 ms,
-// and measures the lateness of a 5 ms timer's ticks in milliseconds.
-SLateness Measure(int seconds, const std::function<void()>& during, const bool* busy = nullptr) {
-  std::vector<double> late;
-  QElapsedTimer clock;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  qint64 last = -1;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    if (last >= 0) late.push_back(std::max(0.0, (now - last) / 1e6 - kTickMs));
-    last = now;
-  });
-  QTimer work;
-  if (during) QObject::connect(&work, &QTimer::timeout, during);
-  clock.start();
-  tick.start(kTickMs);
-  work.start(100);
-  // The loop ends once no command started by `during` is still running: its
-  // dialog's own loop must close by itself.
-  QTimer end;
-  QObject::connect(&end, &QTimer::timeout, [&] {
-    work.stop();
-    if (!busy || !*busy) {
-      QApplication::quit();
-      return;
-    }
-    // A command still runs: Cancel in its dialog, as the operator would.
-    if (QWidget* dialog = QApplication::activeModalWidget()) QMetaObject::invokeMethod(dialog, "reject");
-  });
-  end.start(seconds * 1000);
-  QObject::connect(&end, &QTimer::timeout, [&end] { end.setInterval(100); });
-  QApplication::exec();
-  end.stop();
-  tick.stop();
-  work.stop();
-  std::sort(late.begin(), late.end());
-  SLateness r;
-  r.ticks = static_cast<int>(late.size());
-  if (late.empty()) return r;
-  r.median = late[late.size() / 2];
-  r.p99 = late[std::min(late.size() - 1, late.size() * 99 / 100)];
-  r.max = late.back();
-  return r;
-}
-
-void Print(const char* name, const SLateness& r, const SLateness& reference) {
-  const double ratio = reference.p99 > 0 ? r.p99 / reference.p99 : 0;
-  std::printf("%-44s %7d %9.3f %9.3f %9.3f %9.2f\n", name, r.ticks, r.median, r.p99, r.max, ratio);
-}
-
-// Milliseconds `work` takes on this thread, the median of `runs` runs.
-double MedianMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    times.push_back(clock.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // The channel table refreshed after a read: every row's texts, images and
 // colours set and the table painted, against a plain table view of the same
@@ -208,32 +138,28 @@ int main(int argc, char** argv) {
   auto* readAll = window.findChild<QAction*>("actionReadAll");
 
   std::printf("window thread: lateness of a %d ms timer, ms (ratio: p99 against the stopped link)\n", kTickMs);
-  std::printf("%-44s %7s %9s %9s %9s %9s\n", "scenario", "ticks", "median", "p99", "max", "ratio");
-  const SLateness reference = Measure(seconds, {});
-  Print("link stopped (reference)", reference, reference);
+  std::printf("%-48s %7s %9s %9s %9s %9s\n", "scenario", "ticks", "median", "p99", "max", "ratio");
+  const SLateness reference = MeasureLateness(seconds, 100);
+  PrintLateness("link stopped (reference)", reference, reference);
 
   startStop->trigger();  // opens the link behind the busy dialog
-  Print("state and live values polled at 115200", Measure(seconds, {}), reference);
+  PrintLateness("state and live values polled at 115200", MeasureLateness(seconds, 100), reference);
 
   // Read all again and again: each one runs its dialogs on this thread.
   bool reading = false;
-  Print("Read all over and over", Measure(seconds, [&] {
-          if (reading) return;
-          reading = true;
-          readAll->trigger();
-          reading = false;
-        }, &reading),
+  const auto readAllAgain = [&] {
+    if (reading) return;
+    reading = true;
+    readAll->trigger();
+    reading = false;
+  };
+  PrintLateness("Read all over and over", MeasureLateness(seconds, 100, readAllAgain, &reading),
         reference);
 
   // The same while a background synchronization copies the card.
   CSynchronizationController& sync = window.Synchronization().Controller();
   sync.StartSynchronization(EFileFilter::kAllFiles, true, false, (dir / "sync").string());
-  Print("sync in the background + Read all", Measure(seconds, [&] {
-          if (reading) return;
-          reading = true;
-          readAll->trigger();
-          reading = false;
-        }, &reading),
+  PrintLateness("sync in the background + Read all", MeasureLateness(seconds, 100, readAllAgain, &reading),
         reference);
   const CCopyFilesFoldersOperation* copying = sync.RunningOperation();
   std::printf("  (the synchronization copied %llu bytes meanwhile)\n",
@@ -243,13 +169,8 @@ int main(int argc, char** argv) {
 
   // A logger that says nothing: every request waits out its time-out.
   sim.AnswerNothing(1 << 30);
-  Print("silent logger, polled", Measure(seconds, {}), reference);
-  Print("silent logger, Read all over and over", Measure(seconds, [&] {
-          if (reading) return;
-          reading = true;
-          readAll->trigger();
-          reading = false;
-        }, &reading),
+  PrintLateness("silent logger, polled", MeasureLateness(seconds, 100), reference);
+  PrintLateness("silent logger, Read all over and over", MeasureLateness(seconds, 100, readAllAgain, &reading),
         reference);
   sim.AnswerNothing(0);
 
