@@ -14,10 +14,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
@@ -37,18 +36,6 @@ namespace {
 
 constexpr int kWait = 30000;
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Bytes that differ from place to place, so that a misplaced chunk shows.
-std::string Pattern(std::size_t size, unsigned seed) {
-  std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + seed * 7 + i / 251) & 0xFF);
-  return s;
-}
-
 // A logger whose card holds a few files, the window connected to it.
 struct SWindow {
   TempDir dir;
@@ -60,8 +47,8 @@ struct SWindow {
   // lasts long enough to be watched. `modem`: the logger is reached through
   // its modem, whose call takes two seconds to come up.
   explicit SWindow(bool pacing = false, bool modem = false) {
-    dir.Write("card/2026/03/D0301.CSV", Pattern(40000, 1));
-    dir.Write("card/DAY.CSV", Pattern(30000, 2));
+    dir.Write("card/2026/03/D0301.CSV", RandomBytes(40000, 1));
+    dir.Write("card/DAY.CSV", RandomBytes(30000, 2));
     dir.Write("card/NOTES.TXT", "notes");
     SSimSettings s;
     s.address = 16;
@@ -103,8 +90,8 @@ struct SWindow {
 
   // Every card file in the folder, byte for byte.
   bool Synchronized(const std::filesystem::path& folder) const {
-    return ReadAll(folder / "2026/03/D0301.CSV") == ReadAll(dir / "card/2026/03/D0301.CSV") &&
-           ReadAll(folder / "DAY.CSV") == ReadAll(dir / "card/DAY.CSV") && ReadAll(folder / "NOTES.TXT") == "notes";
+    return TempDir::Read(folder / "2026/03/D0301.CSV") == TempDir::Read(dir / "card/2026/03/D0301.CSV") &&
+           TempDir::Read(folder / "DAY.CSV") == TempDir::Read(dir / "card/DAY.CSV") && TempDir::Read(folder / "NOTES.TXT") == "notes";
   }
 };
 
@@ -265,7 +252,7 @@ class SynchronizationTest : public QObject {
     w.Settings().on_start = true;
     w.Settings().background = false;
     w.Settings().files = 1;  // CSV files only: names that end in ".csv"
-    w.dir.Write("card/2026/03/d0302.csv", Pattern(20000, 3));
+    w.dir.Write("card/2026/03/d0302.csv", RandomBytes(20000, 3));
     w.Settings().folder = (w.dir / "sync").string();
     QVERIFY(w.Open());
     // The window's read-all at the first answer runs its own dialog meanwhile:
@@ -287,7 +274,7 @@ class SynchronizationTest : public QObject {
     QVERIFY(!blockShown);  // the block of the panel is for background runs
     QVERIFY(w.Area().ForegroundDialog() == nullptr);
     QVERIFY(w.Controller().IsStartupRunDone());
-    QCOMPARE(ReadAll(w.dir / "sync/2026/03/d0302.csv"), Pattern(20000, 3));
+    QCOMPARE(TempDir::Read(w.dir / "sync/2026/03/d0302.csv"), RandomBytes(20000, 3));
     QVERIFY(!std::filesystem::exists(w.dir / "sync/NOTES.TXT"));
   }
 
@@ -317,7 +304,7 @@ class SynchronizationTest : public QObject {
     QTimer::singleShot(0, [&] { interruptedDuringCopy = w.Controller().IsInterrupted(); });
     fileManager->CopyFromCard();  // returns when the copy's dialog has closed
     QVERIFY(interruptedDuringCopy);
-    QCOMPARE(ReadAll(w.dir / "local/NOTES.TXT"), std::string("notes"));
+    QCOMPARE(TempDir::Read(w.dir / "local/NOTES.TXT"), std::string("notes"));
     // The run was cancelled for the copy and starts again afterwards,
     // completing what it had begun.
     QTRY_VERIFY_WITH_TIMEOUT(w.Controller().HasRun() && !w.Controller().IsInterrupted(), kWait);

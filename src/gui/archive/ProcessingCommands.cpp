@@ -55,26 +55,34 @@ void ShowNoValues(const SArchiveCommandContext& context) {
   box.exec();
 }
 
-}  // namespace
-
-void RunThreeExtremes(const SArchiveCommandContext& context, const std::vector<CFileFolderInfo>& files) {
-  const std::optional<std::vector<int>> channels = AskChannels(context, files.size());
-  if (!channels) return;
+// Runs the operation behind the busy dialog and ends the command as its run
+// says: quietly, with the message that no values had the right format, or
+// with `showResult` on the result it hands over.
+template <typename Operation, typename ShowResult>
+void RunAndShow(const SArchiveCommandContext& context, std::unique_ptr<Operation> operation, ShowResult showResult) {
   int run = 0;
-  const auto operation = RunBusy(context, std::make_unique<CCalc3ExtremusOperation>(Entries(files), *channels), &run);
-  const bool hasResult = operation && operation->GetResult();
-  switch (ProcessingEnd(run, hasResult)) {
+  const auto done = RunBusy(context, std::move(operation), &run);
+  switch (ProcessingEnd(run, done && done->GetResult())) {
     case EProcessingEnd::kQuiet:
       break;
     case EProcessingEnd::kNoValuesMessage:
       ShowNoValues(context);
       break;
-    case EProcessingEnd::kShowResult: {
-      C3ExtrenumResultDlg dialog(*channels, std::move(*operation->TakeResult()), context.localization, context.parent);
-      dialog.exec();
+    case EProcessingEnd::kShowResult:
+      showResult(std::move(*done->TakeResult()));
       break;
-    }
   }
+}
+
+}  // namespace
+
+void RunThreeExtremes(const SArchiveCommandContext& context, const std::vector<CFileFolderInfo>& files) {
+  const std::optional<std::vector<int>> channels = AskChannels(context, files.size());
+  if (!channels) return;
+  RunAndShow(context, std::make_unique<CCalc3ExtremusOperation>(Entries(files), *channels), [&](auto result) {
+    C3ExtrenumResultDlg dialog(*channels, std::move(result), context.localization, context.parent);
+    dialog.exec();
+  });
 }
 
 void RunSelectByRange(const SArchiveCommandContext& context, const std::vector<CFileFolderInfo>& files) {
@@ -86,23 +94,10 @@ void RunSelectByRange(const SArchiveCommandContext& context, const std::vector<C
     if (dialog.exec() != QDialog::Accepted) return;
     bounds = dialog.Bounds();
   }
-  int run = 0;
-  const auto operation =
-      RunBusy(context, std::make_unique<CSelectByRangeOperation>(Entries(files), *channels, bounds), &run);
-  const bool hasResult = operation && operation->GetResult();
-  switch (ProcessingEnd(run, hasResult)) {
-    case EProcessingEnd::kQuiet:
-      break;
-    case EProcessingEnd::kNoValuesMessage:
-      ShowNoValues(context);
-      break;
-    case EProcessingEnd::kShowResult: {
-      CSelectByRangeResultDlg dialog(*channels, std::move(*operation->TakeResult()), context.localization,
-                                     context.parent);
-      dialog.RunModal();
-      break;
-    }
-  }
+  RunAndShow(context, std::make_unique<CSelectByRangeOperation>(Entries(files), *channels, bounds), [&](auto result) {
+    CSelectByRangeResultDlg dialog(*channels, std::move(result), context.localization, context.parent);
+    dialog.RunModal();
+  });
 }
 
 }  // namespace tarvik

@@ -147,7 +147,7 @@ CSynchronizationArea::CSynchronizationArea(CModBusHelper& link, const SAppSettin
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_group);
-  SetBlockVisible(false);
+  setVisible(false);
 
   m_scheduler = new QTimer(this);
   m_scheduler->setObjectName("synchronizationScheduler");
@@ -195,19 +195,14 @@ void CSynchronizationArea::Shutdown() {
   m_controller->Shutdown();
   if (m_failureBox) m_failureBox->close();
   EndForeground();
-  SetBlockVisible(false);
-}
-
-void CSynchronizationArea::SetBlockVisible(bool visible) {
-  m_group->setVisible(visible);
-  setVisible(visible);
+  setVisible(false);
 }
 
 void CSynchronizationArea::ShowBackgroundRun(const std::string& status) {
   m_status->setText(Q(status));
   m_bar->setRange(0, 0);  // a marquee while the files are gathered
   m_cancel->setEnabled(true);
-  SetBlockVisible(true);
+  setVisible(true);
 }
 
 void CSynchronizationArea::OnTotalKnown(std::uint64_t total, unsigned shift) {
@@ -228,7 +223,7 @@ void CSynchronizationArea::OnProgress(const std::string& status, std::uint32_t p
 
 void CSynchronizationArea::OnRunEnded() {
   m_progressTimer->stop();
-  SetBlockVisible(false);
+  setVisible(false);
   EndForeground();
 }
 

@@ -66,7 +66,6 @@ class CSynchronizationArea : public QWidget {
   void ShowForeground();
   void EndForeground();
   void ShowFailure(const std::string& text, const std::string& caption);
-  void SetBlockVisible(bool visible);
 
   const CLocalization& m_localization;
   std::unique_ptr<CSynchronizationController> m_controller;

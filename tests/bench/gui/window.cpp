@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomBytes.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "Lateness.h"
@@ -113,9 +114,7 @@ int main(int argc, char** argv) {
   logger.address = 16;
   logger.baud = 115200;
   // A 2 MB card for the background synchronization.
-  std::string big(2u << 20, '\0');
-  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131 + i / 509) & 0xFF);
-  dir.Write("card/2026/BIG.CSV", big);
+  dir.Write("card/2026/BIG.CSV", RandomBytes(2u << 20, 7));
   logger.card = dir / "card";
   CSimulatedLogger sim(logger);
   if (!sim.Start()) {
