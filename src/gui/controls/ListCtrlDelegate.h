@@ -20,6 +20,8 @@ class CListCtrlDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
+  // The list is going away: its editor's last events are no longer its own.
+  void Detach() { m_list = nullptr; }
 
  protected:
   // Keys and focus of the editor go to the list, which ends the edit as its
@@ -27,7 +29,7 @@ class CListCtrlDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:
-  CListCtrlEx& m_list;
+  CListCtrlEx* m_list;
 };
 
 }  // namespace tarvik

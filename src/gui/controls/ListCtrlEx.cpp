@@ -89,7 +89,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableView(parent) {
 }
 
 CListCtrlEx::~CListCtrlEx() {
-  // Destroying the list ends no edit: nothing is committed.
+  // Destroying the list ends no edit: nothing is committed, and the editor's
+  // last events, sent while the view's own part closes it, stay unanswered.
+  m_delegate->Detach();
   m_edit.reset();
   qApp->removeEventFilter(this);
 }

@@ -406,15 +406,19 @@ bool CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action, bool withSpeed) {
   auto operation = std::make_unique<CLinkControlOperation>(m_link, action, m_settings, withSpeed);
   const CLinkControlOperation* raw = operation.get();
   const bool dial = action == ELinkAction::kOpen && m_settings.connection_type == 0 && !m_settings.phone_number.empty();
+  // The dialog owns the operation: its outcome is read while the dialog lives.
+  bool stopAgain = false;
   if (dial) {
     CModemConnectDlg dialog(std::move(operation), m_settings.phone_number,
                             [raw] { return raw->Completed() && !raw->LinkToBeStopped(); }, m_localization, this);
     dialog.RunModal();
+    stopAgain = raw->Completed() && raw->LinkToBeStopped();
   } else {
     CLongRunDlg dialog(std::move(operation), m_localization, this);
     dialog.RunModal();
+    stopAgain = raw->Completed() && raw->LinkToBeStopped();
   }
-  return raw->Completed() && raw->LinkToBeStopped();
+  return stopAgain;
 }
 
 void CTarvikConfiguratorDlg::OnStartStop() {
