@@ -22,7 +22,9 @@ grep -qF 'A?[8mHIDE.CSV' <<<"$out" || fail "the hidden name is not shown with '?
 grep -qF 'BAD?.CSV' <<<"$out" || fail "the name with the byte 0x98 is not shown: $out"
 grep -qF '"\X0" listing cut' <<<"$out" || fail "no line for the cut listing"
 grep -qF "listing incomplete" "$work/err" || fail "standard error: $(cat "$work/err")"
-[ "$(cat "$work/dest/A${esc}[8mHIDE.CSV")" = hidden ] || fail "the file with the escape sequence was not copied"
+# Control characters never reach a local name: "_" there.
+[ "$(cat "$work/dest/A_[8mHIDE.CSV")" = hidden ] || fail "the file with the escape sequence was not copied"
+[ -e "$work/dest/A${esc}[8mHIDE.CSV" ] && fail "an escape sequence reached a local name"
 [ "$(cat "$work/dest/BAD?.CSV")" = "bad byte" ] || fail "the file with the byte 0x98 was not copied"
 [ "$(cat "$work/dest/plain.csv")" = plain ] || fail "plain.csv was not copied"
 

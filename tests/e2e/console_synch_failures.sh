@@ -37,12 +37,33 @@ grep -qF "a.csv skipped due to local access error" <<<"$out" || fail "blocked: n
 grep -qF "Операция завершена" <<<"$out" || fail "blocked: the usual outcome changed: $out"
 cmp -s "$card/b.csv" "$work/blocked/b.csv" || fail "blocked: the file that could be written was not copied"
 
-# A full disk.
+# A full disk: a file system of one page, which b.csv (500 bytes, copied
+# first) fills, so that a.csv (3000 bytes) finds no room. The run goes in a
+# mount namespace of its own (as root, or as the root of a user namespace).
 mkdir -p "$work/full"
-ln -s /dev/full "$work/full/b.csv"
-out="$(run full)"; status=$?
-expect "full disk" 1 "tarvik: 1 file not copied; first failure: No space left on device"
-cmp -s "$card/2026/a.csv" "$work/full/2026/a.csv" || fail "full disk: the other file was not copied"
+as_root=(); [ "$(id -u)" = 0 ] || as_root=(-r)
+if unshare "${as_root[@]}" -m true 2>/dev/null; then
+  out="$(unshare "${as_root[@]}" -m bash -c '
+    mount -t tmpfs -o size=4k tmpfs "$1" || exit 77
+    "$2" -a synch -m 1 -p "$3" -b 115200 -A 16 -f "$1" 2>"$4"; status=$?
+    cp "$1/b.csv" "$5" 2>/dev/null
+    exit $status' full "$work/full" "$TARVIK" "$work/port" "$work/err" "$work/full-b.csv")"; status=$?
+  if [ "$status" = 77 ]; then
+    echo "full disk: no tmpfs here, left out"
+  else
+    expect "full disk" 1 "tarvik: 1 file not copied; first failure: No space left on device"
+    cmp -s "$card/b.csv" "$work/full-b.csv" || fail "full disk: the file that had room was not copied"
+  fi
+else
+  echo "full disk: no mount namespace here, left out"
+fi
+# A link where a card file goes is never written through.
+mkdir -p "$work/linked"
+ln -s /dev/full "$work/linked/b.csv"
+out="$(run linked)"; status=$?
+expect "link in place of a file" 1 "tarvik: 1 file not copied; first failure: Too many levels of symbolic links"
+[ -L "$work/linked/b.csv" ] || fail "linked: the link was replaced"
+cmp -s "$card/2026/a.csv" "$work/linked/2026/a.csv" || fail "linked: the other file was not copied"
 
 # A logger at another address, and one that answers nothing at all.
 out="$(run other 17)"; status=$?

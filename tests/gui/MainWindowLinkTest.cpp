@@ -1,6 +1,7 @@
 // The main window against the simulated logger on a pseudo-terminal, driven
 // as an operator drives it.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +105,59 @@ class MainWindowLinkTest : public QObject {
     QVERIFY(shown->isVisible());
     QVERIFY(app.Settings().polling_allowed);
     QTRY_VERIFY_WITH_TIMEOUT(sim.GetRequestCount() > requests, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+  }
+
+  // Over a modem every start does both: the first Read all (every channel's
+  // configuration known) and the identification (the caption names the
+  // logger), whatever order the dial's answer, the first state answer and
+  // the Read all's dialogs come in.
+  void ModemStartReadsEverythingAndNamesTheLogger() {
+    for (int start = 0; start < 3; ++start) {
+      TempDir dir;
+      SSimSettings logger = Logger(dir);
+      logger.modem = true;
+      CSimulatedLogger sim(logger);
+      QVERIFY(sim.Start());
+      sim.SetDialDelay(std::chrono::milliseconds(100 + 150 * start));
+      CTarvikConfiguratorApp app(dir / "none");
+      UseLogger(app.Settings(), sim);
+      app.Settings().connection_type = 0;
+      app.Settings().phone_number = "5551234";
+      app.Settings().modem_baud_rate = 9;  // 115200
+      CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+      w.show();
+      QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(),
+                                QStringLiteral("Конфигуратор Tarvik   Текущее устройство: Tarvik SIM 1.0"), kWait);
+      QTRY_VERIFY_WITH_TIMEOUT(app.Settings().channel_synchronized[63], kWait);
+      QCOMPARE(sim.GetDialCount(), 1);
+    }
+  }
+
+  // A port that cannot be opened while the link runs shows the link as lost
+  // at once, names the new port, and comes back once a port opens again.
+  void APortThatCannotOpenShowsTheLinkLost() {
+    TempDir dir;
+    CSimulatedLogger sim(Logger(dir));
+    QVERIFY(sim.Start());
+    CTarvikConfiguratorApp app(dir / "none");
+    UseLogger(app.Settings(), sim);
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    auto* indicator = w.findChild<QToolButton*>("linkIndicator");
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+
+    const QString missing = (dir / "no-such-port").c_str();
+    auto* port = w.findChild<QComboBox*>("comPortCombo");
+    port->lineEdit()->setText(missing);
+    emit port->lineEdit()->editingFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь не установлена"), kWait);
+    QVERIFY(!w.findChild<QLabel*>("messageLine")->text().isEmpty());
+    QVERIFY(w.findChild<QLabel*>("linkParametersText")->text().contains(missing));
+
+    // The logger's port again: the link comes back.
+    port->lineEdit()->setText(QString::fromStdString(sim.PortPath()));
+    emit port->lineEdit()->editingFinished();
     QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
   }
 };

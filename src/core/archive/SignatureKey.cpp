@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/AtomicFile.h"
 #include "core/archive/FileHandle.h"
 
 #ifndef TARVIK_KEY_CONSTANT
@@ -164,17 +165,14 @@ std::optional<TSignatureKey> ReadKeyFile(const std::filesystem::path& path) {
 }
 
 bool WriteKeyFile(const std::filesystem::path& path, const std::optional<TSignatureKey>& key) {
+  // A key is a secret: the file is its owner's alone, written whole through
+  // a temporary file and never through a link. One that was write-protected
+  // stays so.
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  const bool protectedFile = exists && (st.st_mode & S_IWUSR) == 0;
-  if (protectedFile) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
-  bool ok = false;
-  {
-    const CFileHandle file = CFileHandle::CreateForWriting(path);
-    if (file.IsValid()) ok = !key || file.WriteAll(key->data(), key->size());
-  }
-  if (protectedFile) ::chmod(path.c_str(), st.st_mode & 07777);
-  return ok;
+  const bool protectedFile = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+  const std::string_view data = key ? std::string_view(reinterpret_cast<const char*>(key->data()), key->size())
+                                    : std::string_view();
+  return WriteFileAtomically(path, data, protectedFile ? 0400 : 0600);
 }
 
 }  // namespace tarvik

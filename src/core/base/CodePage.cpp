@@ -86,12 +86,26 @@ std::string ToDevicePath(std::string_view utf8) {
   return out;
 }
 
-std::string LocalNameFromCardName(std::string_view name) {
+namespace {
+
+// The name with its stand-ins as "?" and its control characters (C0, DEL,
+// and the C1 controls U+0080..U+009F, CSI among them, in UTF-8) as `control`.
+std::string NameWithout(std::string_view name, char control) {
   std::string out;
   for (std::size_t p = 0; p < name.size();) {
     if (StandInAt(name, p) >= 0) {
       out += '?';
       p += 3;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(name[p]);
+    if (b < 0x20 || b == 0x7F) {
+      out += control;
+      ++p;
+    } else if (b == 0xC2 && p + 1 < name.size() && static_cast<unsigned char>(name[p + 1]) >= 0x80 &&
+               static_cast<unsigned char>(name[p + 1]) <= 0x9F) {
+      out += control;
+      p += 2;
     } else {
       out += name[p++];
     }
@@ -99,19 +113,10 @@ std::string LocalNameFromCardName(std::string_view name) {
   return out;
 }
 
-std::string PrintableCardName(std::string_view name) {
-  std::string out = LocalNameFromCardName(name);
-  for (std::size_t p = 0; p < out.size(); ++p) {
-    const auto b = static_cast<unsigned char>(out[p]);
-    if (b < 0x20 || b == 0x7F) {
-      out[p] = '?';
-    } else if (b == 0xC2 && p + 1 < out.size() && static_cast<unsigned char>(out[p + 1]) >= 0x80 &&
-               static_cast<unsigned char>(out[p + 1]) <= 0x9F) {
-      // The C1 controls U+0080..U+009F (CSI among them) in UTF-8.
-      out.replace(p, 2, "?");
-    }
-  }
-  return out;
-}
+}  // namespace
+
+std::string LocalNameFromCardName(std::string_view name) { return NameWithout(name, '_'); }
+
+std::string PrintableCardName(std::string_view name) { return NameWithout(name, '?'); }
 
 }  // namespace tarvik

@@ -19,7 +19,8 @@ std::string FromDeviceText(std::string_view bytes);
 std::string FromDeviceName(std::string_view bytes);
 std::string ToDevicePath(std::string_view utf8);
 
-// A card name as a local file name: the private-use stand-ins become "?".
+// A card name as a local file name: the private-use stand-ins become "?",
+// the control characters (C0, DEL and C1) "_".
 std::string LocalNameFromCardName(std::string_view name);
 // A card name fit for a terminal or a window: the stand-ins and the control
 // characters become "?".

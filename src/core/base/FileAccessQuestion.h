@@ -10,7 +10,9 @@ class IFileAccessQuestion {
  public:
   enum EProblem : int {
     kSharingViolation = 0,  // another process holds a lock on the file
-    kAccessDenied = 1,      // the permissions of the file or its folder
+    kAccessDenied = 1,      // the permissions of the file or its folder, or a link in the way
+    kWriteFailed = 2,       // the file was opened but writing it failed (a full disk, a broken drive)
+    kNameTaken = 3,         // another card file of the same run was written to this local file
   };
   enum EAnswer : int {
     kAbort = 0,   // stop the whole copy
@@ -20,9 +22,10 @@ class IFileAccessQuestion {
 
   virtual ~IFileAccessQuestion() = default;
 
-  // `localPath` is the file that could not be opened. Returns one of EAnswer;
-  // any other value counts as kIgnore.
-  virtual int AskFileAccess(const std::string& localPath, EProblem problem) = 0;
+  // `localPath` is the file (or folder) that could not be opened or written,
+  // `systemError` the system's errno of the failure (0 when none applies).
+  // Returns one of EAnswer; any other value counts as kIgnore.
+  virtual int AskFileAccess(const std::string& localPath, EProblem problem, int systemError) = 0;
 };
 
 }  // namespace tarvik

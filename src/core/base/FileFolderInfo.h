@@ -21,6 +21,9 @@ class CFileFolderInfo {
   std::int32_t kind = kFile;
   std::string path;
   std::uint64_t size = 0;  // 0 for folders
+  // A local symbolic link, listed as what it points to (a folder can be
+  // opened through it) and deleted as the link it is.
+  bool link = false;
 
   // The entry for a local path, from the file system; empty when it does not exist.
   static std::optional<CFileFolderInfo> FromLocalPath(const std::filesystem::path& path);

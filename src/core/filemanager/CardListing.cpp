@@ -33,7 +33,10 @@ CFileFolderInfo CardRow(const SFileInfo& entry, std::string_view folder) {
 std::vector<CFileFolderInfo> CardRows(const std::vector<SFileInfo>& entries, std::string_view folder) {
   std::vector<CFileFolderInfo> rows;
   rows.reserve(entries.size());
-  for (const SFileInfo& entry : entries) rows.push_back(CardRow(entry, folder));
+  // The folder itself is no row, whatever the logger marks it as.
+  for (const SFileInfo& entry : entries) {
+    if (entry.name != ".") rows.push_back(CardRow(entry, folder));
+  }
   return rows;
 }
 

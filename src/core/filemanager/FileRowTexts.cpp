@@ -76,6 +76,8 @@ SFileRowTexts FileRowTexts(const CFileFolderInfo& row) {
   } else {
     texts.name = row.findData.name;
   }
+  // A symbolic link carries an arrow in the type column.
+  if (row.link) texts.extension = texts.extension.empty() ? "\u2192" : "\u2192 " + texts.extension;
   return texts;
 }
 

@@ -21,11 +21,13 @@ std::int64_t Nanoseconds(const timespec& t) {
 }
 
 // The row of one entry; a link is shown as what it points to, a link that
-// points nowhere as a file of its own.
+// points nowhere as a file of its own, and either is marked as a link.
 bool EntryRow(const std::string& folder, const std::string& name, CFileFolderInfo& row) {
   row.path = folder + name;
   struct stat st {};
-  if (::stat(row.path.c_str(), &st) != 0 && ::lstat(row.path.c_str(), &st) != 0) return false;
+  if (::lstat(row.path.c_str(), &st) != 0) return false;
+  row.link = S_ISLNK(st.st_mode) && name != "..";
+  if (row.link) ::stat(row.path.c_str(), &st);
   row.findData.name = name;
   row.findData.attributes = static_cast<std::uint32_t>(st.st_mode);
   row.findData.creationTime = Nanoseconds(st.st_ctim);

@@ -1,5 +1,7 @@
 #include "core/operations/BackgroundQueue.h"
 
+#include <algorithm>
+
 #include <poll.h>
 
 #include <cerrno>
@@ -79,6 +81,13 @@ std::size_t CBackgroundQueue::PendingCount() const {
   return m_pending.size();
 }
 
+bool CBackgroundQueue::Holds(DeviceCommand command) const {
+  std::lock_guard guard(m_lock);
+  if (m_serving == command) return true;
+  return std::any_of(m_pending.begin(), m_pending.end(),
+                     [command](const SBackgroundRequest& r) { return r.command == command; });
+}
+
 bool CBackgroundQueue::IsRunning() const {
   std::lock_guard guard(m_lock);
   return m_running;
@@ -105,8 +114,11 @@ void CBackgroundQueue::Worker() {
       if (m_pending.empty() || m_stop.IsSet()) continue;
       request = std::move(m_pending.front());
       m_pending.pop_front();
+      m_serving = request.command;
     }
     Serve(std::move(request));
+    std::lock_guard guard(m_lock);
+    m_serving.reset();
   }
 }
 

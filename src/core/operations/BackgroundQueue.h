@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,8 @@ class CBackgroundQueue {
   void WaitForWorker();
 
   std::size_t PendingCount() const;
+  // Whether a request of this command waits or is being served.
+  bool Holds(DeviceCommand command) const;
   bool IsRunning() const;
 
   // --- Notifications ---
@@ -90,6 +93,7 @@ class CBackgroundQueue {
 
   mutable std::mutex m_lock;  // the fields below
   std::deque<SBackgroundRequest> m_pending;
+  std::optional<DeviceCommand> m_serving;  // the command of the request being served
   bool m_running = false;
   std::thread m_worker;
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "core/base/CodePage.h"
+#include "core/base/LocalFolders.h"
 #include "core/devicelink/ModBusHelper.h"
-#include "core/base/FolderCreation.h"
 
 namespace tarvik {
 
@@ -39,18 +39,31 @@ unsigned Percent(std::uint64_t done, std::uint64_t size) {
   return static_cast<unsigned>(done * 100 / size);
 }
 
-// Closes a descriptor when it goes out of scope.
-struct SDescriptor {
-  int fd = -1;
-  explicit SDescriptor(int value) : fd(value) {}
-  ~SDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  SDescriptor(const SDescriptor&) = delete;
-  SDescriptor& operator=(const SDescriptor&) = delete;
-};
-
 }  // namespace
+
+struct CCopyFilesFoldersOperation::SLocalFile {
+  CUniqueFd folder;
+  CUniqueFd fd;
+  // A write-protected file gets its owner write permission for the copy and
+  // its permissions back afterwards, through the descriptor the permission
+  // was given through.
+  CUniqueFd protectedFile;
+  mode_t originalMode = 0;
+
+  void Restore() {
+    if (protectedFile.IsValid()) ::fchmod(protectedFile.Get(), originalMode);
+    protectedFile.Reset();
+  }
+  void Reset() {
+    Restore();
+    fd.Reset();
+    folder.Reset();
+  }
+  SLocalFile() = default;
+  SLocalFile(const SLocalFile&) = delete;
+  SLocalFile& operator=(const SLocalFile&) = delete;
+  ~SLocalFile() { Restore(); }
+};
 
 CCopyFilesFoldersOperation::CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address,
                                                        std::unique_ptr<SCopyRequest> request)
@@ -86,12 +99,13 @@ int CCopyFilesFoldersOperation::Work() {
   m_depth = 0;
   m_entriesLeft = kMaxGatheredEntries;
   m_failures = {};
+  m_takenFiles.clear();
 
   const bool rootListed = Prepare();
 
   m_phase = EPhase::kGathering;
   bool found = false;
-  if (!Gather(*m_request, found, !rootListed)) {
+  if (!Gather(*m_request, {}, found, !rootListed)) {
     m_phase = EPhase::kFinished;
     return 0;
   }
@@ -124,7 +138,8 @@ std::vector<SFileInfo> CCopyFilesFoldersOperation::List(const std::string& cardF
   return entries;
 }
 
-bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found, bool reported) {
+bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, const fs::path& localFolder, bool& found,
+                                        bool reported) {
   ++m_depth;
   struct SLower {
     int& depth;
@@ -149,7 +164,7 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
       copy.info.name = name;
       copy.info.size = static_cast<std::uint32_t>(item.size);
       copy.info.attributes = static_cast<std::uint8_t>(item.findData.attributes & ~SFileInfo::kDirectory);
-      copy.localFolder = request.destination;
+      copy.localFolder = localFolder;
       copy.cardFolder = request.source;
       m_copyList.push_back(std::move(copy));
       Report().AddTotal(item.size);
@@ -167,6 +182,7 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
     // listed so far is copied.
     if (m_entriesLeft == 0) break;
     SCopyRequest inner;
+    const fs::path innerFolder = localFolder / LocalNameFromCardName(folder->findData.name);
     inner.destination = (fs::path(request.destination) / LocalNameFromCardName(folder->findData.name)).string();
     inner.source = JoinCardPath(request.source, folder->findData.name);
     bool complete = true;
@@ -176,8 +192,9 @@ bool CCopyFilesFoldersOperation::Gather(const SCopyRequest& request, bool& found
       inner.selection.push_back(ItemFromEntry(entry));
     }
     bool innerFound = false;
-    if (!Gather(inner, innerFound, !complete)) return false;
-    if (innerFound || m_filter == EFileFilter::kNoFilter) CreateFolderWithParents(inner.destination);
+    if (!Gather(inner, innerFolder, innerFound, !complete)) return false;
+    // A folder that receives files is made when its first file is opened.
+    if (!innerFound && m_filter == EFileFilter::kNoFilter && !m_stop) MakeLocalFolder(innerFolder);
   }
   return true;
 }
@@ -234,119 +251,185 @@ bool CCopyFilesFoldersOperation::Copy() {
   for (const SCopyItem& item : m_copyList) {
     if (IsCancelled()) return false;
     if (m_stop) break;
-    const fs::path local = item.localFolder / LocalNameFromCardName(item.info.name);
+    const std::string name = LocalNameFromCardName(item.info.name);
     Report().BeginItem(PrintableCardName(item.info.name), item.info.size);
 
+    // Whatever stands at the name counts as there, a link included.
     struct stat st {};
-    const bool exists = ::stat(local.c_str(), &st) == 0;
+    const fs::path local = fs::path(m_request->destination) / item.localFolder / name;
+    const bool exists = ::lstat(local.c_str(), &st) == 0;
     const EDecision decision = Decide(item, exists);
     if (m_stop) break;
     if (decision == EDecision::kSkip) {
       Report().AddDone(item.info.size);
       continue;
     }
-    CopyOne(item, local, decision == EDecision::kRewrite);
+    CopyOne(item, decision == EDecision::kRewrite);
   }
   return !IsCancelled();
 }
 
-int CCopyFilesFoldersOperation::OpenLocal(const fs::path& path, int& error) {
+void CCopyFilesFoldersOperation::MakeLocalFolder(const fs::path& localFolder) {
   while (true) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    error = fd < 0 ? errno : 0;
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      error = errno;
-      ::close(fd);
-      fd = -1;
+    int error = 0;
+    if (OpenFolderBelow(m_request->destination, localFolder, true, error).IsValid()) return;
+    const bool denied = error == EACCES || error == EPERM || error == EROFS || error == ELOOP || error == ENOTDIR;
+    if (!denied || m_skipSilently || !m_accessQuestion) return;
+    if (AskAccess(fs::path(m_request->destination) / localFolder, IFileAccessQuestion::kAccessDenied, error) !=
+        IFileAccessQuestion::kRetry) {
+      return;
     }
-    if (fd >= 0) return fd;
-    if (m_skipSilently || !m_accessQuestion) return -1;
-    IFileAccessQuestion::EProblem problem;
-    if (error == EWOULDBLOCK) {
-      problem = IFileAccessQuestion::kSharingViolation;
-    } else if (error == EACCES || error == EPERM) {
-      problem = IFileAccessQuestion::kAccessDenied;
-    } else {
-      return -1;
-    }
-    const int answer = m_accessQuestion->AskFileAccess(path.string(), problem);
-    if (answer == IFileAccessQuestion::kRetry) continue;
-    if (answer == IFileAccessQuestion::kAbort) m_stop = true;
-    return -1;
   }
 }
 
-void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, const fs::path& local, bool rewrite) {
-  const std::uint64_t size = item.info.size;
+int CCopyFilesFoldersOperation::AskAccess(const fs::path& path, IFileAccessQuestion::EProblem problem, int error) {
+  if (!m_accessQuestion) return IFileAccessQuestion::kIgnore;
+  const int answer = m_accessQuestion->AskFileAccess(path.string(), problem, error);
+  if (answer == IFileAccessQuestion::kAbort) m_stop = true;
+  return answer;
+}
 
-  // A write-protected file gets its owner write permission for the copy and
-  // its original permissions back afterwards.
+int CCopyFilesFoldersOperation::TryOpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file) const {
+  file.Reset();
+  int error = 0;
+  file.folder = OpenFolderBelow(m_request->destination, item.localFolder, true, error);
+  if (!file.folder.IsValid()) return error;
+  const int dir = file.folder.Get();
   struct stat st {};
-  bool protectedFile = false;
-  mode_t originalMode = 0;
-  if (::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
-    originalMode = st.st_mode & 07777;
-    protectedFile = ::chmod(local.c_str(), originalMode | S_IWUSR) == 0;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if ((st.st_mode & S_IWUSR) == 0) {
+      CUniqueFd readable(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      struct stat opened {};
+      if (readable.IsValid() && ::fstat(readable.Get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+          ::fchmod(readable.Get(), (opened.st_mode & 07777) | S_IWUSR) == 0) {
+        file.originalMode = opened.st_mode & 07777;
+        file.protectedFile = std::move(readable);
+      }
+    }
   }
-  auto restore = [&] {
-    if (protectedFile) ::chmod(local.c_str(), originalMode);
-  };
+  // Never through a link; O_NONBLOCK keeps a planted FIFO from holding the
+  // open until a reader comes.
+  CUniqueFd fd(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.IsValid()) return errno;
+  struct stat opened {};
+  if (::fstat(fd.Get(), &opened) != 0) return errno;
+  if (!S_ISREG(opened.st_mode)) return EINVAL;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno;
+  ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  file.fd = std::move(fd);
+  return 0;
+}
 
+bool CCopyFilesFoldersOperation::OpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file,
+                                           int& error) {
+  const fs::path path = fs::path(m_request->destination) / item.localFolder / name;
+  const std::string cardPath = JoinCardPath(item.cardFolder, item.info.name);
+  while (true) {
+    error = TryOpenLocal(item, name, file);
+    IFileAccessQuestion::EProblem problem = IFileAccessQuestion::kAccessDenied;
+    if (error == 0) {
+      // One local file per card file in a run.
+      struct stat st {};
+      ::fstat(file.fd.Get(), &st);
+      const auto key = std::make_pair(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+      const auto [taken, inserted] = m_takenFiles.emplace(key, cardPath);
+      if (inserted || taken->second == cardPath) return true;
+      file.Reset();
+      error = EEXIST;
+      problem = IFileAccessQuestion::kNameTaken;
+    } else if (error == EWOULDBLOCK) {
+      problem = IFileAccessQuestion::kSharingViolation;
+    } else if (error == EACCES || error == EPERM || error == EROFS || error == ELOOP || error == ENOTDIR ||
+               error == EISDIR || error == EINVAL || error == ENXIO) {
+      // Permissions, or a link, a folder or something else that is no file
+      // standing in the way.
+      problem = IFileAccessQuestion::kAccessDenied;
+    } else {
+      return false;
+    }
+    if (m_skipSilently || !m_accessQuestion) return false;
+    if (AskAccess(path, problem, error) != IFileAccessQuestion::kRetry) return false;
+  }
+}
+
+void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, bool rewrite) {
+  const std::uint64_t size = item.info.size;
+  const std::string name = LocalNameFromCardName(item.info.name);
   // Card names reach the terminal with their control characters shown as "?".
   const std::string shown = PrintableCardName(item.info.name);
-  int openError = 0;
-  SDescriptor file(OpenLocal(local, openError));
-  if (file.fd < 0) {
-    restore();
-    if (m_stop) return;
-    Report().AddDone(size);
-    FileNotCopied(ModbusError::Success, openError);
-    Print(shown + " skipped due to local access error\n");
-    return;
-  }
+  const std::uint64_t doneBefore = Report().DoneCounter().load();
 
-  struct stat opened {};
-  const std::uint64_t localSize = ::fstat(file.fd, &opened) == 0 ? static_cast<std::uint64_t>(opened.st_size) : 0;
-  if (!rewrite && localSize == size) {
-    Report().AddDone(size);
-    Report().SetItemDone(size);
-    restore();
-    Print(shown + " 100%\n");
-    return;
-  }
-
-  std::uint32_t offset = 0;
-  if (rewrite || localSize > size) {
-    if (::ftruncate(file.fd, 0) != 0 || ::lseek(file.fd, 0, SEEK_SET) < 0) {
-      FileNotCopied(ModbusError::Success, errno);
-      restore();
+  while (true) {
+    SLocalFile file;
+    int openError = 0;
+    if (!OpenLocal(item, name, file, openError)) {
+      if (m_stop) return;
       Report().AddDone(size);
+      FileNotCopied(ModbusError::Success, openError);
       Print(shown + " skipped due to local access error\n");
       return;
     }
-  } else if (localSize > 0) {
-    ::lseek(file.fd, 0, SEEK_END);
-    offset = static_cast<std::uint32_t>(localSize);
-    Report().AddDone(localSize);
-    Report().SetItemDone(localSize);
-  }
 
-  if (m_console) {
-    const std::string percent = " " + std::to_string(Percent(CurrentItemDone(), size)) + "%";
-    Print(shown + percent + std::string(percent.size(), '\b'));
-    m_console->PercentageOn();
+    struct stat opened {};
+    const std::uint64_t localSize =
+        ::fstat(file.fd.Get(), &opened) == 0 ? static_cast<std::uint64_t>(opened.st_size) : 0;
+    if (!rewrite && localSize == size) {
+      Report().AddDone(size);
+      Report().SetItemDone(size);
+      Print(shown + " 100%\n");
+      return;
+    }
+
+    std::uint32_t offset = 0;
+    if (rewrite || localSize > size) {
+      if (::ftruncate(file.fd.Get(), 0) != 0 || ::lseek(file.fd.Get(), 0, SEEK_SET) < 0) {
+        FileNotCopied(ModbusError::Success, errno);
+        Report().AddDone(size);
+        Print(shown + " skipped due to local access error\n");
+        return;
+      }
+    } else if (localSize > 0) {
+      ::lseek(file.fd.Get(), 0, SEEK_END);
+      offset = static_cast<std::uint32_t>(localSize);
+      Report().AddDone(localSize);
+      Report().SetItemDone(localSize);
+    }
+
+    if (m_console) {
+      const std::string percent = " " + std::to_string(Percent(CurrentItemDone(), size)) + "%";
+      Print(shown + percent + std::string(percent.size(), '\b'));
+      m_console->PercentageOn();
+    }
+    // A transfer that breaks off leaves a shorter local file, which the next
+    // append resumes; until then the file counts as not copied.
+    SFileReadOutcome outcome;
+    m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd.Get(),
+                    &Report().DoneCounter(), &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(),
+                    nullptr, &outcome);
+    if (m_console) {
+      m_console->PercentageOff();
+      Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");
+    }
+    file.Restore();
+    if (outcome.Complete() || IsCancelled()) return;
+    // Writing failed (a full disk): what was written stays as the beginning
+    // of the file. The operator may make room and go on from there.
+    if (outcome.localErrno != 0 && !m_skipSilently && m_accessQuestion) {
+      const fs::path path = fs::path(m_request->destination) / item.localFolder / name;
+      if (AskAccess(path, IFileAccessQuestion::kWriteFailed, outcome.localErrno) == IFileAccessQuestion::kRetry) {
+        file.Reset();
+        // The next try counts the file from what it holds.
+        Report().DoneCounter().store(doneBefore);
+        Report().SetItemDone(0);
+        rewrite = false;
+        continue;
+      }
+    }
+    FileNotCopied(outcome.error, outcome.localErrno);
+    return;
   }
-  // A transfer that breaks off leaves a shorter local file, which the next
-  // append resumes; until then the file counts as not copied.
-  SFileReadOutcome outcome;
-  m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd, &Report().DoneCounter(),
-                  &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(), nullptr, &outcome);
-  if (!outcome.Complete() && !IsCancelled()) FileNotCopied(outcome.error, outcome.localErrno);
-  if (m_console) {
-    m_console->PercentageOff();
-    Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");
-  }
-  if (protectedFile) ::fchmod(file.fd, originalMode);
 }
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,25 +99,39 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
  private:
   struct SCopyItem {
     SFileInfo info;
+    // The local folder below the destination (made of local names).
     std::filesystem::path localFolder;
     std::string cardFolder;
   };
+  // A local file open for a copy: its folder, the locked descriptor, and the
+  // permissions to give back to a write-protected file.
+  struct SLocalFile;
   enum class EDecision { kAppend, kRewrite, kSkip };
 
   // False when the root listing did not end normally (already reported).
   bool Prepare();
   // False when cancelled. `reported`: the request's folder has been reported
   // as listed in part.
-  bool Gather(const SCopyRequest& request, bool& found, bool reported);
+  bool Gather(const SCopyRequest& request, const std::filesystem::path& localFolder, bool& found, bool reported);
   // Lists a card folder within what is left of the entry budget; `complete`
   // false (and the folder reported) when the listing did not end normally.
   std::vector<SFileInfo> List(const std::string& cardFolder, bool& complete);
   bool Copy();
   EDecision Decide(const SCopyItem& item, bool exists);
-  // The open, locked descriptor, or -1 when the file is to be skipped, with
-  // the reason in `error` (m_stop set when the operator chose to stop).
-  int OpenLocal(const std::filesystem::path& path, int& error);
-  void CopyOne(const SCopyItem& item, const std::filesystem::path& local, bool rewrite);
+  // Opens the file `name` of the local folder `folder` (below the
+  // destination) for writing, locked, without following a link; false when
+  // it is to be skipped, with the reason in `error` (m_stop set when the
+  // operator chose to stop). The operator is asked where the options allow.
+  bool OpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file, int& error);
+  // Opens one attempt; no questions.
+  int TryOpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file) const;
+  // Asks what to do about `path` (the answer, or kIgnore without anyone to
+  // ask); Abort sets m_stop.
+  int AskAccess(const std::filesystem::path& path, IFileAccessQuestion::EProblem problem, int error);
+  // Makes a local folder of the tree for a folder of the card that receives
+  // no file (the file manager's copy makes even empty ones).
+  void MakeLocalFolder(const std::filesystem::path& localFolder);
+  void CopyOne(const SCopyItem& item, bool rewrite);
   // A card folder whose listing ended on `error` or was cut short (Success),
   // or whose sub-folders were left unlisted.
   void ListingIncomplete(const std::string& cardFolder, ModbusError error);
@@ -142,6 +157,11 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   SCopyFailures m_failures;
 
   std::vector<SCopyItem> m_copyList;
+  // The local files this run has written to, by device and inode, with the
+  // card path each one took: a second card name that lands on a file
+  // already taken (names that differ only in case on a case-insensitive
+  // file system, or that map to the same local name) is not let overwrite it.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> m_takenFiles;
   bool m_rewriteAll = false;
   bool m_appendAll = false;
   bool m_skipAll = false;

@@ -1,5 +1,8 @@
 #include "core/operations/FileAccessQuestionBox.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "StringIds.h"
 #include "core/base/Localization.h"
 #include "core/base/TextFormat.h"
@@ -11,10 +14,19 @@ std::string CFileAccessQuestionBox::Caption(const CLocalization& localization) {
 }
 
 std::string CFileAccessQuestionBox::Message(const CLocalization& localization, std::string_view localPath,
-                                            IFileAccessQuestion::EProblem problem) {
-  const SStringId text =
-      problem == IFileAccessQuestion::kSharingViolation ? IDS_FILE_SHARING_ERROR : IDS_FILE_ACCESS_DENIED;
-  return FormatText(localization.GetString(text), localPath);
+                                            IFileAccessQuestion::EProblem problem, int systemError) {
+  switch (problem) {
+    case IFileAccessQuestion::kSharingViolation:
+      return FormatText(localization.GetString(IDS_FILE_SHARING_ERROR), localPath);
+    case IFileAccessQuestion::kWriteFailed:
+      return FormatText(localization.GetString(IDS_FILE_WRITE_FAILED), localPath,
+                        std::string(std::strerror(systemError != 0 ? systemError : EIO)));
+    case IFileAccessQuestion::kNameTaken:
+      return FormatText(localization.GetString(IDS_FILE_NAME_TAKEN), localPath);
+    case IFileAccessQuestion::kAccessDenied:
+      break;
+  }
+  return FormatText(localization.GetString(IDS_FILE_ACCESS_DENIED), localPath);
 }
 
 std::span<const CFileAccessQuestionBox::EButton, 3> CFileAccessQuestionBox::Buttons() {

@@ -24,8 +24,10 @@ class CFileAccessQuestionBox {
   // "Невозможно получить доступ к файлу \"PATH\". Убедитесь, что файл не занят
   // другим приложением и повторите попытку." for a file held by another
   // program; the access-denied text for a denial.
+  // A failed write names the system's reason (`systemError`, an errno); a
+  // local file taken by another card file says so.
   static std::string Message(const CLocalization& localization, std::string_view localPath,
-                             IFileAccessQuestion::EProblem problem);
+                             IFileAccessQuestion::EProblem problem, int systemError = 0);
   // The buttons in the order the box shows them.
   static std::span<const EButton, 3> Buttons();
   // What a button answers (IFileAccessQuestion::EAnswer).

@@ -33,11 +33,16 @@ bool CLinkIndicator::IsCancelled(ModbusError code, ModemStatus modem) {
 }
 
 CLinkIndicator::SDecision CLinkIndicator::OnResult(ModbusError code, ModemStatus modem, bool linkStarted,
-                                                   bool windowMode) {
+                                                   bool windowMode, bool readAllPossible) {
   if (!linkStarted) return {};
   if (IsLinkLost(code, modem)) return Lost();
   if (IsCancelled(code, modem)) return {};
-  return Up(windowMode);
+  return Up(windowMode, readAllPossible);
+}
+
+CLinkIndicator::SDecision CLinkIndicator::OnLinkOpened(bool portOpen, bool linkStarted) {
+  if (!linkStarted || portOpen) return {};
+  return Lost();
 }
 
 CLinkIndicator::SDecision CLinkIndicator::Lost() {
@@ -55,7 +60,7 @@ CLinkIndicator::SDecision CLinkIndicator::Lost() {
   return d;
 }
 
-CLinkIndicator::SDecision CLinkIndicator::Up(bool windowMode) {
+CLinkIndicator::SDecision CLinkIndicator::Up(bool windowMode, bool readAllPossible) {
   SDecision d;
   d.indicatorChanged = true;
   d.connected = true;
@@ -69,12 +74,13 @@ CLinkIndicator::SDecision CLinkIndicator::Up(bool windowMode) {
   }
   d.secondsTimer = StopTimer();
   m_lostSeconds = 0;
-  if (m_readAllPending) {
-    m_readAllPending = false;
-    readAllDue = true;
-  }
+  if (m_readAllPending) readAllDue = true;
   if (m_identificationPending && windowMode) d.enqueueIdentification = true;
-  d.readAll = readAllDue && windowMode;
+  // The console reads nothing: a pending read-all is used up all the same.
+  // The window's waits until it can run.
+  const bool deferred = readAllDue && windowMode && !readAllPossible;
+  m_readAllPending = deferred;
+  d.readAll = readAllDue && windowMode && readAllPossible;
   return d;
 }
 
@@ -84,9 +90,7 @@ CLinkIndicator::ETimer CLinkIndicator::StopTimer() {
   return ETimer::kStop;
 }
 
-void CLinkIndicator::IdentificationEnqueued(bool accepted) {
-  if (accepted) m_identificationPending = false;
-}
+void CLinkIndicator::IdentificationAnswered() { m_identificationPending = false; }
 
 bool CLinkIndicator::OnSecondsTick() {
   if (!m_timerRunning) return false;

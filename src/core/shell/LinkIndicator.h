@@ -24,8 +24,11 @@ class CLocalization;
 // count stops and returns to 0, and everything is read again when the link
 // comes back after 300 seconds or more of loss, or when a read-all waits (at
 // the first good answer after start, or after the device address changed
-// while the link was stopped). A waiting identification request is queued
-// with the first good answer.
+// while the link was stopped). A read-all that falls due while it cannot run
+// (the link is being opened or polling is paused, as while a modem dials)
+// waits for the next good answer that finds it possible. The identification
+// is asked for with every good answer until its answer has come (the queue
+// may drop a waiting request when it is paused).
 class CLinkIndicator {
  public:
   enum class EDisplay { kNeverConnected = 0, kConnected = 1, kLost = 2, kConnectedAgain = 3 };
@@ -49,8 +52,8 @@ class CLinkIndicator {
     bool connected = false;
     // Start or stop the timer of lost seconds.
     ETimer secondsTimer = ETimer::kKeep;
-    // Queue the identification request (GetSlaveId) and report with
-    // IdentificationEnqueued whether the queue took it.
+    // Queue the identification request (GetSlaveId) unless one is waiting
+    // or being served already.
     bool enqueueIdentification = false;
     // Run Read all (which itself needs polling to be allowed).
     bool readAll = false;
@@ -60,10 +63,20 @@ class CLinkIndicator {
   // The result of an exchange (also of a state request). `linkStarted`: the
   // toolbar's Start/Stop state (results while stopped change nothing);
   // `windowMode`: the program runs with its window, not as the console tool
-  // (only then are the identification and Read all started).
-  SDecision OnResult(ModbusError code, ModemStatus modem, bool linkStarted, bool windowMode);
-  // The queue's answer to the identification request asked for by a decision.
-  void IdentificationEnqueued(bool accepted);
+  // (only then are the identification and Read all started);
+  // `readAllPossible`: Read all could run now (polling is allowed and no
+  // link set-up is under way).
+  SDecision OnResult(ModbusError code, ModemStatus modem, bool linkStarted, bool windowMode,
+                     bool readAllPossible = true);
+  // The link set-up (a start, a new port) has ended: a port that could not
+  // be opened is a lost link, exactly as one that went away.
+  SDecision OnLinkOpened(bool portOpen, bool linkStarted);
+  // The window opens the link at its start: the identification is asked
+  // for from the next good answer on.
+  void AskIdentification() { m_identificationPending = true; }
+  // The identification's answer (or its failure) has come: it is asked for
+  // no more until the next start.
+  void IdentificationAnswered();
   // A tick of the lost-seconds timer. False when the timer is to stop (the
   // 300th second has been counted).
   bool OnSecondsTick();
@@ -107,7 +120,7 @@ class CLinkIndicator {
  private:
   SDecision Lost();
   SDecision Stopped();
-  SDecision Up(bool windowMode);
+  SDecision Up(bool windowMode, bool readAllPossible);
   ETimer StopTimer();
 
   bool m_connected = false;
@@ -116,7 +129,8 @@ class CLinkIndicator {
   bool m_timerRunning = false;
   // Everything is read once the first state answer has come.
   bool m_readAllPending = true;
-  // The window queues the identification at its start itself.
+  // Asked for until its answer comes (from the window's start, and from
+  // every start of the link).
   bool m_identificationPending = false;
 };
 

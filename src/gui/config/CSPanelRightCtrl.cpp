@@ -393,6 +393,8 @@ void CCSPanelRightCtrl::PortChosen(const QString& name) {
   m_device.queue.Stop();
   const bool stop = RunLink(ELinkAction::kOpen, true);
   m_device.queue.RestorePolling();
+  // The link's description names the port it now uses, open or not.
+  RefreshLinkText();
   m_busy = false;
   if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
 }

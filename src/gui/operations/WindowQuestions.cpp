@@ -49,12 +49,13 @@ int CWindowQuestions::AskFileExists(const std::string& fileName, unsigned button
   });
 }
 
-int CWindowQuestions::AskFileAccess(const std::string& localPath, EProblem problem) {
+int CWindowQuestions::AskFileAccess(const std::string& localPath, EProblem problem, int systemError) {
   QWidget* owner = m_owner.data();
   const CLocalization& localization = m_localization;
-  return AskOnWindowThread(owner, m_operation, IFileAccessQuestion::kAbort, [owner, &localization, localPath, problem] {
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(CFileAccessQuestionBox::Caption(localization)),
-                    QString::fromStdString(CFileAccessQuestionBox::Message(localization, localPath, problem)),
+  return AskOnWindowThread(owner, m_operation, IFileAccessQuestion::kAbort, [owner, &localization, localPath, problem,
+                                                                                systemError] {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(CFileAccessQuestionBox::Caption(localization)),
+                    QString::fromStdString(CFileAccessQuestionBox::Message(localization, localPath, problem, systemError)),
                     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, owner);
     box.setObjectName("fileAccessQuestion");
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -23,7 +23,7 @@ class CWindowQuestions : public IFileExistsQuestion, public IFileAccessQuestion 
 
   // Worker thread.
   int AskFileExists(const std::string& fileName, unsigned buttons) override;
-  int AskFileAccess(const std::string& localPath, EProblem problem) override;
+  int AskFileAccess(const std::string& localPath, EProblem problem, int systemError) override;
 
  private:
   QPointer<QWidget> m_owner;

@@ -119,7 +119,8 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
         OnStartStop();
         return;
       }
-      m_queue.Enqueue(m_identificationRequest);
+      m_indicator.AskIdentification();
+      EnqueueIdentification();
       // The synchronization waits for the open link (a modem's call up).
       m_synchronization->SetLinkReady(true);
     });
@@ -202,6 +203,7 @@ void CTarvikConfiguratorDlg::SubscribeToCore() {
   m_identificationSubscription =
       m_queue.IdentificationRead().Subscribe([post](const SBackgroundRequest&, const std::string* name) {
         post([name = name ? std::optional<std::string>(*name) : std::nullopt](CTarvikConfiguratorDlg* w) {
+          w->m_indicator.IdentificationAnswered();
           if (const auto caption = w->m_caption.OnIdentification(name)) w->setWindowTitle(QString::fromStdString(*caption));
         });
       });
@@ -352,7 +354,16 @@ void CTarvikConfiguratorDlg::showEvent(QShowEvent* event) {
 
 void CTarvikConfiguratorDlg::OnResult(ModbusError code, ModemStatus modem) {
   m_statusPanel->ShowResult(code, modem);
-  ApplyIndicator(m_indicator.OnResult(code, modem, m_settings.link_started, m_settings.application_mode == 0));
+  // A read-all that falls due while the link is set up (a modem's dial
+  // answers) or polling is paused waits for the next good answer.
+  const bool readAllPossible = m_settings.polling_allowed && m_linkActions == 0;
+  ApplyIndicator(m_indicator.OnResult(code, modem, m_settings.link_started, m_settings.application_mode == 0,
+                                      readAllPossible));
+}
+
+void CTarvikConfiguratorDlg::EnqueueIdentification() {
+  // Asked for until it is answered; one request at a time.
+  if (!m_queue.Holds(DeviceCommand::GetSlaveId)) m_queue.Enqueue(m_identificationRequest);
 }
 
 void CTarvikConfiguratorDlg::ApplyIndicator(const CLinkIndicator::SDecision& decision) {
@@ -363,7 +374,7 @@ void CTarvikConfiguratorDlg::ApplyIndicator(const CLinkIndicator::SDecision& dec
   }
   if (decision.secondsTimer == CLinkIndicator::ETimer::kStart) m_lostTimer->start();
   if (decision.secondsTimer == CLinkIndicator::ETimer::kStop) m_lostTimer->stop();
-  if (decision.enqueueIdentification) m_indicator.IdentificationEnqueued(m_queue.Enqueue(m_identificationRequest));
+  if (decision.enqueueIdentification) EnqueueIdentification();
   // After the queued call that brought the answer: a read-all runs its own
   // dialogs.
   if (decision.readAll) QTimer::singleShot(0, this, &CTarvikConfiguratorDlg::OnReadAll);
@@ -408,15 +419,27 @@ bool CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action, bool withSpeed) {
   const bool dial = action == ELinkAction::kOpen && m_settings.connection_type == 0 && !m_settings.phone_number.empty();
   // The dialog owns the operation: its outcome is read while the dialog lives.
   bool stopAgain = false;
-  if (dial) {
-    CModemConnectDlg dialog(std::move(operation), m_settings.phone_number,
-                            [raw] { return raw->Completed() && !raw->LinkToBeStopped(); }, m_localization, this);
-    dialog.RunModal();
+  bool portFailed = false;
+  ++m_linkActions;
+  {
+    std::unique_ptr<CLongRunDlgBase> dialog;
+    if (dial) {
+      dialog = std::make_unique<CModemConnectDlg>(std::move(operation), m_settings.phone_number,
+                                                  [raw] { return raw->Completed() && !raw->LinkToBeStopped(); },
+                                                  m_localization, this);
+    } else {
+      dialog = std::make_unique<CLongRunDlg>(std::move(operation), m_localization, this);
+    }
+    dialog->RunModal();
     stopAgain = raw->Completed() && raw->LinkToBeStopped();
-  } else {
-    CLongRunDlg dialog(std::move(operation), m_localization, this);
-    dialog.RunModal();
-    stopAgain = raw->Completed() && raw->LinkToBeStopped();
+    portFailed = raw->Completed() && action != ELinkAction::kClose && action != ELinkAction::kHangUp && !raw->PortOpen();
+  }
+  --m_linkActions;
+  if (portFailed && m_settings.link_started) {
+    // A port that cannot be opened is a lost link, shown and retried as one
+    // that went away.
+    m_statusPanel->ShowResult(ModbusError::PortNotOpened, ModemStatus::Success);
+    ApplyIndicator(m_indicator.OnLinkOpened(false, m_settings.link_started));
   }
   return stopAgain;
 }

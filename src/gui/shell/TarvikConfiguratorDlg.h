@@ -130,6 +130,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // when a modem is dialed). True when the link is to be stopped (a dial
   // that did not connect).
   bool RunLinkAction(ELinkAction action, bool withSpeed = true);
+  // Queues the identification request unless one waits or is being served.
+  void EnqueueIdentification();
   // The file dialog of the configuration files; empty when cancelled.
   QString AskConfigurationFile(bool save);
   void ShowFileError(const QString& path);
@@ -175,6 +177,8 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   QTimer* m_pollTimer = nullptr;
   QTimer* m_lostTimer = nullptr;
   bool m_startStopRunning = false;
+  // Link set-ups (open, configure, close) under way behind their dialogs.
+  int m_linkActions = 0;
   // A port reopened in the background, tried every few polls.
   static constexpr int kReopenEveryTicks = 2;
   std::unique_ptr<COperationRunner> m_reopen;

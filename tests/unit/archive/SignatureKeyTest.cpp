@@ -83,8 +83,27 @@ TEST(KeyFile, WriteProtectionIsLiftedAndRestored) {
   const auto key = KeyBytesFromText("FFEEDDCCBBAA99887766554433221100");
   ASSERT_TRUE(WriteKeyFile(path, key));
   EXPECT_EQ(ReadKeyFile(path), key);
-  EXPECT_EQ(std::filesystem::status(path).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  // Still write-protected, and now its owner's alone.
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read);
+}
+
+// A key is a secret: its file is its owner's alone, whatever the umask, and a
+// link planted at its name is replaced, never written through.
+TEST(KeyFile, IsTheOwnersAloneAndNeverWrittenThroughALink) {
+  TempDir dir;
+  const auto key = KeyBytesFromText("00112233445566778899AABBCCDDEEFF");
+  const mode_t mask = ::umask(0);
+  ASSERT_TRUE(WriteKeyFile(dir / "open.key", key));
+  ::umask(mask);
+  EXPECT_EQ(std::filesystem::status(dir / "open.key").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const auto victim = dir.Write("victim", "untouched");
+  std::filesystem::create_symlink(victim, dir / "link.key");
+  ASSERT_TRUE(WriteKeyFile(dir / "link.key", key));
+  EXPECT_EQ(TempDir::Read(victim), "untouched");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.key"));
+  EXPECT_EQ(ReadKeyFile(dir / "link.key"), key);
 }
 
 }  // namespace

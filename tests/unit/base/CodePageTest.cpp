@@ -27,7 +27,7 @@ struct SShownName {
 
 class ShownNames : public ::testing::TestWithParam<SShownName> {};
 
-TEST_P(ShownNames, StandInsAndControlCharactersAreShownAsQuestionMarks) {
+TEST_P(ShownNames, StandInsAreQuestionMarksAndControlCharactersAreReplaced) {
   const auto& c = GetParam();
   EXPECT_EQ(LocalNameFromCardName(c.name), c.local);
   EXPECT_EQ(PrintableCardName(c.name), c.printable);
@@ -38,10 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SShownName{"plain.csv", "plain.csv", "plain.csv"},
                       SShownName{"Январь.csv", "Январь.csv", "Январь.csv"},
                       SShownName{FromDeviceName("BAD\x98.CSV"), "BAD?.CSV", "BAD?.CSV"},
-                      SShownName{"A\x1b[8mHIDE.CSV", "A\x1b[8mHIDE.CSV", "A?[8mHIDE.CSV"},
-                      SShownName{"tab\there\x7f", "tab\there\x7f", "tab?here?"},
+                      // Control characters never reach a local name: "_" there.
+                      SShownName{"A\x1b[8mHIDE.CSV", "A_[8mHIDE.CSV", "A?[8mHIDE.CSV"},
+                      SShownName{"tab\there\x7f", "tab_here_", "tab?here?"},
                       // U+009B, the one-character CSI.
-                      SShownName{"x\xC2\x9B" "1mY", "x\xC2\x9B" "1mY", "x?1mY"}));
+                      SShownName{"x\xC2\x9B" "1mY", "x_1mY", "x?1mY"}));
 
 }  // namespace
 }  // namespace tarvik::test

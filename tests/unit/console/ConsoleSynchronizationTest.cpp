@@ -147,12 +147,14 @@ TEST(ConsoleSynchronization, RunThatCouldNotCopyEverythingFailsAndSaysWhy) {
       {"folder that cannot be written", [](Fixture& f) { f.dir.Write("dest/Архив", ""); },
        "2026_12_14.csv skipped due to local access error\n",
        "tarvik: 1 file not copied; first failure: Not a directory\n"},
-      {"full disk",
+      // A link is never written through, even to a device that would take it.
+      {"link in place of a file",
        [](Fixture& f) {
          fs::create_directories(f.dir / "dest");
          fs::create_symlink("/dev/full", f.dir / "dest/r.csv");
        },
-       "r.csv 0%\b\b\b 0%\n", "tarvik: 1 file not copied; first failure: No space left on device\n"},
+       "r.csv skipped due to local access error\n",
+       "tarvik: 1 file not copied; first failure: Too many levels of symbolic links\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

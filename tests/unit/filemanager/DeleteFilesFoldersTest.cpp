@@ -80,6 +80,42 @@ TEST_F(DeleteLocal, ALinkIsDeletedNotWhatItPointsTo) {
   EXPECT_TRUE(fs::exists(m_dir / "beside.csv"));
 }
 
+// A link selected in the panel, to a folder or to a file, or one that
+// points nowhere: the link goes, what it points to stays whole.
+TEST_F(DeleteLocal, ASelectedLinkIsDeletedAsALink) {
+  fs::create_directory_symlink(m_dir / "top/other", m_dir / "top/folder-link");
+  fs::create_symlink(m_dir / "beside.csv", m_dir / "top/file-link");
+  fs::create_symlink(m_dir / "nowhere", m_dir / "top/dangling");
+  const std::vector<CFileFolderInfo> rows = Rows({"folder-link", "file-link", "dangling"});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].kind, CFileFolderInfo::kFolder);  // listed as what it points to...
+  EXPECT_TRUE(rows[0].link);                           // ...and marked as a link
+  EXPECT_TRUE(rows[1].link);
+  EXPECT_TRUE(rows[2].link);
+  CDeleteFilesFoldersOperation op(rows);
+  EXPECT_EQ(op.Run(nullptr), 1);
+  for (const char* link : {"top/folder-link", "top/file-link", "top/dangling"})
+    EXPECT_FALSE(fs::is_symlink(m_dir / link)) << link;
+  EXPECT_TRUE(fs::exists(m_dir / "top/other/e.csv"));
+  EXPECT_TRUE(fs::exists(m_dir / "beside.csv"));
+}
+
+// A file whose mode lets nobody write it stays, with the folders that hold
+// it, whoever deletes (root too).
+TEST_F(DeleteLocal, WriteProtectedFilesStayWithTheirFolders) {
+  m_dir.Write("top/tree/sub/kept.csv", "9");
+  fs::permissions(m_dir / "top/tree/sub/kept.csv", fs::perms(0444));
+  fs::permissions(m_dir / "top/keep.csv", fs::perms(0400));
+  CDeleteFilesFoldersOperation op(Rows({"tree", "keep.csv", "a.csv"}));
+  EXPECT_EQ(op.Run(nullptr), 1);
+  EXPECT_TRUE(fs::exists(m_dir / "top/tree/sub/kept.csv"));
+  EXPECT_TRUE(fs::exists(m_dir / "top/keep.csv"));
+  EXPECT_FALSE(fs::exists(m_dir / "top/a.csv"));
+  EXPECT_FALSE(fs::exists(m_dir / "top/tree/b.csv"));
+  EXPECT_FALSE(fs::exists(m_dir / "top/tree/sub/c.csv"));
+  EXPECT_FALSE(fs::exists(m_dir / "top/tree/sub/deeper"));
+}
+
 TEST_F(DeleteLocal, CancelStopsAfterTheEntryInProgress) {
   CDeleteFilesFoldersOperation op(Rows({"tree", "a.csv"}));
   const CSubscription cancelAtFirst = op.ItemStarting().Subscribe([&](int, int index) {

@@ -82,6 +82,12 @@ TEST(FileRowTexts, FilesShowSizeAndExtensionFoldersOnlyTheirName) {
   folder.kind = CFileFolderInfo::kFolder;
   folder.findData.name = "archive.2026";
   EXPECT_EQ(FileRowTexts(folder), (SFileRowTexts{"archive.2026", "", "", "07.03.2026 05:04:09"}));
+
+  // A link carries an arrow in the type column, before the extension if any.
+  file.link = true;
+  folder.link = true;
+  EXPECT_EQ(FileRowTexts(file).extension, "\u2192 csv");
+  EXPECT_EQ(FileRowTexts(folder).extension, "\u2192");
 }
 
 }  // namespace

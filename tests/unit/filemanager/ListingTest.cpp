@@ -182,7 +182,13 @@ TEST(CardListing, EntriesBecomeRowsOfTheFolder) {
   SFileInfo up = folder;
   up.name = "..";
 
-  const std::vector<CFileFolderInfo> rows = CardRows({up, folder, file}, "\\Данные\\");
+  // The folder itself, named "." by some loggers, is no row, marked as a
+  // folder or not.
+  SFileInfo self = folder;
+  self.name = ".";
+  SFileInfo selfAsFile = file;
+  selfAsFile.name = ".";
+  const std::vector<CFileFolderInfo> rows = CardRows({self, up, selfAsFile, folder, file}, "\\Данные\\");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].kind, CFileFolderInfo::kParent);
   EXPECT_EQ(rows[1].kind, CFileFolderInfo::kFolder);

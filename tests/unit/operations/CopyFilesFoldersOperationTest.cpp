@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "RandomBytes.h"
+#include "ScratchMount.h"
 #include "SimLinkTest.h"
 #include "TempDir.h"
 #include "core/base/CancelEvent.h"
@@ -102,14 +105,19 @@ struct SScriptedQuestion : IFileExistsQuestion {
 };
 
 struct SAccessQuestion : IFileAccessQuestion {
-  int AskFileAccess(const std::string& localPath, EProblem problem) override {
+  int AskFileAccess(const std::string& localPath, EProblem problem, int systemError) override {
     asked.emplace_back(localPath, problem);
+    errors.push_back(systemError);
     if (onAsk) onAsk();
-    return answer;
+    const std::size_t i = std::min(asked.size() - 1, answers.empty() ? 0 : answers.size() - 1);
+    return answers.empty() ? answer : answers[i];
   }
   int answer = kIgnore;
+  // When given, the answers in turn (the last one repeats).
+  std::vector<int> answers;
   std::function<void()> onAsk;
   std::vector<std::pair<std::string, EProblem>> asked;
+  std::vector<int> errors;
 };
 
 // The card folder (made before the logger starts) and the local folder.
@@ -670,9 +678,11 @@ TEST_F(CopyFilesFolders, CardNamesAreShownWithoutTheirControlCharacters) {
   EXPECT_NE(m_console.find("A?[8mHIDE.CSV 0%\b\b\b 100%\n"), std::string::npos) << m_console;
   EXPECT_NE(m_console.find("BAD?.CSV 0%\b\b\b 100%\n"), std::string::npos) << m_console;
   EXPECT_EQ(m_shownName, "BAD?.CSV");
-  EXPECT_EQ(ReadBytes(m_local / hidden), hiddenData);
+  // No control character reaches a local name either.
+  const std::string hiddenLocal = "A_[8mHIDE.CSV";
+  EXPECT_EQ(ReadBytes(m_local / hiddenLocal), hiddenData);
   EXPECT_EQ(ReadBytes(m_local / "BAD?.CSV"), undecodableData);
-  EXPECT_EQ(Names(Tree(m_local)), (std::set<std::string>{hidden, "BAD?.CSV"}));
+  EXPECT_EQ(Names(Tree(m_local)), (std::set<std::string>{hiddenLocal, "BAD?.CSV"}));
   EXPECT_FALSE(m_failures.Any());
 
   // Both are complete: a second run reads nothing.
@@ -683,8 +693,8 @@ TEST_F(CopyFilesFolders, CardNamesAreShownWithoutTheirControlCharacters) {
   EXPECT_NE(m_console.find("BAD?.CSV 100%\n"), std::string::npos) << m_console;
 
   // The lines of skipped files and unusable names likewise.
-  fs::remove(m_local / hidden);
-  fs::create_directory(m_local / hidden);  // the local file cannot be written
+  fs::remove(m_local / hiddenLocal);
+  fs::create_directory(m_local / hiddenLocal);  // the local file cannot be written
   CFileFolderInfo unusable;
   unusable.findData.name = "x/\x1b[2J";
   std::vector<CFileFolderInfo> selection = Files(m_card, {hidden});
@@ -718,8 +728,9 @@ TEST_F(CopyFilesFolders, FailuresAreCountedWithTheFirstReason) {
        ENOTDIR},
       {"folder in place of a file", [this] { fs::create_directories(m_local / "a.csv"); }, 1, false,
        ModbusError::Success, EISDIR},
-      {"full disk", [this] { fs::create_symlink("/dev/full", m_local / "a.csv"); }, 1, false, ModbusError::Success,
-       ENOSPC},
+      // A link is never written through, even to a device that would take it.
+      {"link in place of a file", [this] { fs::create_symlink("/dev/full", m_local / "a.csv"); }, 1, false,
+       ModbusError::Success, ELOOP},
   };
   for (const auto& c : cases) {
     fs::remove_all(m_card);
@@ -758,6 +769,160 @@ TEST_F(CopyFilesFolders, ReadThatBreaksOffCountsTheFileAsNotCopied) {
   EXPECT_EQ(op->Failures().filesNotCopied, 1u);
   EXPECT_EQ(ToInt(op->Failures().firstError), ToInt(ModbusError::FileReadError));
   EXPECT_FALSE(op->Failures().listingIncomplete);
+}
+
+// What stands in the local folder decides nothing about where the card's
+// bytes go: a link is never followed, never created through, never chmod-ed.
+TEST_F(CopyFilesFolders, SymbolicLinksInTheLocalFolderAreNeverWrittenThrough) {
+  Put("a.csv", 300);
+  Put("b.csv", 200);
+  Put("sub/c.csv", 100);
+  const fs::path outside = m_dir / "outside";
+  fs::create_directories(outside);
+  const Bytes victim = Pattern(50, 7);
+  WriteBytes(outside / "victim", victim);
+  ::chmod((outside / "victim").c_str(), 0444);
+  const struct {
+    const char* name;
+    bool question;  // the file manager's copy (asks) or the synchronization (silent)
+  } modes[] = {{"synchronization", false}, {"file manager", true}};
+  for (const auto& mode : modes) {
+    fs::remove_all(m_local);
+    fs::create_directories(m_local);
+    fs::create_symlink(outside / "victim", m_local / "a.csv");         // to a file
+    fs::create_symlink(outside / "created", m_local / "b.csv");        // dangling
+    fs::create_directory_symlink(outside, m_local / "sub");            // in place of a card folder
+    SAccessQuestion question;
+    auto op = Make();
+    op->SetFileFilter(EFileFilter::kAllFiles);
+    op->SetAppendAll(true);
+    if (mode.question) {
+      op->SetFileAccessQuestion(&question);
+    } else {
+      op->SetSkipSilently(true);
+    }
+    CCancelEvent event;
+    EXPECT_EQ(op->Run(&event), 1) << mode.name;
+    EXPECT_EQ(ReadBytes(outside / "victim"), victim) << mode.name;
+    EXPECT_EQ(fs::status(outside / "victim").permissions() & fs::perms::all, fs::perms(0444)) << mode.name;
+    EXPECT_FALSE(fs::exists(outside / "created")) << mode.name;
+    EXPECT_FALSE(fs::exists(outside / "c.csv")) << mode.name;
+    EXPECT_TRUE(fs::is_symlink(m_local / "a.csv")) << mode.name;
+    EXPECT_EQ(op->Failures().filesNotCopied, 3u) << mode.name;
+    EXPECT_EQ(op->Failures().firstErrno, ELOOP) << mode.name;
+    if (mode.question) {
+      ASSERT_EQ(question.asked.size(), 3u) << mode.name;
+      for (const auto& [path, problem] : question.asked) EXPECT_EQ(problem, IFileAccessQuestion::kAccessDenied) << path;
+      EXPECT_EQ(question.asked[0].first, (m_local / "a.csv").string());
+    } else {
+      EXPECT_NE(m_console.find("a.csv skipped due to local access error\n"), std::string::npos) << m_console;
+    }
+  }
+}
+
+// Two card names that come to the same local file in one run: the second
+// does not overwrite the first (a case-insensitive disk does it with "A.csv"
+// and "a.csv"; control characters, which become "_", do it anywhere).
+TEST_F(CopyFilesFolders, ASecondCardFileNeverTakesALocalFileAlreadyWritten) {
+  const Bytes first = Put("x\x01.csv", 300);
+  Put("x\x02.csv", 200);
+  for (const bool question : {false, true}) {
+    fs::remove_all(m_local);
+    fs::create_directories(m_local);
+    SAccessQuestion asked;
+    auto op = Make();
+    op->SetFileFilter(EFileFilter::kAllFiles);
+    op->SetAppendAll(true);
+    if (question) {
+      op->SetFileAccessQuestion(&asked);
+    } else {
+      op->SetSkipSilently(true);
+    }
+    CCancelEvent event;
+    EXPECT_EQ(op->Run(&event), 1);
+    EXPECT_EQ(Names(Tree(m_local)), std::set<std::string>{"x_.csv"});
+    EXPECT_EQ(ReadBytes(m_local / "x_.csv"), first);
+    EXPECT_EQ(op->Failures().filesNotCopied, 1u);
+    if (question) {
+      ASSERT_EQ(asked.asked.size(), 1u);
+      EXPECT_EQ(asked.asked[0].second, IFileAccessQuestion::kNameTaken);
+    }
+    // A second run finds the first file complete and still refuses the second.
+    auto again = Make();
+    again->SetFileFilter(EFileFilter::kAllFiles);
+    again->SetAppendAll(true);
+    again->SetSkipSilently(true);
+    EXPECT_EQ(again->Run(&event), 1);
+    EXPECT_EQ(ReadBytes(m_local / "x_.csv"), first);
+    EXPECT_EQ(again->Failures().filesNotCopied, 1u);
+  }
+}
+
+// A full disk: the operator is told why (the system's reason) and the file
+// keeps what was written as its beginning; once there is room, Retry goes on
+// from there and completes it.
+TEST_F(CopyFilesFolders, AFullDiskIsReportedAndTheFileResumesAfterRetry) {
+  const Bytes big = Put("big.csv", 60 * 1024);
+  ScratchMount disk(m_local, "size=40k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs: " << std::strerror(disk.Error());
+  const fs::path filler = m_local / "filler";
+  WriteBytes(filler, Pattern(8 * 1024, 3));
+
+  SAccessQuestion question;
+  question.answers = {IFileAccessQuestion::kRetry, IFileAccessQuestion::kIgnore};
+  question.onAsk = [&] {
+    // What is there is the beginning of the card file.
+    const Bytes partial = ReadBytes(m_local / "big.csv");
+    EXPECT_LT(partial.size(), big.size());
+    EXPECT_TRUE(std::equal(partial.begin(), partial.end(), big.begin()));
+    // The first time, room is made by removing the filler; still not
+    // enough, so the second time the operator gives up.
+    fs::remove(filler);
+  };
+  auto op = Make(Files(m_card, {"big.csv"}));
+  op->SetFileAccessQuestion(&question);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  ASSERT_EQ(question.asked.size(), 2u);
+  EXPECT_EQ(question.asked[0].first, (m_local / "big.csv").string());
+  EXPECT_EQ(question.asked[0].second, IFileAccessQuestion::kWriteFailed);
+  EXPECT_EQ(question.errors[0], ENOSPC);
+  EXPECT_EQ(op->Failures().filesNotCopied, 1u);
+  EXPECT_EQ(op->Failures().firstErrno, ENOSPC);
+  // The console of a synchronization names the reason too.
+  m_console.clear();
+  EXPECT_EQ(Sync(), 1);
+  EXPECT_EQ(m_failures.firstErrno, ENOSPC);
+  const Bytes partial = ReadBytes(m_local / "big.csv");
+  EXPECT_TRUE(std::equal(partial.begin(), partial.end(), big.begin()));
+}
+
+// A folder that cannot be written says so, also when the card folder copied
+// into it is empty.
+TEST_F(CopyFilesFolders, AFolderThatCannotBeWrittenAsksForEveryKindOfCopy) {
+  Put("sub/a.csv", 100);
+  fs::create_directories(m_card / "empty");
+  ScratchMount disk(m_local, "ro,size=16k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs: " << std::strerror(disk.Error());
+  CFileFolderInfo sub;
+  sub.kind = CFileFolderInfo::kFolder;
+  sub.findData.name = "sub";
+  CFileFolderInfo empty = sub;
+  empty.findData.name = "empty";
+  SAccessQuestion question;
+  auto op = Make({sub, empty});
+  op->SetFileAccessQuestion(&question);
+  CCancelEvent event;
+  EXPECT_EQ(op->Run(&event), 1);
+  ASSERT_EQ(question.asked.size(), 2u);
+  std::set<std::string> paths;
+  for (const auto& [path, problem] : question.asked) {
+    EXPECT_EQ(problem, IFileAccessQuestion::kAccessDenied);
+    paths.insert(path);
+  }
+  EXPECT_EQ(paths, (std::set<std::string>{(m_local / "sub" / "a.csv").string(), (m_local / "empty").string()}));
+  EXPECT_EQ(op->Failures().filesNotCopied, 1u);
+  EXPECT_EQ(op->Failures().firstErrno, EROFS);
 }
 
 }  // namespace

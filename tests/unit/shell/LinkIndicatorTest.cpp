@@ -152,8 +152,8 @@ TEST(LinkIndicator, LossBeforeTheFirstAnswer) {
 }
 
 // Pressing Pause twice stops and restarts the link: the indicator disappears
-// and reappears; the identification is asked for again with the first good
-// answer, until the queue takes it.
+// and reappears; the identification is asked for again with every good
+// answer until its answer has come (a paused queue drops what waits in it).
 TEST(LinkIndicator, StopAndStartAgain) {
   const CLocalization localization;
   CLinkIndicator indicator;
@@ -175,10 +175,9 @@ TEST(LinkIndicator, StopAndStartAgain) {
 
   EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true), Up(Timer::kKeep, false, true));
   EXPECT_EQ(indicator.Display(), Display::kConnected);
-  indicator.IdentificationEnqueued(false);  // the queue was full
-  EXPECT_TRUE(indicator.IdentificationPending());
+  EXPECT_TRUE(indicator.IdentificationPending());  // queued, perhaps dropped
   EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true), Up(Timer::kKeep, false, true));
-  indicator.IdentificationEnqueued(true);
+  indicator.IdentificationAnswered();
   EXPECT_FALSE(indicator.IdentificationPending());
   EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true), Up());
 
@@ -211,4 +210,41 @@ TEST(LinkIndicator, ConsoleMode) {
   EXPECT_FALSE(indicator.ReadAllPending());
   EXPECT_TRUE(indicator.IdentificationPending());
   EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true), Up(Timer::kKeep, false, true));
+}
+
+// The first read-all falls due with the first good answer; one that comes
+// while it cannot run (a modem's dial answers while the link is set up and
+// polling is off) waits for the next good answer that finds it possible.
+TEST(LinkIndicator, AReadAllDueWhileItCannotRunWaits) {
+  CLinkIndicator indicator;
+  indicator.AskIdentification();
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, false), Up(Timer::kKeep, false, true));
+  EXPECT_TRUE(indicator.ReadAllPending());
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, false), Up(Timer::kKeep, false, true));
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, true), Up(Timer::kKeep, true, true));
+  EXPECT_FALSE(indicator.ReadAllPending());
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, true), Up(Timer::kKeep, false, true));
+  indicator.IdentificationAnswered();
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, true), Up());
+
+  // The read-all after 300 s of loss waits likewise.
+  indicator.OnResult(ModbusError::Timeout, kNoModem, true, true);
+  Tick(indicator, 300);
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, false), Up(Timer::kKeep, false));
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true, true), Up(Timer::kKeep, true));
+}
+
+// A port that cannot be opened when the link starts or changes port is a
+// lost link, as one that went away; an open port or a stopped link changes
+// nothing.
+TEST(LinkIndicator, APortThatCannotBeOpenedIsALostLink) {
+  CLinkIndicator indicator;
+  indicator.OnResult(kOk, kNoModem, true, true);
+  EXPECT_EQ(indicator.OnLinkOpened(true, true), Decision{});
+  EXPECT_EQ(indicator.OnLinkOpened(false, false), Decision{});
+  EXPECT_TRUE(indicator.IndicatorConnected());
+  EXPECT_EQ(indicator.OnLinkOpened(false, true), Lost(Timer::kStart));
+  EXPECT_FALSE(indicator.IndicatorConnected());
+  EXPECT_EQ(indicator.Display(), Display::kLost);
+  EXPECT_EQ(indicator.OnResult(kOk, kNoModem, true, true), Up(Timer::kStop));
 }

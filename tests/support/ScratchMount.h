@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+// A small file system of its own on a folder, for what only a real one can
+// show: a full disk (a tmpfs of a few kilobytes) or one mounted read-only.
+// Mounting needs the right to (root, or a user namespace); where it is
+// missing, Mounted() is false and the test skips.
+class ScratchMount {
+ public:
+  // `options` as mount(8) takes them, such as "size=64k" or "ro,size=64k".
+  ScratchMount(const std::filesystem::path& folder, const std::string& options) : m_folder(folder) {
+    std::filesystem::create_directories(folder);
+    unsigned long flags = MS_NOSUID | MS_NODEV;
+    std::string data = options;
+    if (data.rfind("ro,", 0) == 0) {
+      flags |= MS_RDONLY;
+      data.erase(0, 3);
+    }
+    m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", flags, data.c_str()) == 0;
+    m_error = m_mounted ? 0 : errno;
+  }
+  ~ScratchMount() {
+    if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+  }
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+
+  bool Mounted() const { return m_mounted; }
+  int Error() const { return m_error; }
+  const std::filesystem::path& Folder() const { return m_folder; }
+
+ private:
+  std::filesystem::path m_folder;
+  bool m_mounted = false;
+  int m_error = 0;
+};
