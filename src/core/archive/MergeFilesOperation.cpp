@@ -18,6 +18,7 @@ CMergeFilesOperation::CMergeFilesOperation(std::vector<const CFileFolderInfo*> f
 
 int CMergeFilesOperation::Work() {
   m_targetFailed = false;
+  m_readStats = {};
   if (IsCancelled()) return 0;
   const CFileHandle out = CFileHandle::CreateForWriting(m_target);
   if (!out.IsValid()) {
@@ -51,17 +52,29 @@ int CMergeFilesOperation::Work() {
       Report().AdvanceItem(read);
       reported = reader.BytesRead();
     };
+    // Inside a line over the bound: the progress goes on and Cancel is heard.
+    reader.SetStop([&] {
+      tell();
+      return IsCancelled();
+    });
+    bool stop = false;
     while (reader.Next(line)) {
-      if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
+      // A line over the bound is counted as read and nothing of it is written.
+      if (!reader.TooLong() && CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
       if (++lines % kLinesPerCancelCheck == 0) {
         m_linesDone.fetch_add(kLinesPerCancelCheck, std::memory_order_relaxed);
         tell();
         m_linesRead.Notify(lines);
         if (IsCancelled()) {
-          writer.Flush();
-          return 0;
+          stop = true;
+          break;
         }
       }
+    }
+    m_readStats.Add(reader);
+    if (stop || reader.Stopped()) {
+      writer.Flush();
+      return 0;
     }
     m_linesDone.fetch_add(lines % kLinesPerCancelCheck, std::memory_order_relaxed);
     tell();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/archive/LineReader.h"
 #include "core/base/FileExistsQuestion.h"
 #include "core/base/FileFolderInfo.h"
 #include "core/base/LongRunOperation.h"
@@ -15,7 +16,9 @@ namespace tarvik {
 // Writes copies of the selected files into an output folder, with the
 // signature cut off every line and empty lines dropped; each written line
 // ends in CR LF and keeps its bytes. A target that exists already is written
-// only as the operator answers (no Append answers are offered).
+// only as the operator answers (no Append answers are offered). A line over
+// the reader's bound (CLineReader) is counted as read and nothing of it is
+// written.
 // Its progress counts the bytes of the files (their sizes at the start), the
 // item being the file at hand; a file that is over (written, skipped or
 // failed) counts as its size.
@@ -38,6 +41,9 @@ class CRemoveSignOperation : public CLongRunOperation {
   bool Stopped() const { return m_stopped; }
   // Files that could not be written whole (target not creatable, write error).
   std::size_t FailedFiles() const { return m_failedFiles; }
+  // Lines over the bound, not copied, and the largest line buffer of the
+  // last run; read after it.
+  const SLineReadStats& ReadStats() const { return m_readStats; }
 
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
@@ -59,6 +65,7 @@ class CRemoveSignOperation : public CLongRunOperation {
   bool m_skipAll = false;
   bool m_stopped = false;
   std::size_t m_failedFiles = 0;
+  SLineReadStats m_readStats;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::size_t> m_filesDone{0};
 };
