@@ -29,6 +29,9 @@ class CMergeFilesOperation : public CLongRunOperation {
   CNotifier<std::uint64_t>& LinesRead() { return m_linesRead; }
 
   bool TargetFailed() const { return m_targetFailed; }
+  // The system's error number when writing the target failed, 0 otherwise
+  // (also when it could not be created).
+  int WriteError() const { return m_writeError; }
   // Lines over the bound, not copied, and the largest line buffer of the
   // last run; read after it.
   const SLineReadStats& ReadStats() const { return m_readStats; }
@@ -39,7 +42,8 @@ class CMergeFilesOperation : public CLongRunOperation {
  protected:
   // 1 when all files were merged; 0 when cancelled (the target keeps the
   // lines written so far) or when the target could not be created or written
-  // (TargetFailed() then tells so).
+  // (TargetFailed() then tells so; a target that a write failed on is
+  // removed, and the merge stops there).
   int Work() override;
 
  private:
@@ -47,6 +51,7 @@ class CMergeFilesOperation : public CLongRunOperation {
   std::filesystem::path m_target;
   CNotifier<std::uint64_t> m_linesRead;
   bool m_targetFailed = false;
+  int m_writeError = 0;
   SLineReadStats m_readStats;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::uint64_t> m_bytesRead{0};
