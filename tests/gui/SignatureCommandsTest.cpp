@@ -13,14 +13,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 #include "ArchiveGenerator.h"
 #include "SimLink.h"
 #include "ModalWatch.h"
 #include "TempDir.h"
+#include "ScratchMount.h"
 #include "core/archive/SignatureTag.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
@@ -143,6 +146,30 @@ struct SPage {
     QTest::mouseClick(widget, Qt::LeftButton);
   }
 };
+
+// The message box's text and icon, the box closed.
+struct SBoxSeen {
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+void ReadBox(QObject& watcher, const QString& name, SBoxSeen& seen) {
+  WhenModal(watcher, name, [&seen](QWidget* w) {
+    auto* box = static_cast<QMessageBox*>(w);
+    seen.text = box->text();
+    seen.icon = box->icon();
+    box->accept();
+  });
+}
+
+// The message of a write that failed for want of room.
+QString DiskFull(const std::filesystem::path& file) {
+  return QString::fromStdString("Ошибка записи файла\n" + file.string() + "\n" +
+                                std::generic_category().message(ENOSPC));
+}
+
+std::size_t Entries(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
 
 QStringList Row(QTableWidget* list, int row) {
   return {list->item(row, 0)->text(), list->item(row, 1)->text()};
@@ -434,6 +461,91 @@ class SignatureCommandsTest : public QObject {
     });
     p.Press(EFileManagerButton::kMerge, {"2026_03_01.csv", "2026_03_02.csv"});
     QVERIFY(text.startsWith(QStringLiteral("Не удается открыть файл")));
+  }
+
+  // The local folder on a disk of its own that is full: every command that
+  // writes there says which file a write failed on and why, and leaves no
+  // partly written file and no changed input behind.
+  void OnAFullDiskTheFailedWriteIsToldAndNothingIsLeftHalfWritten() {
+    SPage p;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(p.dir / "local"))
+      files.emplace_back(entry.path().filename().string(), TempDir::Read(entry.path()));
+    ScratchMount disk(p.dir / "local", "size=256k");
+    if (!disk.Mounted()) QSKIP("mounting a tmpfs is not permitted here");
+    for (const auto& [name, content] : files) p.dir.Write("local/" + name, content);
+    disk.Fill();
+    const std::size_t entries = Entries(disk.Folder());
+    QVERIFY(p.Start());
+    const std::string input = TempDir::Read(disk.Folder() / "2026_03_03.csv");
+
+    // Into a new file.
+    SBoxSeen seen;
+    const auto merged = disk.Folder() / "merged.csv";
+    AnswerFileDialog(p.watcher, "mergeFileDialog", QString::fromStdString(merged.string()));
+    ReadBox(p.watcher, "mergeErrorBox", seen);
+    p.Press(EFileManagerButton::kMerge, {"2026_03_01.csv", "2026_03_03.csv"});
+    QCOMPARE(seen.text, DiskFull(merged));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(!std::filesystem::exists(merged));
+    QCOMPARE(Entries(disk.Folder()), entries);
+
+    // Into one of the files merged: that file keeps what it held.
+    seen = {};
+    AnswerFileDialog(p.watcher, "mergeFileDialog", QString::fromStdString(p.Local("2026_03_03.csv")));
+    WhenModal(p.watcher, "", [&](QWidget* box) {
+      if (auto* question = qobject_cast<QMessageBox*>(box)) question->button(QMessageBox::Yes)->click();
+    });
+    ReadBox(p.watcher, "mergeErrorBox", seen);
+    p.Press(EFileManagerButton::kMerge, {"2026_03_01.csv", "2026_03_03.csv"});
+    QCOMPARE(seen.text, DiskFull(disk.Folder() / "2026_03_03.csv"));
+    QCOMPARE(TempDir::Read(disk.Folder() / "2026_03_03.csv"), input);
+    QCOMPARE(Entries(disk.Folder()), entries);
+
+    // Signatures removed in place: the first file a write failed on is named,
+    // and both sources stay as they were.
+    seen = {};
+    const std::string source = TempDir::Read(disk.Folder() / "2026_03_01.csv");
+    AnswerFileDialog(p.watcher, "removeSignFolderDialog", QString::fromStdString(disk.Folder().string()));
+    WhenModal(p.watcher, "fileExistsQuestion", [&](QWidget* w) {
+      for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Перезаписать все")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    ReadBox(p.watcher, "removeSignErrorBox", seen);
+    p.Press(EFileManagerButton::kRemoveSign, {"2026_03_01.csv", "2026_03_03.csv"});
+    QCOMPARE(seen.text, DiskFull(disk.Folder() / "2026_03_01.csv"));
+    QCOMPARE(TempDir::Read(disk.Folder() / "2026_03_01.csv"), source);
+    QCOMPARE(TempDir::Read(disk.Folder() / "2026_03_03.csv"), input);
+    QCOMPARE(Entries(disk.Folder()), entries);
+  }
+
+  // A line over the line bound (here 100 KB of digits) is not copied by
+  // merge nor by signature removal, and each says so as a warning; the lines
+  // around it are copied.
+  void LinesOverTheBoundAreLeftOutAndTold() {
+    SPage p;
+    const std::string around = Unsigned({p.plainLines[0], p.plainLines[1]});
+    p.dir.Write("local/2026_03_04.csv", Unsigned({p.plainLines[0]}) + std::string(100000, '7') + "\r\n" +
+                                            Unsigned({p.plainLines[1]}));
+    QVERIFY(p.Start());
+    const QString told = QStringLiteral("Строки длиннее 64 КБ не скопированы: 1");
+
+    SBoxSeen seen;
+    AnswerFileDialog(p.watcher, "mergeFileDialog", QString::fromStdString((p.dir / "m.csv").string()));
+    ReadBox(p.watcher, "mergeErrorBox", seen);
+    p.Press(EFileManagerButton::kMerge, {"2026_03_03.csv", "2026_03_04.csv"});
+    QCOMPARE(seen.text, told);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(TempDir::Read(p.dir / "m.csv"), Unsigned(p.plainLines) + around);
+
+    seen = {};
+    std::filesystem::create_directories(p.dir / "out");
+    AnswerFileDialog(p.watcher, "removeSignFolderDialog", QString::fromStdString((p.dir / "out").string()));
+    ReadBox(p.watcher, "removeSignErrorBox", seen);
+    p.Press(EFileManagerButton::kRemoveSign, {"2026_03_04.csv"});
+    QCOMPARE(seen.text, told);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(TempDir::Read(p.dir / "out" / "2026_03_04.csv"), around);
   }
 };
 

@@ -44,24 +44,33 @@ void RecordsFromNormalizedLine(std::string_view line, const SArchiveDate& date, 
 }
 
 bool ReadArchiveFile(const std::filesystem::path& path, const TArchiveLineSink& onLine,
-                     std::atomic<std::uint64_t>* bytesRead) {
+                     const SArchiveReadHooks& hooks) {
   const CFileHandle file = CFileHandle::OpenForReading(path);
   if (!file.IsValid()) return false;
   const SArchiveDate date = ArchiveDateFromFileName(path.filename().native());
   CLineReader reader(file);
+  std::uint64_t reported = 0;
+  auto report = [&] {
+    if (hooks.bytesRead && reader.BytesRead() != reported) {
+      hooks.bytesRead->fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
+      reported = reader.BytesRead();
+    }
+  };
+  reader.SetStop([&] {
+    report();
+    return hooks.stopped && hooks.stopped();
+  });
   std::string normalized;
   TArchiveLineRecords records;
   std::string_view line;
-  std::uint64_t reported = 0;
   while (reader.Next(line)) {
-    if (bytesRead && reader.BytesRead() != reported) {
-      bytesRead->fetch_add(reader.BytesRead() - reported, std::memory_order_relaxed);
-      reported = reader.BytesRead();
-    }
-    if (!CheckArchiveLineInto(line, true, normalized)) continue;
+    report();
+    if (reader.TooLong() || !CheckArchiveLineInto(line, true, normalized)) continue;
     RecordsFromNormalizedLine(normalized, date, records);
     if (!onLine(records)) break;
   }
+  report();
+  if (hooks.stats) hooks.stats->Add(reader);
   return true;
 }
 

@@ -7,6 +7,7 @@ bool CArchiveFilesScan::Run(const std::vector<const CFileFolderInfo*>& files, co
   m_linesDone.store(0, std::memory_order_relaxed);
   m_bytesRead.store(0, std::memory_order_relaxed);
   m_filesDone.store(0, std::memory_order_relaxed);
+  m_readStats = {};
   SMeasuredFiles measured;
   if (report) {
     measured = MeasureFiles(files);
@@ -29,6 +30,14 @@ bool CArchiveFilesScan::Run(const std::vector<const CFileFolderInfo*>& files, co
       break;
     }
     if (report) report->BeginItem(file->findData.name, measured.sizes[i]);
+    SArchiveReadHooks hooks;
+    hooks.bytesRead = &m_bytesRead;
+    // Inside a line over the bound: the progress goes on and Cancel is heard.
+    hooks.stopped = [&] {
+      tell();
+      return stop = stopped();
+    };
+    hooks.stats = &m_readStats;
     ReadArchiveFile(
         file->path,
         [&](const TArchiveLineRecords& records) {
@@ -40,7 +49,7 @@ bool CArchiveFilesScan::Run(const std::vector<const CFileFolderInfo*>& files, co
           }
           return !stop;
         },
-        &m_bytesRead);
+        hooks);
     if (stop) break;
     tell();
     if (report) report->EndItem();

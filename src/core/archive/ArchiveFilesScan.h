@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/archive/ArchiveFile.h"
+#include "core/archive/LineReader.h"
 #include "core/base/FileFolderInfo.h"
 #include "core/base/LongRunOperation.h"
 
@@ -14,8 +15,9 @@ namespace tarvik {
 
 // Streams the valid lines of a list of archive files, in order, for an
 // operation on a worker thread: keeps the counters its progress display
-// reads from another thread, and asks whether to stop before each file and
-// every kLinesPerStopCheck lines. Files that cannot be opened are skipped.
+// reads from another thread, and asks whether to stop before each file,
+// every kLinesPerStopCheck lines and between the chunks of a line over the
+// reader's bound. Files that cannot be opened are skipped.
 class CArchiveFilesScan {
  public:
   static constexpr std::uint64_t kLinesPerStopCheck = 500;
@@ -32,8 +34,12 @@ class CArchiveFilesScan {
   std::uint64_t LinesDone() const { return m_linesDone.load(std::memory_order_relaxed); }
   std::uint64_t BytesRead() const { return m_bytesRead.load(std::memory_order_relaxed); }
   std::size_t FilesDone() const { return m_filesDone.load(std::memory_order_relaxed); }
+  // Lines over the reader's bound and the largest line buffer of the last
+  // run; read after it.
+  const SLineReadStats& ReadStats() const { return m_readStats; }
 
  private:
+  SLineReadStats m_readStats;
   std::atomic<std::uint64_t> m_linesDone{0};
   std::atomic<std::uint64_t> m_bytesRead{0};
   std::atomic<std::size_t> m_filesDone{0};

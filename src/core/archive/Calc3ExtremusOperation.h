@@ -32,6 +32,9 @@ class CCalc3ExtremusOperation : public CLongRunOperation {
   std::uint64_t LinesDone() const { return m_scan.LinesDone(); }
   std::uint64_t BytesRead() const { return m_scan.BytesRead(); }
   std::size_t FilesDone() const { return m_scan.FilesDone(); }
+  // Lines over the line bound, skipped like other invalid lines, and the
+  // largest line buffer of the last run.
+  const SLineReadStats& ReadStats() const { return m_scan.ReadStats(); }
 
  protected:
   // 1 unless cancelled. The result is null when no file held a valid line.

@@ -1,5 +1,7 @@
 #include "core/archive/LineWriter.h"
 
+#include <cerrno>
+
 namespace tarvik {
 
 CLineWriter::CLineWriter(const CFileHandle& file, std::size_t bufferSize) : m_file(file), m_limit(bufferSize) {
@@ -8,11 +10,21 @@ CLineWriter::CLineWriter(const CFileHandle& file, std::size_t bufferSize) : m_fi
 
 CLineWriter::~CLineWriter() { Flush(); }
 
+void CLineWriter::Write(const char* data, std::size_t size) {
+  if (m_failed) return;
+  errno = 0;
+  if (!m_file.WriteAll(data, size)) {
+    m_failed = true;
+    // A write that took nothing without an error counts as an I/O error.
+    m_error = errno != 0 ? errno : EIO;
+  }
+}
+
 void CLineWriter::WriteLine(std::string_view line) {
   if (m_buffer.size() + line.size() + 2 > m_limit) {
     Flush();
     if (line.size() + 2 > m_limit) {
-      if (!m_failed && !m_file.WriteAll(line.data(), line.size())) m_failed = true;
+      Write(line.data(), line.size());
       line = {};
     }
   }
@@ -22,7 +34,7 @@ void CLineWriter::WriteLine(std::string_view line) {
 
 bool CLineWriter::Flush() {
   if (!m_buffer.empty()) {
-    if (!m_failed && !m_file.WriteAll(m_buffer.data(), m_buffer.size())) m_failed = true;
+    Write(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
   }
   return !m_failed;

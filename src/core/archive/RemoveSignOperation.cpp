@@ -33,6 +33,9 @@ CRemoveSignOperation::CRemoveSignOperation(std::vector<const CFileFolderInfo*> f
 int CRemoveSignOperation::Work() {
   m_overwriteAll = m_skipAll = m_stopped = false;
   m_failedFiles = 0;
+  m_writeFailedFiles = 0;
+  m_firstWriteFailure.reset();
+  m_readStats = {};
   const SMeasuredFiles measured = MeasureFiles(m_files);
   Report().Start(EProgressUnit::kBytes, measured.total);
   for (std::size_t i = 0; i < m_files.size(); ++i) {
@@ -118,21 +121,39 @@ CRemoveSignOperation::ECopyResult CRemoveSignOperation::CopyWithoutSignatures(co
     Report().AdvanceItem(reader.BytesRead() - reported);
     reported = reader.BytesRead();
   };
+  // Inside a line over the bound: the progress goes on and Cancel is heard.
+  reader.SetStop([&] {
+    tell();
+    return IsCancelled();
+  });
+  auto cancelled = [&] {
+    m_readStats.Add(reader);
+    writer.Flush();
+    discard();
+    return ECopyResult::kCancelled;
+  };
   while (reader.Next(line)) {
-    if (CheckArchiveLineInto(line, false, cut)) writer.WriteLine(cut);
+    // A line over the bound is counted as read and nothing of it is written.
+    if (!reader.TooLong() && CheckArchiveLineInto(line, false, cut)) {
+      writer.WriteLine(cut);
+      if (writer.Failed()) break;
+    }
     m_linesDone.fetch_add(1, std::memory_order_relaxed);
     if (++lines % kLinesPerCancelCheck == 0) {
       tell();
       m_linesRead.Notify(lines);
-      if (IsCancelled()) {
-        writer.Flush();
-        discard();
-        return ECopyResult::kCancelled;
-      }
+      if (IsCancelled()) return cancelled();
     }
   }
+  if (reader.Stopped()) return cancelled();
+  m_readStats.Add(reader);
   tell();
-  const bool ok = writer.Flush() && !reader.Failed();
+  const bool written = writer.Flush();
+  if (!written) {
+    ++m_writeFailedFiles;
+    if (!m_firstWriteFailure) m_firstWriteFailure = SWriteFailure{target, writer.Error()};
+  }
+  const bool ok = written && !reader.Failed();
   if (inPlace) {
     if (!ok || ::rename(writePath.c_str(), target.c_str()) != 0) {
       discard();

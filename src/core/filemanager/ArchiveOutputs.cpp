@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <system_error>
 
 #include "StringIds.h"
+#include "core/archive/LineReader.h"
 #include "core/base/Localization.h"
+#include "core/base/TextFormat.h"
 
 namespace tarvik {
 
@@ -16,6 +19,18 @@ namespace {
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// "Ошибка записи файла", the file and the system's reason, a line each.
+std::string WriteFailureText(const SWriteFailure& failure, const CLocalization& localization) {
+  return localization.GetString(IDS_FILE_WRITE_ERROR) + "\n" + failure.path.string() + "\n" +
+         std::generic_category().message(failure.error);
+}
+
+std::string LongLinesText(std::uint64_t lines, const CLocalization& localization) {
+  // The text names the bound.
+  static_assert(CLineReader::kMaxLineLength == 64 * 1024);
+  return FormatText(localization.GetString(IDS_LONG_LINES_NOT_COPIED), lines);
 }
 
 }  // namespace
@@ -65,15 +80,44 @@ bool CMergeTarget::Finish(bool completed) {
 
 std::optional<SArchiveOutputMessage> MergeMessage(bool targetFailed, const std::filesystem::path& target,
                                                   const CLocalization& localization) {
-  if (!targetFailed) return std::nullopt;
-  return SArchiveOutputMessage{localization.GetString(IDS_FILE_ERROR),
-                               localization.GetString(IDS_FILE_OPEN_ERROR) + "\n" + target.string()};
+  SMergeOutcome outcome;
+  outcome.targetFailed = targetFailed;
+  return MergeMessage(outcome, target, localization);
+}
+
+std::optional<SArchiveOutputMessage> MergeMessage(const SMergeOutcome& outcome, const std::filesystem::path& target,
+                                                  const CLocalization& localization) {
+  if (outcome.targetFailed) {
+    const std::string text = outcome.writeError != 0
+                                 ? WriteFailureText(SWriteFailure{target, outcome.writeError}, localization)
+                                 : localization.GetString(IDS_FILE_OPEN_ERROR) + "\n" + target.string();
+    return SArchiveOutputMessage{localization.GetString(IDS_FILE_ERROR), text};
+  }
+  if (outcome.completed && outcome.longLines > 0)
+    return SArchiveOutputMessage{localization.GetString(IDS_FILE_ERROR), LongLinesText(outcome.longLines, localization),
+                                 true};
+  return std::nullopt;
 }
 
 std::optional<SArchiveOutputMessage> RemoveSignMessage(bool completed, std::size_t failedFiles,
                                                        const CLocalization& localization) {
-  if (!completed || failedFiles == 0) return std::nullopt;
-  return SArchiveOutputMessage{localization.GetString(IDS_FILE_ERROR), localization.GetString(IDS_FILE_OPEN_ERROR)};
+  SRemoveSignOutcome outcome;
+  outcome.completed = completed;
+  outcome.failedFiles = failedFiles;
+  return RemoveSignMessage(outcome, localization);
+}
+
+std::optional<SArchiveOutputMessage> RemoveSignMessage(const SRemoveSignOutcome& outcome,
+                                                       const CLocalization& localization) {
+  if (!outcome.completed) return std::nullopt;
+  std::vector<std::string> parts;
+  if (outcome.failedFiles > outcome.writeFailedFiles) parts.push_back(localization.GetString(IDS_FILE_OPEN_ERROR));
+  if (outcome.firstWriteFailure) parts.push_back(WriteFailureText(*outcome.firstWriteFailure, localization));
+  if (outcome.longLines > 0) parts.push_back(LongLinesText(outcome.longLines, localization));
+  if (parts.empty()) return std::nullopt;
+  std::string text = parts.front();
+  for (std::size_t i = 1; i < parts.size(); ++i) text += "\n\n" + parts[i];
+  return SArchiveOutputMessage{localization.GetString(IDS_FILE_ERROR), text, outcome.failedFiles == 0};
 }
 
 }  // namespace tarvik

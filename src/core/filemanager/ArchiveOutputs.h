@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/archive/LineWriter.h"
 #include "core/base/FileFolderInfo.h"
 
 namespace tarvik {
@@ -60,7 +62,33 @@ class CMergeTarget {
 struct SArchiveOutputMessage {
   std::string caption;
   std::string text;
+  // Only a notice of what was left out, no failure: shown as a warning.
+  bool warning = false;
   bool operator==(const SArchiveOutputMessage&) const = default;
+};
+
+// How a merge ended, for its message.
+struct SMergeOutcome {
+  // It ran to its end.
+  bool completed = false;
+  // The target could not be made, written or put in place.
+  bool targetFailed = false;
+  // The system's error number when a write of the target failed, else 0.
+  int writeError = 0;
+  // Lines over the line bound of the reader, not copied.
+  std::uint64_t longLines = 0;
+};
+
+// How a signature removal ended, for its message.
+struct SRemoveSignOutcome {
+  bool completed = false;
+  // Files not written whole, and of those the ones a write failed on.
+  std::size_t failedFiles = 0;
+  std::size_t writeFailedFiles = 0;
+  // The first copy a write failed on, with the system's reason.
+  std::optional<SWriteFailure> firstWriteFailure;
+  // Lines over the line bound of the reader, not copied.
+  std::uint64_t longLines = 0;
 };
 
 // After the merge: when its target could not be made, written or put in
@@ -69,10 +97,29 @@ struct SArchiveOutputMessage {
 std::optional<SArchiveOutputMessage> MergeMessage(bool targetFailed, const std::filesystem::path& target,
                                                   const CLocalization& localization);
 
+// The same, telling what failed: a target that a write failed on (the merge
+// removed it) gives "Ошибка файла" / "Ошибка записи файла" with the target's
+// path and the system's reason (ENOSPC: the disk is full); one that could not
+// be made or put in place, the message above. A completed merge that left out
+// lines over the line bound gives a warning with their count ("Строки длиннее
+// 64 КБ не скопированы: %u"); otherwise nothing.
+std::optional<SArchiveOutputMessage> MergeMessage(const SMergeOutcome& outcome, const std::filesystem::path& target,
+                                                  const CLocalization& localization);
+
 // After the signature removal: when it ran to its end but some files could
 // not be read or their copies not be written, "Ошибка файла" / "Не удается
 // открыть файл" (the other files were written); otherwise nothing.
 std::optional<SArchiveOutputMessage> RemoveSignMessage(bool completed, std::size_t failedFiles,
+                                                       const CLocalization& localization);
+
+// The same, telling what failed: a failed write as "Ошибка записи файла"
+// with the copy's path and the system's reason (the first such copy), and
+// files that could not be read or created as "Не удается открыть файл" as
+// above. When the run ended and copied lines but left out lines over the line
+// bound, their count follows ("Строки длиннее 64 КБ не скопированы: %u"); with
+// no failure that notice alone is shown, as a warning. A cancelled run shows
+// nothing.
+std::optional<SArchiveOutputMessage> RemoveSignMessage(const SRemoveSignOutcome& outcome,
                                                        const CLocalization& localization);
 
 }  // namespace tarvik

@@ -35,7 +35,8 @@ QString StartFolder(const std::vector<CFileFolderInfo>& files) {
 }
 
 void ShowMessage(QWidget* parent, const SArchiveOutputMessage& message, const char* name) {
-  QMessageBox box(QMessageBox::Critical, Q(message.caption), Q(message.text), QMessageBox::Ok, parent);
+  QMessageBox box(message.warning ? QMessageBox::Warning : QMessageBox::Critical, Q(message.caption), Q(message.text),
+                  QMessageBox::Ok, parent);
   box.setObjectName(name);
   box.exec();
 }
@@ -94,9 +95,14 @@ void RunRemoveSignature(const SArchiveCommandContext& context, const std::vector
   // Asked from the worker, shown on the window's thread in front of the busy dialog.
   CWindowQuestions windowQuestions(&dialog, context.localization, dialog.Operation());
   questions.Set(&windowQuestions);
-  const bool completed = dialog.RunModal() == 1;
+  SRemoveSignOutcome outcome;
+  outcome.completed = dialog.RunModal() == 1;
   const auto& operation = static_cast<const CRemoveSignOperation&>(dialog.Operation());
-  if (const auto message = RemoveSignMessage(completed, operation.FailedFiles(), context.localization))
+  outcome.failedFiles = operation.FailedFiles();
+  outcome.writeFailedFiles = operation.WriteFailedFiles();
+  outcome.firstWriteFailure = operation.FirstWriteFailure();
+  outcome.longLines = operation.ReadStats().longLines;
+  if (const auto message = RemoveSignMessage(outcome, context.localization))
     ShowMessage(context.parent, *message, "removeSignErrorBox");
 }
 
@@ -115,15 +121,19 @@ void RunMergeFiles(const SArchiveCommandContext& context, const std::vector<CFil
     chosen = chooser.selectedFiles().first();
   }
   CMergeTarget target(MergeTargetPath(chosen.toStdString()), files);
-  bool failed = !target.Prepare();
-  if (!failed) {
+  SMergeOutcome outcome;
+  outcome.targetFailed = !target.Prepare();
+  if (!outcome.targetFailed) {
     CLongRunDlg dialog(std::make_unique<CMergeFilesOperation>(Pointers(files), target.WritePath()),
                        context.localization, context.parent);
-    const bool completed = dialog.RunModal() == 1;
-    failed = static_cast<const CMergeFilesOperation&>(dialog.Operation()).TargetFailed();
-    if (!target.Finish(completed)) failed = true;
+    outcome.completed = dialog.RunModal() == 1;
+    const auto& operation = static_cast<const CMergeFilesOperation&>(dialog.Operation());
+    outcome.targetFailed = operation.TargetFailed();
+    outcome.writeError = operation.WriteError();
+    outcome.longLines = operation.ReadStats().longLines;
+    if (!target.Finish(outcome.completed)) outcome.targetFailed = true;
   }
-  if (const auto message = MergeMessage(failed, target.Target(), context.localization))
+  if (const auto message = MergeMessage(outcome, target.Target(), context.localization))
     ShowMessage(context.parent, *message, "mergeErrorBox");
 }
 

@@ -67,13 +67,16 @@ TEST(ReadArchiveFile, ShortestLineGivesSixtyFourUndefinedRecords) {
 TEST(ReadArchiveFile, SurvivesHugeAndEndlessLines) {
   TempDir dir;
   std::string content = MakeLine("00:00:01", {"1"}) + "\r\n";
-  content += std::string(10 * 1024 * 1024, '7') + "\r\n";                 // a 10 MB line of digits
-  content += MakeLine("00:00:02", {std::string(1 << 20, '5')}) + "\r\n";  // valid, with a 1 MB number
-  content += std::string(3 * 1024 * 1024, '\r');                          // CR only, no LF
+  content += std::string(10 * 1024 * 1024, '7') + "\r\n";                // a 10 MB line of digits
+  content += MakeLine("00:00:02", {std::string(60000, '5')}) + "\r\n";   // valid, with a 60 KB number
+  content += MakeLine("00:00:03", {"3", std::string(1 << 20, '5')}) + "\r\n";  // 1 MB: over the line bound
+  content += MakeLine("00:00:04", {"4"}) + "\r\n";
+  content += std::string(3 * 1024 * 1024, '\r');  // CR only, no LF
   const auto lines = ReadAll(dir.Write("big.csv", content));
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0][0].value, 1.0);
   EXPECT_EQ(lines[1][0].value, kUndefinedArchiveValue);  // overflows to +infinity: undefined
+  EXPECT_EQ(lines[2][0].value, 4.0);
 }
 
 TEST(ReadArchiveFile, EmptyMissingLockedAndFolderInputs) {
