@@ -27,6 +27,7 @@
 #include "core/devicelink/ModBusHelper.h"
 #include "core/operations/BackgroundQueue.h"
 #include "gui/shell/AboutDlg.h"
+#include "gui/shell/ModalFocusKeeper.h"
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/HelpFile.h"
@@ -99,6 +100,8 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   m_lostTimer->setInterval(CLinkIndicator::kSecondsTickMs);
   connect(m_lostTimer, &QTimer::timeout, this, &CTarvikConfiguratorDlg::OnLostSecond);
   BuildAccelerators();
+  // Every dialog that closes gives the window its keys back.
+  new CModalFocusKeeper(*this);
 
   // The toolbar shows the link as the settings say it runs; the link itself
   // opens once the window's loop runs, behind the busy dialog.
