@@ -112,7 +112,8 @@ void RestoreSettings(SAppSettings& settings, const SAppSettings& clone);
 // True when the file existed, parsed as XML and was read; only the members
 // whose elements were found change.
 bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path);
-// Writes the whole record (through a temporary file in the same folder).
+// Writes the whole record (through a temporary file in the same folder). A
+// character of a text that XML 1.0 cannot hold is written as "?" (XmlSafeText).
 bool WriteSettingsFile(const SAppSettings& settings, const std::filesystem::path& path);
 // The document WriteSettingsFile writes.
 std::string SettingsToXml(const SAppSettings& settings);

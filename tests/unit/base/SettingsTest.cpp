@@ -152,6 +152,49 @@ TEST(Settings, TolerantReader) {
   }
 }
 
+// Text that XML 1.0 cannot hold: control characters other than tab, line
+// feed and carriage return, U+FFFE and U+FFFF, surrogates, and bytes that
+// are no UTF-8; each becomes one "?".
+TEST(Settings, XmlSafeText) {
+  const struct {
+    std::string text;
+    std::string safe;
+  } cases[] = {
+      {"Канал 1", "Канал 1"},
+      {"tab\tline\nreturn\r", "tab\tline\nreturn\r"},
+      {"A\x1b[2JB", "A?[2JB"},
+      {std::string("A\0B", 3), "A?B"},
+      {"\x01\x08\x0b\x0c\x1f\x7f", "?????\x7f"},
+      {"x\xef\xbf\xbe\xef\xbf\xbfy", "x??y"},           // U+FFFE, U+FFFF
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                   // U+FFFD stays
+      {"\xed\xa0\x80", "???"},                             // a surrogate
+      {"\xc0\xaf", "??"},                                   // an overlong "/"
+      {"\xd0", "?"},                                        // cut short
+      {"\xff\xfe" "A", "??A"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},           // beyond U+FFFF
+      {"\xf4\x90\x80\x80", "????"},                         // beyond U+10FFFF
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlSafeText(c.text), c.safe) << c.text;
+    EXPECT_EQ(IsXmlSafeText(c.text), c.safe == c.text) << c.text;
+  }
+}
+
+// What is written never holds a character reference XML 1.0 forbids
+// ("&#27;") nor a text cut at a NUL.
+TEST(Settings, WrittenTextsHoldOnlyXmlCharacters) {
+  SAppSettings s;
+  s.archiving_channels[2].name = std::string("Pump\x1b[0m\0tail", 13);
+  s.folder = "/data/\x01x";
+  s.com_port = "tty\x7fS0";
+  const std::string xml = Xml(s);
+  EXPECT_EQ(xml.find("&#"), std::string::npos);
+  SAppSettings back = Read(xml);
+  EXPECT_EQ(back.archiving_channels[2].name, "Pump?[0m?tail");
+  EXPECT_EQ(back.folder, "/data/?x");
+  EXPECT_EQ(back.com_port, "tty\x7fS0");  // DEL is an XML character
+}
+
 TEST(Settings, UnreadableFilesLeaveTheDefaults) {
   TempDir dir;
   const std::string defaults = Xml(SAppSettings());
