@@ -152,6 +152,34 @@ TEST(Settings, TolerantReader) {
   }
 }
 
+// What a file wrote for each integer stays known, although the record holds
+// it cut to its member's width: the pages' limits need the number itself.
+TEST(Settings, NumbersAsTheFileWroteThem) {
+  SAppSettings s;
+  CSettingsFileNumbers numbers;
+  ASSERT_TRUE(ReadSettingsXml(s,
+                              "<config><device_address>70000</device_address><call_delay>-2</call_delay>"
+                              "<clock_correction>99999999999</clock_correction>"
+                              "<archiving_settings><archiving_channel/><archiving_channel><delay>65546</delay>"
+                              "</archiving_channel></archiving_settings><archiving_schedule><ranges><range>"
+                              "<start>65560:70:1</start></range></ranges></archiving_schedule>"
+                              "<synchronization><period>300</period></synchronization></config>",
+                              &numbers));
+  EXPECT_EQ(s.device_address, 4464);  // the low 16 bits, as before
+  EXPECT_EQ(numbers.Of(s.device_address), 70000);
+  EXPECT_EQ(numbers.Of(s.call_delay), -2);
+  EXPECT_EQ(numbers.Of(s.clock_correction), 99999999999);
+  EXPECT_EQ(numbers.Of(s.archiving_channels[1].delay), 65546);
+  EXPECT_EQ(s.archiving_schedule.ranges[0].start.hour, 24);
+  EXPECT_EQ(numbers.Of(s.archiving_schedule.ranges[0].start.hour), 65560);
+  EXPECT_EQ(numbers.Of(s.archiving_schedule.ranges[0].start.minute), 70);
+  EXPECT_EQ(s.period, 44);
+  EXPECT_EQ(numbers.Of(s.period), 300);
+  // A member the file did not give is its own value.
+  EXPECT_EQ(numbers.Of(s.modem_delay), 1000);
+  EXPECT_EQ(numbers.Of(s.archiving_channels[0].delay), 1000);
+}
+
 // Text that XML 1.0 cannot hold: control characters other than tab, line
 // feed and carriage return, U+FFFE and U+FFFF, surrogates, and bytes that
 // are no UTF-8; each becomes one "?".
