@@ -42,4 +42,12 @@ out="$(run --phone 5551234 -f "$work/dest3" 2>&1)"; status=$?
 [ "$status" = 0 ] || fail "run after the lost call status $status: $out"
 diff -r "$card" "$work/dest3" >/dev/null || fail "the copy after the lost call differs from the card"
 
+# A phone number with a CR in it would end the dial and hand the rest to the
+# modem as commands of its own: the command line is refused before anything
+# is opened, with status 2.
+out="$(run --phone $'5551234\rATS0=1\rAT&W' -f "$work/dest4" 2>&1)"; status=$?
+[ "$status" = 2 ] || fail "CR in the phone number: status $status: $out"
+grep -qF "Неверный номер телефона" <<<"$out" || fail "CR in the phone number: no message: $out"
+grep -qF "Открытие канала связи" <<<"$out" && fail "the link was opened for a phone number with a CR"
+
 finish

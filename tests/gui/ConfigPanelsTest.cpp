@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,11 +12,14 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <QXmlStreamReader>
 
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/devicelink/CurrentChannelArchiveParameters.h"
+#include "core/devicelink/GlobalArchiveParameters.h"
 #include "core/devicelink/IndividualArchiveParameters.h"
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/config/CSPanelMiddleCtrl.h"
@@ -109,6 +113,44 @@ std::array<std::uint16_t, kChannelBlockCount> LoggerChannel(const CSimulatedLogg
   for (std::size_t i = 0; i < regs.size(); ++i)
     regs[i] = sim.GetRegister(static_cast<std::uint16_t>(ChannelBlockStart(static_cast<std::size_t>(channel)) + i));
   return regs;
+}
+
+// Fills in the configuration file dialog the window is about to open with
+// `path` and accepts it.
+void AnswerFileDialog(const QString& path) {
+  QTimer::singleShot(0, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      AnswerFileDialog(path);  // not open yet
+      return;
+    }
+    QCOMPARE(dialog->objectName(), QStringLiteral("configFileDialog"));
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+}
+
+// Takes the object name and the text of the next message box, and closes it.
+void TakeMessageBox(QString* name, QString* text) {
+  QTimer::singleShot(0, [name, text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      TakeMessageBox(name, text);
+      return;
+    }
+    *name = box->objectName();
+    *text = box->text();
+    box->accept();
+  });
+}
+
+// Whether `xml` is well-formed XML 1.0 to a strict parser; the error if not.
+QString StrictXmlError(const QByteArray& xml) {
+  QXmlStreamReader reader(xml);
+  while (!reader.atEnd()) reader.readNext();
+  return reader.hasError() ? reader.errorString() : QString();
 }
 
 }  // namespace
@@ -209,6 +251,61 @@ class ConfigPanelsTest : public QObject {
     QVERIFY(RowPink(list, 4));
     QCOMPARE(LoggerChannel(logger.sim, 4), before);
     logger.sim.AnswerException(4, 0);
+  }
+
+  // A configuration file with values their fields cannot hold (an RS2
+  // address of 70000 would show as 446 in its three characters and reach
+  // the logger so): Load from file shows them clamped as typing clamps them
+  // and names them in one message; writing sends only what the fields hold,
+  // and the name's control byte never reaches settings.cfg.
+  void LoadFromFileClampsAndSaysWhat() {
+    SLogger logger;
+    QVERIFY(logger.Start());
+    const auto settingsCfg = logger.dir / "settings.cfg";
+    {
+      CTarvikConfiguratorDlg w(logger.app, settingsCfg);
+      w.show();
+      auto* list = w.findChild<CListCtrlEx*>("channelsList");
+      QTRY_VERIFY_WITH_TIMEOUT(RowWhite(list, 63), kWait);  // the start-up read-all
+
+      const auto file = logger.dir.Write(
+          "site.cfg",
+          "<config><device_address_arch>70000</device_address_arch><archiving_settings><archiving_channel>"
+          "<name>Pump&#27;[0m</name><net_address>70000</net_address><delay>5</delay></archiving_channel>"
+          "</archiving_settings></config>");
+      QString boxName;
+      QString boxText;
+      AnswerFileDialog(QString::fromStdString(file.string()));
+      TakeMessageBox(&boxName, &boxText);
+      w.findChild<QAction*>("buttonReadFromFile")->trigger();
+      QCOMPARE(boxName, QStringLiteral("limitedValuesBox"));
+      QCOMPARE(boxText, QStringLiteral("Значения, которые не помещаются в свои поля, изменены:\n"
+                                       "Настройки RS2 (Tarvik/Приборы): Адрес устройства\n"
+                                       "Канал 1: Имя\n"
+                                       "Канал 1: Адрес\n"
+                                       "Канал 1: Таймаут"));
+      QCOMPARE(w.findChild<QLineEdit*>("rs2AddressEdit")->text(), QStringLiteral("247"));
+      QCOMPARE(Text(list, 0, 2), QStringLiteral("Pump?[0m"));
+      QCOMPARE(Text(list, 0, 4), QStringLiteral("247"));
+      QCOMPARE(Text(list, 0, 5), QStringLiteral("10"));
+
+      w.findChild<QAction*>("buttonSaveChanged")->trigger();
+      QTRY_VERIFY_WITH_TIMEOUT(RowWhite(list, 0), kWait);
+      const auto channel = DecodeIndividualArchiveParameters(LoggerChannel(logger.sim, 0));
+      QCOMPARE(channel.net_address, std::uint16_t{247});
+      QCOMPARE(channel.timeout, std::uint16_t{10});
+      QCOMPARE(channel.name, std::string("Pump?[0m"));
+      std::array<std::uint16_t, kGlobalArchiveParametersCount> regs{};
+      for (std::size_t i = 0; i < regs.size(); ++i)
+        regs[i] = logger.sim.GetRegister(static_cast<std::uint16_t>(kGlobalArchiveParametersStart + i));
+      QCOMPARE(DecodeGlobalArchiveParameters(regs).device_address, std::uint16_t{247});
+      // The link to the logger is as it was.
+      QCOMPARE(logger.app.Settings().device_address, std::int32_t{16});
+      QVERIFY(w.close());
+    }
+    const QByteArray written = QByteArray::fromStdString(TempDir::Read(settingsCfg));
+    QVERIFY(written.contains("<name>Pump?[0m</name>"));
+    QCOMPARE(StrictXmlError(written), QString());
   }
 
   // The current inputs: a write makes all four rows white and the logger

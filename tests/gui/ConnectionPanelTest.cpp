@@ -2,6 +2,7 @@
 // on a pseudo-terminal, the link set up as the main window sets it up
 // (behind the busy dialog), driven as an operator drives it.
 #include <QApplication>
+#include <QClipboard>
 #include <filesystem>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include "core/devicelink/ModbusMaster.h"
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/config/CSPanelRightCtrl.h"
+#include "gui/controls/BalloonTip.h"
 #include "gui/controls/ColorComboBox.h"
 #include "gui/controls/ColorEdit.h"
 #include "gui/operations/LongRunDlg.h"
@@ -284,6 +286,52 @@ class ConnectionPanelTest : public QObject {
     QVERIFY(rig.app.Link().IsPortOpenNow());
     rig.Click("netLoadButton");
     QVERIFY(rig.app.Settings().net_parameters_synchronized);
+  }
+
+  // The phone field takes only what the modem's dial command takes: another
+  // character, typed or pasted (a CR with commands behind it above all), is
+  // refused and the field says what it takes; an empty field is reported
+  // when it is left, as before.
+  void PhoneFieldTakesOnlyDialCharacters() {
+    SRig rig;
+    QVERIFY(rig.Start());
+    rig.Find<QRadioButton>("modemRadio")->click();
+    CColorEdit* phone = rig.Edit("phoneNumberEdit");
+    QVERIFY(phone->isVisible());
+    const QString message =
+        QStringLiteral("Номер телефона: только цифры, пробелы, знаки * # , - W P T и, возможно, знак «+» вначале");
+    auto* refused = rig.Find<CBalloonTip>("phoneRefusedBalloon");
+    QVERIFY(refused);
+    QVERIFY(!refused->isVisible());
+
+    rig.Type("phoneNumberEdit", QStringLiteral("+7 495-1,*#W9P1T"));
+    QCOMPARE(phone->text(), QStringLiteral("+7 495-1,*#W9P1T"));
+    QVERIFY(!refused->isVisible());
+
+    rig.Type("phoneNumberEdit", QStringLiteral("555a1;2+x"));
+    QCOMPARE(phone->text(), QStringLiteral("55512"));
+    QVERIFY(refused->isVisible());
+    QCOMPARE(refused->Title(), QStringLiteral("Неверные введенные данные"));
+    QCOMPARE(refused->Text(), message);
+
+    QApplication::clipboard()->setText(QStringLiteral("5551234\rATS0=1\rAT&W"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("5551234\rATS0=1\rAT&W"));
+    phone->selectAll();
+    phone->paste();
+    QCOMPARE(phone->text(), QStringLiteral("55512"));
+    QApplication::clipboard()->setText(QStringLiteral("8 800"));
+    phone->end(false);
+    phone->paste();
+    QCOMPARE(phone->text(), QStringLiteral("555128 800"));
+    QCOMPARE(rig.panel->PhoneNumber(), std::string("555128 800"));
+
+    phone->setFocus();
+    QTRY_VERIFY(phone->hasFocus());
+    phone->clear();
+    rig.Edit("modemDelayEdit")->setFocus();
+    QTRY_VERIFY(phone->Balloon() && phone->Balloon()->isVisible());
+    QCOMPARE(phone->Balloon()->Text(),
+             QStringLiteral("Должен быть номер телефона: только цифры и, возможно, знак «+» вначале"));
   }
 
   // The statistics and link blocks show only while the link runs.

@@ -75,68 +75,111 @@ std::string TimeText(const CArchivingScheduleParameters::STime& t) {
 const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
 // Reading helpers: each leaves the member alone when its element is missing.
+// The integers also tell `numbers` (when given) what the file wrote.
 Node Child(Node parent, std::string_view name) { return CXML::GetChild(parent, name); }
 
-template <typename T>
-void ReadInt(Node parent, std::string_view name, T& member) {
-  const Node node = Child(parent, name);
-  if (!node) return;
-  // Stored into the member's width without range checks.
-  member = static_cast<T>(static_cast<std::uint64_t>(ParseLeadingInteger(CXML::GetText(node))));
-}
+struct SReader {
+  CSettingsFileNumbers* numbers = nullptr;
 
-template <typename T>
-void ReadUnsigned(Node parent, std::string_view name, T& member) {
-  const Node node = Child(parent, name);
-  if (!node) return;
-  member = static_cast<T>(ParseLeadingUnsigned(CXML::GetText(node)));
-}
-
-void ReadReal(Node parent, std::string_view name, float& member) {
-  const Node node = Child(parent, name);
-  if (!node) return;
-  const double v = ParseLeadingReal(CXML::GetText(node));
-  if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
-    member = v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-  } else {
-    member = static_cast<float>(v);
+  template <typename T>
+  void Int(Node parent, std::string_view name, T& member) const {
+    const Node node = Child(parent, name);
+    if (!node) return;
+    const std::int64_t number = ParseLeadingInteger(CXML::GetText(node));
+    if (numbers) numbers->Record(&member, number);
+    // Stored into the member's width without range checks.
+    member = static_cast<T>(static_cast<std::uint64_t>(number));
   }
-}
 
-void ReadText(Node parent, std::string_view name, std::string& member) {
-  const Node node = Child(parent, name);
-  if (node) member = CXML::GetText(node);
-}
+  template <typename T>
+  void Unsigned(Node parent, std::string_view name, T& member) const {
+    const Node node = Child(parent, name);
+    if (!node) return;
+    const std::uint32_t number = ParseLeadingUnsigned(CXML::GetText(node));
+    if (numbers) numbers->Record(&member, number);
+    member = static_cast<T>(number);
+  }
 
-void ReadFlag(Node parent, std::string_view name, bool& member) {
-  const Node node = Child(parent, name);
-  if (node) member = CXML::GetText(node) == "1";
-}
-
-// "%u:%u:%u": stored only when all three numbers are there.
-void ReadTime(Node parent, std::string_view name, CArchivingScheduleParameters::STime& member) {
-  const Node node = Child(parent, name);
-  if (!node) return;
-  const std::string text = CXML::GetText(node);
-  std::string_view rest(text);
-  std::uint16_t parts[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0) {
-      if (rest.empty() || rest.front() != ':') return;
-      rest.remove_prefix(1);
+  static void Real(Node parent, std::string_view name, float& member) {
+    const Node node = Child(parent, name);
+    if (!node) return;
+    const double v = ParseLeadingReal(CXML::GetText(node));
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+      member = v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    } else {
+      member = static_cast<float>(v);
     }
-    bool digits = false;
-    parts[i] = static_cast<std::uint16_t>(ParseLeadingUnsigned(rest, &digits));
-    if (!digits) return;
-    // Skip what the number took: white space, a sign and the digits.
-    std::size_t k = 0;
-    while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t' || rest[k] == '\n' || rest[k] == '\r')) ++k;
-    if (k < rest.size() && (rest[k] == '+' || rest[k] == '-')) ++k;
-    while (k < rest.size() && rest[k] >= '0' && rest[k] <= '9') ++k;
-    rest.remove_prefix(k);
   }
-  member = {parts[0], parts[1], parts[2]};
-}
+
+  static void Text(Node parent, std::string_view name, std::string& member) {
+    const Node node = Child(parent, name);
+    if (node) member = CXML::GetText(node);
+  }
+
+  static void Flag(Node parent, std::string_view name, bool& member) {
+    const Node node = Child(parent, name);
+    if (node) member = CXML::GetText(node) == "1";
+  }
+
+  // "%u:%u:%u": stored only when all three numbers are there.
+  void Time(Node parent, std::string_view name, CArchivingScheduleParameters::STime& member) const {
+    const Node node = Child(parent, name);
+    if (!node) return;
+    const std::string text = CXML::GetText(node);
+    std::string_view rest(text);
+    std::uint32_t parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) {
+        if (rest.empty() || rest.front() != ':') return;
+        rest.remove_prefix(1);
+      }
+      bool digits = false;
+      parts[i] = ParseLeadingUnsigned(rest, &digits);
+      if (!digits) return;
+      // Skip what the number took: white space, a sign and the digits.
+      std::size_t k = 0;
+      while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t' || rest[k] == '\n' || rest[k] == '\r')) ++k;
+      if (k < rest.size() && (rest[k] == '+' || rest[k] == '-')) ++k;
+      while (k < rest.size() && rest[k] >= '0' && rest[k] <= '9') ++k;
+      rest.remove_prefix(k);
+    }
+    member = {static_cast<std::uint16_t>(parts[0]), static_cast<std::uint16_t>(parts[1]),
+              static_cast<std::uint16_t>(parts[2])};
+    if (numbers) {
+      numbers->Record(&member.hour, parts[0]);
+      numbers->Record(&member.minute, parts[1]);
+      numbers->Record(&member.second, parts[2]);
+    }
+  }
+
+  void Channel(Node node, CChanelData& c) const {
+    Int(node, "archiving_state", c.archiving_state);
+    Text(node, "name", c.name);
+    Int(node, "protocol", c.protocol);
+    Int(node, "net_address", c.net_address);
+    Int(node, "delay", c.delay);
+    Int(node, "datatype", c.datatype);
+    Int(node, "format_float_digits", c.format_float_digits);
+    Int(node, "crash", c.crash);
+    Real(node, "bound", c.bound);
+    Int(node, "function", c.function);
+    Int(node, "register_address", c.register_address);
+    Int(node, "chain", c.chain);
+    Int(node, "address_length", c.address_length);
+    Int(node, "hash", c.hash);
+    Int(node, "in_use", c.in_use);
+    Int(node, "index", c.index);
+  }
+
+  void Current(Node node, CCurrentChannelData& c) const {
+    Int(node, "meter_range", c.meter_range);
+    Int(node, "filter", c.filter);
+    Real(node, "min_phisical", c.min_phisical);
+    Real(node, "max_phisical", c.max_phisical);
+  }
+
+  bool Document(SAppSettings& s, const CXML& xml) const;
+};
 
 // Calls read(node, index) for the first `count` children of `parent` named
 // `name`, in one pass over the children.
@@ -146,80 +189,54 @@ void ReadList(Node parent, std::string_view name, std::size_t count, Read read) 
   for (Node node = Child(parent, name); node && i < count; node = CXML::GetNextSibling(node, name)) read(node, i++);
 }
 
-void ReadChannel(Node node, CChanelData& c) {
-  ReadInt(node, "archiving_state", c.archiving_state);
-  ReadText(node, "name", c.name);
-  ReadInt(node, "protocol", c.protocol);
-  ReadInt(node, "net_address", c.net_address);
-  ReadInt(node, "delay", c.delay);
-  ReadInt(node, "datatype", c.datatype);
-  ReadInt(node, "format_float_digits", c.format_float_digits);
-  ReadInt(node, "crash", c.crash);
-  ReadReal(node, "bound", c.bound);
-  ReadInt(node, "function", c.function);
-  ReadInt(node, "register_address", c.register_address);
-  ReadInt(node, "chain", c.chain);
-  ReadInt(node, "address_length", c.address_length);
-  ReadInt(node, "hash", c.hash);
-  ReadInt(node, "in_use", c.in_use);
-  ReadInt(node, "index", c.index);
-}
-
-void ReadCurrent(Node node, CCurrentChannelData& c) {
-  ReadInt(node, "meter_range", c.meter_range);
-  ReadInt(node, "filter", c.filter);
-  ReadReal(node, "min_phisical", c.min_phisical);
-  ReadReal(node, "max_phisical", c.max_phisical);
-}
-
-bool ReadDocument(SAppSettings& s, const CXML& xml) {
+bool SReader::Document(SAppSettings& s, const CXML& xml) const {
   const Node root = xml.Root();
   if (!root) return false;
-  ReadText(root, "language", s.language);
-  ReadText(root, "com_port", s.com_port);
-  ReadInt(root, "connection_type", s.connection_type);
-  ReadInt(root, "port_speed", s.port_speed);
-  ReadInt(root, "device_address", s.device_address);
-  ReadInt(root, "call_delay", s.call_delay);
-  ReadText(root, "phone_number", s.phone_number);
-  ReadInt(root, "modem_delay", s.modem_delay);
-  ReadInt(root, "modem_baud_rate", s.modem_baud_rate);
-  ReadInt(root, "port_speed_arch", s.port_speed_arch);
-  ReadInt(root, "device_address_arch", s.device_address_arch);
-  ReadInt(root, "call_delay_arch", s.call_delay_arch);
-  ReadInt(root, "stop_bits_count", s.stop_bits_count);
-  ReadInt(root, "parity", s.parity);
-  ReadInt(root, "mode", s.mode);
-  ReadInt(root, "polling_interval", s.polling_interval);
-  ReadInt(root, "archive_period", s.archive_period);
-  ReadInt(root, "overflow_behavior", s.overflow_behavior);
-  ReadInt(root, "clock_correction", s.clock_correction);
-  ReadInt(root, "master_spy", s.master_spy);
-  ReadInt(root, "digital_signature", s.digital_signature);
-  ReadInt(root, "operational_data_read_interval", s.operational_data_read_interval);
-  ReadInt(root, "modem_repeat_count", s.modem_repeat_count);
+  Text(root, "language", s.language);
+  Text(root, "com_port", s.com_port);
+  Int(root, "connection_type", s.connection_type);
+  Int(root, "port_speed", s.port_speed);
+  Int(root, "device_address", s.device_address);
+  Int(root, "call_delay", s.call_delay);
+  Text(root, "phone_number", s.phone_number);
+  Int(root, "modem_delay", s.modem_delay);
+  Int(root, "modem_baud_rate", s.modem_baud_rate);
+  Int(root, "port_speed_arch", s.port_speed_arch);
+  Int(root, "device_address_arch", s.device_address_arch);
+  Int(root, "call_delay_arch", s.call_delay_arch);
+  Int(root, "stop_bits_count", s.stop_bits_count);
+  Int(root, "parity", s.parity);
+  Int(root, "mode", s.mode);
+  Int(root, "polling_interval", s.polling_interval);
+  Int(root, "archive_period", s.archive_period);
+  Int(root, "overflow_behavior", s.overflow_behavior);
+  Int(root, "clock_correction", s.clock_correction);
+  Int(root, "master_spy", s.master_spy);
+  Int(root, "digital_signature", s.digital_signature);
+  Int(root, "operational_data_read_interval", s.operational_data_read_interval);
+  Int(root, "modem_repeat_count", s.modem_repeat_count);
 
   // Elements beyond the record's channels and ranges are ignored.
   ReadList(Child(root, "archiving_settings"), "archiving_channel", s.archiving_channels.size(),
-           [&s](Node node, std::size_t i) { ReadChannel(node, s.archiving_channels[i]); });
+           [&](Node node, std::size_t i) { Channel(node, s.archiving_channels[i]); });
   ReadList(Child(root, "current_settings"), "current_channel", s.current_channels.size(),
-           [&s](Node node, std::size_t i) { ReadCurrent(node, s.current_channels[i]); });
+           [&](Node node, std::size_t i) { Current(node, s.current_channels[i]); });
   if (const Node schedule = Child(root, "archiving_schedule")) {
-    ReadFlag(schedule, "continious", s.archiving_schedule.continious);
-    ReadList(Child(schedule, "ranges"), "range", s.archiving_schedule.ranges.size(), [&s](Node node, std::size_t i) {
+    Flag(schedule, "continious", s.archiving_schedule.continious);
+    ReadList(Child(schedule, "ranges"), "range", s.archiving_schedule.ranges.size(), [&](Node node, std::size_t i) {
       auto& range = s.archiving_schedule.ranges[i];
-      ReadFlag(node, "enabled", range.enabled);
-      ReadTime(node, "start", range.start);
-      ReadTime(node, "end", range.end);
+      Flag(node, "enabled", range.enabled);
+      Time(node, "start", range.start);
+      Time(node, "end", range.end);
     });
   }
   if (const Node sync = Child(root, "synchronization")) {
-    ReadFlag(sync, "on_start", s.on_start);
-    ReadFlag(sync, "background", s.background);
-    ReadFlag(sync, "periodical", s.periodical);
-    ReadUnsigned(sync, "period", s.period);  // keeps the low 8 bits
-    ReadText(sync, "folder", s.folder);
-    ReadUnsigned(sync, "files", s.files);
+    Flag(sync, "on_start", s.on_start);
+    Flag(sync, "background", s.background);
+    Flag(sync, "periodical", s.periodical);
+    Unsigned(sync, "period", s.period);  // keeps the low 8 bits
+    Text(sync, "folder", s.folder);
+    Unsigned(sync, "files", s.files);
   }
   return true;
 }
@@ -304,17 +321,17 @@ void BuildDocument(const SAppSettings& s, CXML& xml) {
 
 }  // namespace
 
-bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path) {
+bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path, CSettingsFileNumbers* numbers) {
   if (path.empty()) return false;
   CXML xml;
   if (!xml.Load(path)) return false;
-  return ReadDocument(settings, xml);
+  return SReader{numbers}.Document(settings, xml);
 }
 
-bool ReadSettingsXml(SAppSettings& settings, std::string_view text) {
+bool ReadSettingsXml(SAppSettings& settings, std::string_view text, CSettingsFileNumbers* numbers) {
   CXML xml;
   if (!xml.LoadString(text)) return false;
-  return ReadDocument(settings, xml);
+  return SReader{numbers}.Document(settings, xml);
 }
 
 std::string SettingsToXml(const SAppSettings& settings) {

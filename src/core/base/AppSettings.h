@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/base/ApplicationMode.h"
 #include "core/base/ArchivingScheduleParameters.h"
@@ -109,15 +111,39 @@ std::unique_ptr<SAppSettings> CloneSettings(const SAppSettings& settings);
 // the record.
 void RestoreSettings(SAppSettings& settings, const SAppSettings& clone);
 
+// The numbers a settings file gave the record's integer members, as the file
+// wrote them: a member holds its number cut to its width (a device address of
+// 70000 holds 4464), and whoever checks the values against their fields'
+// limits needs the number itself. Kept by the member's address, for the one
+// record that was read; the parts of the schedule's times are members too.
+class CSettingsFileNumbers {
+ public:
+  void Record(const void* member, std::int64_t number) { m_numbers[member] = number; }
+  // The number the file gave `member`; the member's own value when the file
+  // gave it none.
+  template <typename T>
+  std::int64_t Of(const T& member) const {
+    const auto it = m_numbers.find(&member);
+    return it != m_numbers.end() ? it->second : static_cast<std::int64_t>(member);
+  }
+
+ private:
+  std::unordered_map<const void*, std::int64_t> m_numbers;
+};
+
 // True when the file existed, parsed as XML and was read; only the members
-// whose elements were found change.
-bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path);
-// Writes the whole record (through a temporary file in the same folder).
+// whose elements were found change. The values are taken as the file has
+// them, without range checks (the configuration pages' limits are applied
+// by LoadSettingsFileWithinLimits of the shell, which uses `numbers`).
+bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path,
+                      CSettingsFileNumbers* numbers = nullptr);
+// Writes the whole record (through a temporary file in the same folder). A
+// character of a text that XML 1.0 cannot hold is written as "?" (XmlSafeText).
 bool WriteSettingsFile(const SAppSettings& settings, const std::filesystem::path& path);
 // The document WriteSettingsFile writes.
 std::string SettingsToXml(const SAppSettings& settings);
 // Reads a document held in memory, as ReadSettingsFile does a file.
-bool ReadSettingsXml(SAppSettings& settings, std::string_view xml);
+bool ReadSettingsXml(SAppSettings& settings, std::string_view xml, CSettingsFileNumbers* numbers = nullptr);
 
 // $XDG_CONFIG_HOME (or ~/.config) / RAVLEN / Конфигуратор Tarvik [/ settings.cfg];
 // empty when neither variable gives an absolute folder.

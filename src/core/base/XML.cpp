@@ -26,6 +26,48 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence at `i` and its code point;
+// 0 when the bytes there are no such sequence (overlong forms, surrogates
+// and values past U+10FFFF included).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) {
+    code = b0;
+    return 1;
+  }
+  std::size_t length = 0;
+  char32_t lowest = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    code = b0 & 0x1F;
+    lowest = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    code = b0 & 0x0F;
+    lowest = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    code = b0 & 0x07;
+    lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (b & 0x3F);
+  }
+  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The Char production of XML 1.0.
+bool IsXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 constexpr unsigned kParseOptions = pugi::parse_default;
 
 // The whole content of a regular file of at most `limit` bytes; nullopt for
@@ -68,6 +110,37 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
 }
 
 }  // namespace
+
+bool IsXmlSafeText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = DecodeUtf8(text, i, code);
+    if (length == 0 || !IsXmlCharacter(code)) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string XmlSafeText(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = DecodeUtf8(text, i, code);
+    if (length == 0) {
+      safe.push_back(kXmlReplacementCharacter);
+      ++i;
+      continue;
+    }
+    if (IsXmlCharacter(code)) {
+      safe.append(text.substr(i, length));
+    } else {
+      safe.push_back(kXmlReplacementCharacter);
+    }
+    i += length;
+  }
+  return safe;
+}
 
 bool CXML::Load(const std::filesystem::path& path) {
   m_doc.reset();
@@ -151,7 +224,9 @@ CXML::Node CXML::CreateElement(std::string_view name, Node parent) {
 
 CXML::Node CXML::CreateTextElement(std::string_view name, std::string_view text, Node parent) {
   Node node = CreateElement(name, parent);
-  if (!text.empty()) node.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+  // The writer would put a control character as a character reference
+  // ("&#27;"), which XML 1.0 does not allow, and a NUL would cut the text.
+  if (!text.empty()) node.append_child(pugi::node_pcdata).set_value(XmlSafeText(text).c_str());
   return node;
 }
 

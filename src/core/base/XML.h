@@ -48,7 +48,8 @@ class CXML {
   // Appends a new element to `parent`; without a parent it becomes the
   // document element (replacing any previous one).
   Node CreateElement(std::string_view name, Node parent = Node());
-  // Appends an element holding `text`.
+  // Appends an element holding `text`, made safe for XML first (XmlSafeText):
+  // a written document always parses again, also with a strict parser.
   Node CreateTextElement(std::string_view name, std::string_view text, Node parent);
 
  private:
@@ -56,5 +57,17 @@ class CXML {
 };
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// What takes the place of a character that an XML 1.0 document cannot hold.
+inline constexpr char kXmlReplacementCharacter = '?';
+
+// Whether every character of a UTF-8 text can stand in an XML 1.0 document:
+// tab, line feed, carriage return and U+0020 to U+10FFFF except the
+// surrogates, U+FFFE and U+FFFF. Control characters (NUL, ESC, ...) and bytes
+// that are no UTF-8 cannot.
+bool IsXmlSafeText(std::string_view text);
+// The text with each character that cannot (each byte of a broken UTF-8
+// sequence on its own) replaced by kXmlReplacementCharacter.
+std::string XmlSafeText(std::string_view text);
 
 }  // namespace tarvik

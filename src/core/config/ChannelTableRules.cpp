@@ -1,6 +1,8 @@
 #include "core/config/ChannelTableRules.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "StringIds.h"
 #include "core/base/Localization.h"
@@ -49,10 +51,17 @@ bool IsCurrentInput(std::int32_t protocol) {
 }
 bool IsFloatType(std::int32_t datatype) { return datatype == 4 || datatype == 9 || datatype == 12; }
 
-// Decimal integers of the unsigned columns: a negative entry counts as a very
-// large number.
-std::uint32_t ParseUnsigned(const std::string& text) {
-  return static_cast<std::uint32_t>(static_cast<std::int32_t>(ParseLeadingInteger(text)));
+// The numbers of the unsigned columns: a negative entry counts as a very
+// large number (its 32-bit pattern), and one beyond 32 bits saturates.
+std::uint32_t AsUnsigned(std::int64_t number) {
+  if (number > static_cast<std::int64_t>(UINT32_MAX)) return UINT32_MAX;
+  if (number < INT32_MIN) return static_cast<std::uint32_t>(INT32_MIN);
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(number));
+}
+
+// Register addresses and hashes: 16 bits, anything else 0.
+std::int32_t Sixteen(std::int64_t number) {
+  return number >= 0 && number <= 0xFFFF ? static_cast<std::int32_t>(number) : 0;
 }
 
 int HexDigit(char c) {
@@ -211,6 +220,86 @@ std::int32_t ProtocolForRs2Mode(std::int32_t rs2Mode, std::int32_t protocol) {
   return protocol;
 }
 
+std::int32_t ChannelColumnValue(const CChanelData& data, EChannelColumn column, std::int64_t number) {
+  switch (column) {
+    case C::kAddress: {
+      std::uint32_t value = AsUnsigned(number);
+      if (data.protocol == kProtocolRavlen) {
+        const std::uint32_t highest = data.address_length == 1 ? 2039 : 254;
+        if (value > highest) value = highest;
+      } else {
+        if (value > 247) value = 247;
+        if (value == 0) value = 1;
+      }
+      return static_cast<std::int32_t>(value);
+    }
+    case C::kTimeout: {
+      std::uint32_t value = AsUnsigned(number);
+      if (value > 65535) value = 65535;
+      if (value < 10) value = 10;
+      return static_cast<std::int32_t>(value);
+    }
+    case C::kDecimals: {
+      std::int64_t value = number;
+      if (value > 5) value = 5;
+      const std::int64_t lowest = IsFloatType(data.datatype) ? 0 : -5;
+      if (value < lowest) value = lowest;
+      return static_cast<std::int32_t>(value);
+    }
+    case C::kChain: {
+      std::uint32_t value = AsUnsigned(number);
+      if (value > 32) value = 32;
+      return static_cast<std::int32_t>(value);
+    }
+    case C::kIndex: {
+      std::uint32_t value = AsUnsigned(number);
+      if (value >= kNoIndex) {
+        value = kNoIndex;
+      } else if (value > 32767) {
+        value = 32767;
+      }
+      return static_cast<std::int32_t>(value);
+    }
+    case C::kRegister:
+      return Sixteen(number);
+    case C::kHash:
+      return Sixteen(number);
+    case C::kProtocol:
+      return data.protocol;
+    case C::kDataType:
+      return data.datatype;
+    case C::kCrash:
+      return data.crash;
+    case C::kFunction:
+      return data.function;
+    case C::kAddressLength:
+      return data.address_length;
+    case C::kInUse:
+      return data.in_use;
+    case C::kArchiving:
+      return data.archiving_state;
+    case C::kName:
+    case C::kBound:
+    case C::kCount:
+      break;
+  }
+  return 0;
+}
+
+float ChannelBoundValue(double number) {
+  if (!(number > 0.0)) return 0.0f;  // negative numbers, a negative zero, NaN
+  if (number > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  return static_cast<float>(number);
+}
+
+bool IsChannelListCode(EChannelColumn column, std::int32_t code) {
+  static const CLocalization builtin;  // only the codes count, not their texts
+  for (const SListEntry& entry : ChannelListEntries(column, kRs2Master, builtin)) {
+    if (entry.code == code) return true;
+  }
+  return false;
+}
+
 bool CommitChannelCell(CChanelData& data, EChannelColumn column, const SCellInput& input) {
   if (IsChannelCellFixed(data.protocol, column)) return false;
   const std::string& text = input.text;
@@ -230,57 +319,26 @@ bool CommitChannelCell(CChanelData& data, EChannelColumn column, const SCellInpu
                                                      : &data.address_length;
       return Store(*field, *input.code);
     }
-    case C::kAddress: {
-      std::uint32_t value = ParseUnsigned(text);
-      if (data.protocol == kProtocolRavlen) {
-        const std::uint32_t highest = data.address_length == 1 ? 2039 : 254;
-        if (value > highest) value = highest;
-      } else {
-        if (value > 247) value = 247;
-        if (value == 0) value = 1;
-      }
-      return Store(data.net_address, static_cast<std::int32_t>(value));
-    }
-    case C::kTimeout: {
-      std::uint32_t value = ParseUnsigned(text);
-      if (value > 65535) value = 65535;
-      if (value < 10) value = 10;
-      return Store(data.delay, static_cast<std::int32_t>(value));
-    }
-    case C::kDecimals: {
-      auto value = static_cast<std::int32_t>(ParseLeadingInteger(text));
-      if (value > 5) value = 5;
-      const std::int32_t lowest = IsFloatType(data.datatype) ? 0 : -5;
-      if (value < lowest) value = lowest;
-      return Store(data.format_float_digits, value);
-    }
-    case C::kBound: {
-      float value = ParseDecimalFloat(text);
-      if (!(value > 0.0f)) value = 0.0f;  // negative numbers and a negative zero
-      return Store(data.bound, value);
-    }
+    case C::kAddress:
+      return Store(data.net_address, ChannelColumnValue(data, column, ParseLeadingInteger(text)));
+    case C::kTimeout:
+      return Store(data.delay, ChannelColumnValue(data, column, ParseLeadingInteger(text)));
+    case C::kDecimals:
+      return Store(data.format_float_digits, ChannelColumnValue(data, column, ParseLeadingInteger(text)));
+    case C::kBound:
+      return Store(data.bound, ChannelBoundValue(ParseLeadingReal(text)));
     case C::kRegister:
       return Store(data.register_address, RegisterFromText(text));
-    case C::kChain: {
-      std::uint32_t value = ParseUnsigned(text);
-      if (value > 32) value = 32;
-      return Store(data.chain, static_cast<std::int32_t>(value));
-    }
+    case C::kChain:
+      return Store(data.chain, ChannelColumnValue(data, column, ParseLeadingInteger(text)));
     case C::kHash: {
       bool changed = Store(data.hash, static_cast<std::int32_t>(HashFromText(text)));
       if (!IsHashText(text)) changed = Store(data.hash_source, text) || changed;
       changed = Store(data.show_hash_source, false) || changed;
       return changed;
     }
-    case C::kIndex: {
-      std::uint32_t value = ParseUnsigned(text);
-      if (value >= kNoIndex) {
-        value = kNoIndex;
-      } else if (value > 32767) {
-        value = 32767;
-      }
-      return Store(data.index, static_cast<std::int32_t>(value));
-    }
+    case C::kIndex:
+      return Store(data.index, ChannelColumnValue(data, column, ParseLeadingInteger(text)));
     case C::kInUse:
     case C::kArchiving:
     case C::kCount:

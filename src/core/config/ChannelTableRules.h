@@ -79,6 +79,25 @@ bool IsChannelCellFixed(std::int32_t protocol, EChannelColumn column);
 // and Ravlen into Ravlen, Slave turns Ravlen into RTU, Master keeps it.
 std::int32_t ProtocolForRs2Mode(std::int32_t rs2Mode, std::int32_t protocol);
 
+// The value a numeric column of the channel takes for a number given to it,
+// with the clamps a commit applies: the address by protocol and address
+// length (RTU, ASCII and the current inputs 1..247; Ravlen up to 254, or
+// 2039 with 11-bit addresses), time-out 10..65535, decimals up to 5 and down
+// to 0 for the float types or -5 for the others, group up to 32, index up to
+// 32767 or 65535 (none). The unsigned columns (address, time-out, group,
+// index) take a negative number as a very large one, as typed. The register
+// address and the hash hold 16 bits: a number outside them is 0, as a
+// malformed entry is. Columns without numbers keep what the channel holds.
+std::int32_t ChannelColumnValue(const CChanelData& data, EChannelColumn column, std::int64_t number);
+
+// The threshold a number gives: not below 0 (a NaN and a negative zero give
+// 0 too), and at most the largest single-precision number.
+float ChannelBoundValue(double number);
+
+// Whether a list column's list has an entry with `code` (every protocol
+// counts, whatever the RS2 mode offers). False for the other columns.
+bool IsChannelListCode(EChannelColumn column, std::int32_t code);
+
 // Commits what an editor handed back into the channel, with the clamps of each
 // column (address by protocol and address length, time-out 10..65535,
 // decimals by data type, threshold not below 0, register "0x" text, group up

@@ -1,6 +1,8 @@
 #include "core/config/CurrentInputsRules.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "StringIds.h"
 #include "core/base/Localization.h"
@@ -59,21 +61,42 @@ std::string CurrentInputCellText(const CCurrentChannelData& data, int input, ECu
   return {};
 }
 
+std::uint16_t CurrentInputFilterValue(std::int64_t number) {
+  // Unsigned: a negative entry counts as a very large number.
+  std::uint32_t value = number > static_cast<std::int64_t>(UINT32_MAX) ? UINT32_MAX
+                        : number < INT32_MIN ? static_cast<std::uint32_t>(INT32_MIN)
+                                             : static_cast<std::uint32_t>(static_cast<std::int32_t>(number));
+  if (value > kHighestFilter) value = kHighestFilter;
+  if (value < kLowestFilter) value = kLowestFilter;
+  return static_cast<std::uint16_t>(value);
+}
+
+float CurrentInputPhysicalValue(double number) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (std::isnan(number)) return 0.0f;
+  if (number > kLargest) return std::numeric_limits<float>::max();
+  if (number < -kLargest) return std::numeric_limits<float>::lowest();
+  return static_cast<float>(number);
+}
+
+bool IsMeterRangeCode(std::int32_t code) {
+  static const CLocalization builtin;  // only the codes count, not their texts
+  for (const SListEntry& entry : MeterRangeEntries(builtin)) {
+    if (entry.code == code) return true;
+  }
+  return false;
+}
+
 bool CommitCurrentInputCell(CCurrentChannelData& data, ECurrentColumn column, const SCellInput& input) {
   switch (column) {
     case C::kRange:
       return input.code && Store(data.meter_range, *input.code);
-    case C::kFilter: {
-      // Unsigned: a negative entry counts as a very large number.
-      auto value = static_cast<std::uint32_t>(static_cast<std::int32_t>(ParseLeadingInteger(input.text)));
-      if (value > kHighestFilter) value = kHighestFilter;
-      if (value < kLowestFilter) value = kLowestFilter;
-      return Store(data.filter, static_cast<std::uint16_t>(value));
-    }
+    case C::kFilter:
+      return Store(data.filter, CurrentInputFilterValue(ParseLeadingInteger(input.text)));
     case C::kMinimum:
-      return Store(data.min_phisical, ParseDecimalFloat(input.text));
+      return Store(data.min_phisical, CurrentInputPhysicalValue(ParseLeadingReal(input.text)));
     case C::kMaximum:
-      return Store(data.max_phisical, ParseDecimalFloat(input.text));
+      return Store(data.max_phisical, CurrentInputPhysicalValue(ParseLeadingReal(input.text)));
     case C::kNumber:
     case C::kCount:
       break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ std::vector<SListEntry> MeterRangeEntries(const CLocalization& localization);
 // range text, the filter "%d", the physical values "%f".
 std::string CurrentInputCellText(const CCurrentChannelData& data, int input, ECurrentColumn column,
                                  const CLocalization& localization);
+
+// The filter a number gives: clamped to 100..65535 as an unsigned number (a
+// negative one counts as very large, one beyond 32 bits saturates).
+std::uint16_t CurrentInputFilterValue(std::int64_t number);
+// A physical value a number gives: any finite number, NaN as 0 and beyond
+// single precision the largest number of its sign.
+float CurrentInputPhysicalValue(double number);
+// Whether the measuring range list has an entry with `code`.
+bool IsMeterRangeCode(std::int32_t code);
 
 // Commits an edited cell: the range code of the chosen entry (none keeps it),
 // the filter clamped to 100..65535 as an unsigned number, the physical values

@@ -5,6 +5,7 @@
 #include "StringIds.h"
 #include "core/base/Localization.h"
 #include "core/base/TextFormat.h"
+#include "core/devicelink/ModemLink.h"
 
 namespace tarvik {
 
@@ -80,10 +81,22 @@ SFieldValidation DeviceAddressField() { return Bounded(1, 247); }
 SFieldValidation ResponseDelayField() { return Bounded(0, 50); }
 
 SFieldValidation PhoneNumberField() {
+  // One or more of the characters the modem's dial command takes, a "+"
+  // first only (CModemLink::IsDialText); "-" goes last in the class, where
+  // it stands for itself.
+  std::string characters;
+  for (const char c : CModemLink::kDialCharacters) {
+    if (c != '-' && c != '+') characters.push_back(c);
+  }
+  if (CModemLink::kDialCharacters.find('-') != std::string_view::npos) characters.push_back('-');
   SFieldValidation field;
-  field.pattern = R"(^\+?\d+$)";
+  field.pattern = "^\\+?[" + characters + "]+$";
   field.patternMessage = IDS_FORMAT_ERROR_PHONE;
   return field;
+}
+
+SFieldMessage PhoneCharacterRefusedMessage(const CLocalization& localization) {
+  return {localization.GetString(IDS_FORMAT_ERROR_TITLE), localization.GetString(IDS_FORMAT_ERROR_PHONE_DIAL)};
 }
 
 SFieldValidation ModemDelayField() { return Bounded(0, 10000); }

@@ -57,8 +57,12 @@ SFieldValidation LastCorrectValuesField();  // 1..100
 // Connection:
 SFieldValidation DeviceAddressField();     // 1..247
 SFieldValidation ResponseDelayField();     // 0..50
-SFieldValidation PhoneNumberField();       // digits with an optional leading "+"
+SFieldValidation PhoneNumberField();       // one or more dial characters (CModemLink::IsDialText)
 SFieldValidation ModemDelayField();        // 0..10000
 SFieldValidation ModemRepeatCountField();  // 4..99
+
+// The balloon of the phone field when it refused a typed or pasted character
+// that the dial command does not take: which characters it takes.
+SFieldMessage PhoneCharacterRefusedMessage(const CLocalization& localization);
 
 }  // namespace tarvik

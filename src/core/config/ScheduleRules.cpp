@@ -57,6 +57,14 @@ void StoreSynchronizedSchedule(SAppSettings& settings, const CArchivingScheduleP
   settings.schedule_synchronized = true;
 }
 
+CArchivingScheduleParameters::STime ScheduleTimeWithinDay(std::uint64_t hour, std::uint64_t minute,
+                                                          std::uint64_t second) {
+  auto upTo = [](std::uint64_t value, std::uint64_t highest) {
+    return static_cast<std::uint16_t>(value > highest ? highest : value);
+  };
+  return {upTo(hour, 23), upTo(minute, 59), upTo(second, 59)};
+}
+
 STarvikDateTime SchedulePickerTime(const CArchivingScheduleParameters::STime& time) {
   STarvikDateTime picked;
   picked.year = 2000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "core/base/ArchivingScheduleParameters.h"
 #include "core/config/PageColours.h"
@@ -52,6 +53,11 @@ bool ScheduleWriteDue(const SAppSettings& settings, const CArchivingSchedulePara
 // A successful read (the answer) or write (the record written): the record
 // becomes the stored schedule and the schedule is synchronised.
 void StoreSynchronizedSchedule(SAppSettings& settings, const CArchivingScheduleParameters& schedule);
+
+// The time a range picker can hold for the numbers of a time: hours up to
+// 23, minutes and seconds up to 59; larger numbers become the largest.
+CArchivingScheduleParameters::STime ScheduleTimeWithinDay(std::uint64_t hour, std::uint64_t minute,
+                                                          std::uint64_t second);
 
 // What a range picker shows for a time: its hour and minute on 2000-01-01,
 // seconds 0.

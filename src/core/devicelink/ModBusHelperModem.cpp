@@ -24,9 +24,10 @@ std::uint32_t CModBusHelper::ModemConnect(const std::string& phone, const CCance
   // The far modem may take most of a minute to answer and train.
   const bool lengthened = IncreaseReadTimeout(kDialTimeMs);
   std::uint32_t speed = 0;
-  std::string dial = ToDeviceText(phone);
-  dial.insert(dial.begin(), 'D');
-  if (m_modem->Command(dial, false, &CModemLink::IsConnect, stop)) {
+  // A number with anything but dial characters is refused by the modem link
+  // without a byte sent: a CR in it would end the dial and give the modem
+  // commands of its own.
+  if (m_modem->Dial(ToDeviceText(phone), &CModemLink::IsConnect, stop)) {
     speed = CModemLink::ConnectSpeed(m_modem->GetAnswer());
   }
   if (lengthened) DecreaseReadTimeout(kDialTimeMs);

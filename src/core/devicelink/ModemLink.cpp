@@ -16,6 +16,16 @@ bool Equals(std::span<const std::uint8_t> bytes, std::string_view text) {
   return bytes.size() == text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
 }
 
+// A command is one line of printable bytes: a control byte (above all a CR,
+// which ends a command and begins the next) has no place in it.
+bool IsCommandText(std::string_view command) {
+  for (const char c : command) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  return true;
+}
+
 bool Framed(std::span<const std::uint8_t> a) {
   return a.size() > 4 && a[0] == '\r' && a[1] == '\n' && a[a.size() - 2] == '\r' && a[a.size() - 1] == '\n';
 }
@@ -46,19 +56,34 @@ std::uint32_t CModemLink::ConnectSpeed(std::span<const std::uint8_t> a) {
 
 bool CModemLink::IsConnect(std::span<const std::uint8_t> answer) { return ConnectSpeed(answer) != 0; }
 
+bool CModemLink::IsDialText(std::string_view number) {
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    if (!IsDialCharacter(number[i]) || (number[i] == '+' && i > 0)) return false;
+  }
+  return true;
+}
+
+bool CModemLink::Refuse() {
+  m_answerLength = 0;
+  m_commandLength = 0;
+  m_failed = true;
+  m_status = ModemStatus::WriteError;
+  ++m_errors;
+  m_lastFailed = true;
+  m_lastStatus = m_status;
+  return false;
+}
+
+bool CModemLink::Dial(std::string_view number, AnswerCheck check, const CCancelEvent* cancel) {
+  if (number.empty() || !IsDialText(number)) return Refuse();
+  return Command(std::string("D").append(number), false, check, cancel);
+}
+
 bool CModemLink::Command(std::string_view command, bool withRetries, AnswerCheck check, const CCancelEvent* cancel) {
   const bool escape = command == kEscape;
   const std::size_t length = escape ? command.size() : command.size() + 3;
   m_answerLength = 0;
-  if (length > kBufferSize) {
-    m_commandLength = 0;
-    m_failed = true;
-    m_status = ModemStatus::WriteError;
-    ++m_errors;
-    m_lastFailed = true;
-    m_lastStatus = m_status;
-    return false;
-  }
+  if (length > kBufferSize || !IsCommandText(command)) return Refuse();
   std::uint8_t* out = m_command.data();
   if (!escape) {
     *out++ = 'A';

@@ -33,10 +33,26 @@ class CModemLink {
   CModemLink(const CModemLink&) = delete;
   CModemLink& operator=(const CModemLink&) = delete;
 
+  // The characters a phone number may hold, all that the dial command
+  // takes: digits, "+" (first only, the international prefix), "*", "#",
+  // "," (a pause), "W" (wait for the dial tone), "P" and "T" (pulse and tone
+  // dialing), blanks and "-".
+  static constexpr std::string_view kDialCharacters = "0123456789+*#,WPT -";
+  static bool IsDialCharacter(char c) { return c != '\0' && kDialCharacters.find(c) != std::string_view::npos; }
+  // Whether `number` holds dial characters only, with "+" only as its first
+  // character (an empty text does: it holds no number).
+  static bool IsDialText(std::string_view number);
+
   // Sends "AT" + `command` + CR (or the escape as it is) and reads the
   // answer. True when a framed answer passed `check`. A command that does not
-  // fit the buffer is refused without traffic (status: write error).
+  // fit the buffer, or that holds a byte below the blank or DEL (a CR in it
+  // would end it and start another), is refused without traffic (status:
+  // write error).
   bool Command(std::string_view command, bool withRetries, AnswerCheck check, const CCancelEvent* cancel);
+  // The dial command for `number` ("D" and the number): refused without
+  // traffic, as a command that cannot go, when the number is empty or holds
+  // anything but dial characters.
+  bool Dial(std::string_view number, AnswerCheck check, const CCancelEvent* cancel);
 
   // "\r\nOK\r\n".
   static bool IsOk(std::span<const std::uint8_t> answer);
@@ -65,6 +81,9 @@ class CModemLink {
   }
 
  private:
+  // A command that cannot go: nothing is sent, the status is a write error.
+  bool Refuse();
+
   std::array<std::uint8_t, kBufferSize> m_command{};
   std::array<std::uint8_t, kBufferSize> m_answer{};
   std::size_t m_answerLength = 0;

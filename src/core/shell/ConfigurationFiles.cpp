@@ -13,13 +13,23 @@ bool SaveConfigurationFile(SAppSettings& settings, const std::filesystem::path& 
   return written;
 }
 
+std::optional<std::vector<SLimitedValue>> LoadSettingsFileWithinLimits(SAppSettings& settings,
+                                                                      const std::filesystem::path& file) {
+  CSettingsFileNumbers numbers;
+  if (!ReadSettingsFile(settings, file, &numbers)) return std::nullopt;
+  return ApplyFieldLimits(settings, numbers);
+}
+
 bool LoadConfigurationFile(SAppSettings& settings, const std::filesystem::path& file,
-                           const std::function<void()>& showPanels, const std::function<void()>& markChanged) {
+                           const std::function<void()>& showPanels, const std::function<void()>& markChanged,
+                           std::vector<SLimitedValue>* limited) {
   const auto clone = CloneSettings(settings);
-  if (!ReadSettingsFile(settings, file)) {
+  auto changed = LoadSettingsFileWithinLimits(settings, file);
+  if (!changed) {
     RestoreSettings(settings, *clone);
     return false;
   }
+  if (limited) *limited = std::move(*changed);
   if (showPanels) showPanels();
   RestoreSettings(settings, *clone);
   MarkLoadedBlocksChanged(settings);

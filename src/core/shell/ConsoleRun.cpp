@@ -10,6 +10,7 @@
 #include "core/devicelink/LinkSetup.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ModemConnectOperation.h"
+#include "core/devicelink/ModemLink.h"
 #include "core/operations/CopyFailures.h"
 #include "core/base/AppSettings.h"
 #include "core/shell/CommandLine.h"
@@ -122,7 +123,16 @@ bool CConsoleRun::CheckOptions() {
   // 2. Overrides for this run only.
   if (Given("mode")) m_settings.SetConnectionType(static_cast<EConnectionType>(mode));
   if (Given("port")) m_settings.com_port = m_options["port"].as<std::string>();
-  if (Given("phone")) m_settings.phone_number = m_options["phone"].as<std::string>();
+  if (Given("phone")) {
+    // Only what the dial command takes: a CR would end the dial and hand
+    // the rest of the number to the modem as commands of its own.
+    const std::string phone = m_options["phone"].as<std::string>();
+    if (!CModemLink::IsDialText(phone)) {
+      Fail(text(IDS_CONSOLE_PHONE_ERROR) + "\n", kExitBadCommand);
+      return false;
+    }
+    m_settings.phone_number = phone;
+  }
   if (Given("delay")) m_settings.modem_delay = m_options["delay"].as<std::uint16_t>();
   if (Given("repeat")) m_settings.modem_repeat_count = static_cast<std::int32_t>(m_options["repeat"].as<unsigned>());
   if (Given("address")) {

@@ -4,6 +4,7 @@
 #include "core/operations/BackgroundQueue.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
+#include "core/shell/ConfigurationFiles.h"
 
 namespace tarvik {
 
@@ -24,7 +25,9 @@ CTarvikConfiguratorApp::~CTarvikConfiguratorApp() {
 }
 
 void CTarvikConfiguratorApp::LoadStartupSettings(const std::filesystem::path& settingsFile) {
-  ReadSettingsFile(*m_settings, settingsFile);
+  // Within the fields' limits: a value no field could hold never reaches the
+  // pages, the console run or the logger.
+  LoadSettingsFileWithinLimits(*m_settings, settingsFile);
   m_localization->SetLanguage(m_settings->language);
 }
 

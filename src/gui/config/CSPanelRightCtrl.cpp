@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
@@ -20,10 +22,12 @@
 #include "core/config/SpeedList.h"
 #include "core/devicelink/ComPortList.h"
 #include "core/devicelink/ModBusHelper.h"
+#include "core/devicelink/ModemLink.h"
 #include "core/devicelink/NetworkStatistics.h"
 #include "core/devicelink/ScanForDeviceOperation.h"
 #include "core/operations/BackgroundQueue.h"
 #include "core/shell/MainWindowLayout.h"
+#include "gui/controls/BalloonTip.h"
 #include "gui/controls/ColorComboBox.h"
 #include "gui/controls/ColorEdit.h"
 #include "gui/operations/LongRunDlg.h"
@@ -47,6 +51,28 @@ class CPortComboBox : public QComboBox {
 
  private:
   std::function<void()> m_refill;
+};
+
+// The phone field takes what the modem's dial command takes and nothing
+// else: a character typed or pasted that is no dial character (a CR above
+// all, which would end the dial and pass the rest to the modem as commands)
+// is refused, and the field then says what it takes.
+class CDialTextValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int&) const override {
+    if (CModemLink::IsDialText(input.toStdString())) return Acceptable;
+    m_refused = true;
+    return Invalid;
+  }
+
+  // Whether the last refusal of input was this validator's (and not, say,
+  // the field's length limit); asking forgets it.
+  bool TakeRefusal() const { return std::exchange(m_refused, false); }
+
+ private:
+  mutable bool m_refused = false;
 };
 
 }  // namespace
@@ -138,6 +164,9 @@ void CCSPanelRightCtrl::Build() {
   m_modemBox->setObjectName("modemFields");
   m_phoneLabel = label("phoneNumberLabel");
   m_phone = edit("phoneNumberEdit", EConnectionField::kPhone, PhoneNumberField());
+  m_phone->setValidator(new CDialTextValidator(m_phone));
+  m_phoneRefused = new CBalloonTip(m_phone);
+  m_phoneRefused->setObjectName("phoneRefusedBalloon");
   m_modemDelayLabel = label("modemDelayLabel");
   m_modemDelay = edit("modemDelayEdit", EConnectionField::kModemDelay, ModemDelayField());
   m_repeatLabel = label("modemRepeatCountLabel");
@@ -235,6 +264,12 @@ void CCSPanelRightCtrl::ConnectSignals() {
   connect(m_address, &QLineEdit::editingFinished, this, [this] { Colour(EConnectionField::kAddress); });
   connect(m_delay, &QLineEdit::editingFinished, this, [this] { Colour(EConnectionField::kDelay); });
   connect(m_phone, &QLineEdit::textChanged, this, [this] { Colour(EConnectionField::kPhone); });
+  connect(m_phone, &QLineEdit::inputRejected, this, [this] {
+    const auto* validator = static_cast<const CDialTextValidator*>(m_phone->validator());
+    if (!validator->TakeRefusal()) return;
+    const SFieldMessage message = PhoneCharacterRefusedMessage(m_device.localization);
+    m_phoneRefused->ShowMessage(Q(message.title), Q(message.text));
+  });
   connect(m_modemDelay, &QLineEdit::textChanged, this, &CCSPanelRightCtrl::ModemDelayTyped);
   connect(m_repeat, &QLineEdit::textChanged, this, &CCSPanelRightCtrl::RepeatCountTyped);
   connect(m_save, &QPushButton::clicked, this, &CCSPanelRightCtrl::Save);

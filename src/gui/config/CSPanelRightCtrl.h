@@ -20,6 +20,7 @@ class QTimer;
 
 namespace tarvik {
 
+class CBalloonTip;
 class CColorComboBox;
 class CColorEdit;
 struct SAppSettings;
@@ -118,6 +119,8 @@ class CCSPanelRightCtrl : public QWidget {
   QWidget* m_modemBox = nullptr;
   QLabel* m_phoneLabel = nullptr;
   CColorEdit* m_phone = nullptr;
+  // Says what the phone field takes when it refused a character.
+  CBalloonTip* m_phoneRefused = nullptr;
   QLabel* m_modemDelayLabel = nullptr;
   CColorEdit* m_modemDelay = nullptr;
   QLabel* m_repeatLabel = nullptr;

@@ -540,11 +540,19 @@ void CTarvikConfiguratorDlg::OnReadFromFile() {
   if (m_fileCommandRunning) return;
   m_fileCommandRunning = true;
   const QString path = AskConfigurationFile(false);
+  std::vector<SLimitedValue> limited;
   if (!path.isEmpty() &&
       !LoadConfigurationFile(
           m_settings, path.toStdString(), [this] { m_steps.Run(EPageSequence::kShowFromSettings); },
-          [this] { m_steps.Run(EPageSequence::kMarkLoadedAsChanged); })) {
+          [this] { m_steps.Run(EPageSequence::kMarkLoadedAsChanged); }, &limited)) {
     ShowFileError(path);
+  } else if (!limited.empty()) {
+    // The file held values its fields could not: the pages show them
+    // changed into ones they can, and the operator learns which.
+    QMessageBox box(QMessageBox::Warning, Q(m_localization.GetString(IDS_MENU_LOAD_SETTINGS)),
+                    Q(LimitedValuesMessage(limited, m_localization)), QMessageBox::Ok, this);
+    box.setObjectName("limitedValuesBox");
+    box.exec();
   }
   m_fileCommandRunning = false;
 }

@@ -152,6 +152,77 @@ TEST(Settings, TolerantReader) {
   }
 }
 
+// What a file wrote for each integer stays known, although the record holds
+// it cut to its member's width: the pages' limits need the number itself.
+TEST(Settings, NumbersAsTheFileWroteThem) {
+  SAppSettings s;
+  CSettingsFileNumbers numbers;
+  ASSERT_TRUE(ReadSettingsXml(s,
+                              "<config><device_address>70000</device_address><call_delay>-2</call_delay>"
+                              "<clock_correction>99999999999</clock_correction>"
+                              "<archiving_settings><archiving_channel/><archiving_channel><delay>65546</delay>"
+                              "</archiving_channel></archiving_settings><archiving_schedule><ranges><range>"
+                              "<start>65560:70:1</start></range></ranges></archiving_schedule>"
+                              "<synchronization><period>300</period></synchronization></config>",
+                              &numbers));
+  EXPECT_EQ(s.device_address, 4464);  // the low 16 bits, as before
+  EXPECT_EQ(numbers.Of(s.device_address), 70000);
+  EXPECT_EQ(numbers.Of(s.call_delay), -2);
+  EXPECT_EQ(numbers.Of(s.clock_correction), 99999999999);
+  EXPECT_EQ(numbers.Of(s.archiving_channels[1].delay), 65546);
+  EXPECT_EQ(s.archiving_schedule.ranges[0].start.hour, 24);
+  EXPECT_EQ(numbers.Of(s.archiving_schedule.ranges[0].start.hour), 65560);
+  EXPECT_EQ(numbers.Of(s.archiving_schedule.ranges[0].start.minute), 70);
+  EXPECT_EQ(s.period, 44);
+  EXPECT_EQ(numbers.Of(s.period), 300);
+  // A member the file did not give is its own value.
+  EXPECT_EQ(numbers.Of(s.modem_delay), 1000);
+  EXPECT_EQ(numbers.Of(s.archiving_channels[0].delay), 1000);
+}
+
+// Text that XML 1.0 cannot hold: control characters other than tab, line
+// feed and carriage return, U+FFFE and U+FFFF, surrogates, and bytes that
+// are no UTF-8; each becomes one "?".
+TEST(Settings, XmlSafeText) {
+  const struct {
+    std::string text;
+    std::string safe;
+  } cases[] = {
+      {"Канал 1", "Канал 1"},
+      {"tab\tline\nreturn\r", "tab\tline\nreturn\r"},
+      {"A\x1b[2JB", "A?[2JB"},
+      {std::string("A\0B", 3), "A?B"},
+      {"\x01\x08\x0b\x0c\x1f\x7f", "?????\x7f"},
+      {"x\xef\xbf\xbe\xef\xbf\xbfy", "x??y"},           // U+FFFE, U+FFFF
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                   // U+FFFD stays
+      {"\xed\xa0\x80", "???"},                             // a surrogate
+      {"\xc0\xaf", "??"},                                   // an overlong "/"
+      {"\xd0", "?"},                                        // cut short
+      {"\xff\xfe" "A", "??A"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},           // beyond U+FFFF
+      {"\xf4\x90\x80\x80", "????"},                         // beyond U+10FFFF
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlSafeText(c.text), c.safe) << c.text;
+    EXPECT_EQ(IsXmlSafeText(c.text), c.safe == c.text) << c.text;
+  }
+}
+
+// What is written never holds a character reference XML 1.0 forbids
+// ("&#27;") nor a text cut at a NUL.
+TEST(Settings, WrittenTextsHoldOnlyXmlCharacters) {
+  SAppSettings s;
+  s.archiving_channels[2].name = std::string("Pump\x1b[0m\0tail", 13);
+  s.folder = "/data/\x01x";
+  s.com_port = "tty\x7fS0";
+  const std::string xml = Xml(s);
+  EXPECT_EQ(xml.find("&#"), std::string::npos);
+  SAppSettings back = Read(xml);
+  EXPECT_EQ(back.archiving_channels[2].name, "Pump?[0m?tail");
+  EXPECT_EQ(back.folder, "/data/?x");
+  EXPECT_EQ(back.com_port, "tty\x7fS0");  // DEL is an XML character
+}
+
 TEST(Settings, UnreadableFilesLeaveTheDefaults) {
   TempDir dir;
   const std::string defaults = Xml(SAppSettings());

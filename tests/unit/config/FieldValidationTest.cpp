@@ -51,6 +51,12 @@ TEST(FieldValidationTest, ChecksPatternThenBoundsAndSaysWhy) {
       {"phone plus inside", PhoneNumberField(), "12+3", EFieldError::kPattern, kPhoneText},
       {"phone empty", PhoneNumberField(), "", EFieldError::kPattern, kPhoneText},
       {"phone has no bounds", PhoneNumberField(), "999999999999999", EFieldError::kNone, ""},
+      {"phone with every dial character", PhoneNumberField(), "+7 495-123,45*#W9P1T2", EFieldError::kNone, ""},
+      {"phone with a CR and commands", PhoneNumberField(), "5551234\rATS0=1\rAT&W", EFieldError::kPattern, kPhoneText},
+      {"phone with a line feed", PhoneNumberField(), "5551234\n", EFieldError::kPattern, kPhoneText},
+      {"phone with a letter", PhoneNumberField(), "555a1234", EFieldError::kPattern, kPhoneText},
+      {"phone with a lower-case wait", PhoneNumberField(), "9w5551234", EFieldError::kPattern, kPhoneText},
+      {"phone with a semicolon", PhoneNumberField(), "5551234;", EFieldError::kPattern, kPhoneText},
       {"equal bounds", noCheck, "100", EFieldError::kNone, ""},
       {"bounds printed with decimals", twoDecimals, "3", EFieldError::kBounds, BoundsText("0.50", "2.00")},
       {"fraction inside", twoDecimals, "1.5", EFieldError::kNone, ""},
@@ -103,6 +109,14 @@ TEST(FieldValidationTest, EveryBoundedFieldTakesItsBoundsAndRefusesOneBeyond) {
     EXPECT_EQ(field.digitsOnly, field.pattern.empty());
   }
   EXPECT_FALSE(PhoneNumberField().digitsOnly);
+}
+
+// A character the phone field refuses as it is typed gets its own balloon:
+// which characters the dial command takes.
+TEST(FieldValidationTest, RefusedPhoneCharacterSaysWhatTheFieldTakes) {
+  EXPECT_EQ(PhoneCharacterRefusedMessage(CLocalization()),
+            (SFieldMessage{kTitle,
+                           "Номер телефона: только цифры, пробелы, знаки * # , - W P T и, возможно, знак «+» вначале"}));
 }
 
 TEST(FieldValidationTest, MessagesFollowTheActiveLanguage) {

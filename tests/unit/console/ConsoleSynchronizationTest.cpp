@@ -198,3 +198,64 @@ TEST(ConsoleSynchronization, FailureLineCountsFilesAndGivesTheFirstReason) {
   };
   for (const auto& c : cases) EXPECT_EQ(CConsoleRun::FailureLine(CLocalization(), c.failures), c.line);
 }
+
+// A phone number with a CR in it never reaches the modem: given on the
+// command line the run ends at once with status 2 and says why; held in the
+// settings (a record read without the fields' limits) the dial refuses it and
+// the run ends as a failed call. A number of dial characters still dials.
+TEST(ConsoleSynchronization, PhoneNumberWithACarriageReturnNeverReachesTheModem) {
+  TempDir dir;
+  dir.Write("card/r.csv", "1;2;3\r\n");
+  SSimSettings s = test::CSimLink::CardSettings(dir / "card");
+  s.link = dir / "port";
+  s.modem = true;
+  s.dialDelay = std::chrono::milliseconds(50);
+  CSimulatedLogger sim(s);
+  ASSERT_TRUE(sim.Start());
+  CLocalization loc{dir / "no-languages"};
+  SAppSettings settings;
+  settings.connection_type = 0;
+  settings.com_port = (dir / "port").string();
+  settings.modem_baud_rate = 9;  // the line's 115200
+  settings.modem_delay = 0;
+  settings.device_address = test::CSimLink::kAddress;
+  const std::string injected = "5551234\rATS0=1\rAT&W";
+  const std::string dest = (dir / "dest").string();
+  {
+    CStringConsoleOutput out;
+    CConsoleRun run(settings, loc, out);
+    ASSERT_FALSE(run.ParseCommandLine({"-a", "synch", "-m", "0", "--phone", injected, "-f", dest}));
+    EXPECT_FALSE(run.CheckOptions());
+    EXPECT_EQ(run.ExitStatus(), 2);
+    EXPECT_TRUE(out.Text().ends_with(
+        "Неверный номер телефона. Допустимы только цифры, пробелы, знаки * # , - W P T и знак «+» вначале\n"))
+        << out.Text();
+  }
+  {
+    settings.phone_number = injected;
+    CStringConsoleOutput out;
+    CStringConsoleOutput errors;
+    CConsoleRun run(settings, loc, out);
+    run.SetErrorOutput(errors);
+    ASSERT_FALSE(run.ParseCommandLine({"-a", "synch", "-f", dest}));
+    ASSERT_TRUE(run.CheckOptions());
+    CModBusHelper link;
+    CCancelEvent cancel;
+    run.RunSynchronization(link, cancel);
+    EXPECT_EQ(run.ExitStatus(), 1);
+    EXPECT_NE(out.Text().find("Ошибка связи с удаленным модемом"), std::string::npos) << out.Text();
+  }
+  EXPECT_EQ(sim.GetModemCommands(), std::vector<std::string>{});
+  EXPECT_EQ(sim.GetDialCount(), 0);
+
+  CStringConsoleOutput out;
+  CConsoleRun run(settings, loc, out);
+  ASSERT_FALSE(run.ParseCommandLine({"-a", "synch", "--phone", "555-12 34", "-f", dest}));
+  ASSERT_TRUE(run.CheckOptions());
+  CModBusHelper link;
+  CCancelEvent cancel;
+  run.RunSynchronization(link, cancel);
+  EXPECT_EQ(run.ExitStatus(), 0) << out.Text();
+  EXPECT_EQ(sim.GetModemCommands().front(), "ATD555-12 34");
+  EXPECT_EQ(TempDir::Read(dir / "dest/r.csv"), "1;2;3\r\n");
+}

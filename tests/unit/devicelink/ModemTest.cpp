@@ -71,6 +71,35 @@ TEST(ModemAnswers, OkAndError) {
   EXPECT_FALSE(CModemLink::IsOkOrError(Bytes("\r\nRING\r\n")));
 }
 
+// A phone number goes into the dial command as it is: only what the dial
+// command takes may be in it, above all no CR, which would end the dial and
+// make the rest commands of their own.
+TEST(ModemNumbers, OnlyDialCharacters) {
+  struct Case {
+    std::string_view number;
+    bool dial;
+  };
+  const Case cases[] = {
+      {"5551234", true},
+      {"+7 495 123-45-67", true},
+      {"*99#", true},
+      {"9,,5551234", true},
+      {"W5551234P12T3", true},
+      {"", true},  // no number: nothing to dial
+      {"5551234\rATS0=1\rAT&W", false},
+      {"5551234\r", false},
+      {"\n5551234", false},
+      {std::string_view("555\0" "1234", 8), false},
+      {"5551234\x1b", false},
+      {"5551234;", false},  // back to command mode after the dial
+      {"555ATZ", false},
+      {"9w5551234", false},  // the letters are upper case
+      {"12+3", false},       // the international prefix comes first
+      {"55512\xd0\x9a", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CModemLink::IsDialText(c.number), c.dial) << c.number;
+}
+
 SSimSettings ModemSettings() {
   SSimSettings s = CSimLink::Settings(115200);
   s.modem = true;
@@ -130,6 +159,37 @@ TEST_F(ModemTest, DialConnectsAndModbusPassesThrough) {
   EXPECT_TRUE(m_sim.IsInDataMode());
   EXPECT_NE(m_link.ReadRegisters(kAddress, 0, 1), nullptr);
   EXPECT_EQ(m_sim.GetRequestCount(), 1);
+}
+
+// A number with anything but dial characters is never dialled, wherever it
+// comes from: not a byte reaches the modem, and the dial fails as a command
+// that could not go. The modem link refuses a command with a control byte
+// in it, whoever builds it.
+TEST_F(ModemTest, NumberWithOtherCharactersIsNeverDialled) {
+  m_sim.FailDials(-1);  // a failed dial would leave the modem reading what follows
+  const auto packets = m_link.GetNetworkStatistics().packets;
+  const std::string numbers[] = {"5551234\rATS0=1\rAT&W", "\rATS0=1\rATD5551234", "5551234\nATH", "5551234;",
+                                 "12+3", std::string("555\0" "1234", 8), ""};
+  for (const std::string& number : numbers) {
+    EXPECT_EQ(m_link.ModemConnect(number), 0u) << number;
+    EXPECT_EQ(Modem().GetLastStatus(), ModemStatus::WriteError) << number;
+    EXPECT_TRUE(Modem().GetLastFailed());
+    EXPECT_FALSE(m_link.IsModemConnected());
+  }
+  CModemConnectOperation fromSettings(m_link, "5551234\rATS0=1\rAT&W");
+  EXPECT_EQ(fromSettings.Run(nullptr), 1);
+  EXPECT_FALSE(fromSettings.IsConnected());
+  EXPECT_FALSE(Modem().Command("H\rATZ", true, &CModemLink::IsOk, nullptr));
+  EXPECT_FALSE(Modem().Command("+IPR=9600\x1b", true, &CModemLink::IsOk, nullptr));
+  EXPECT_EQ(m_link.GetNetworkStatistics().packets, packets);
+  EXPECT_EQ(m_sim.GetDialCount(), 0);
+  EXPECT_EQ(m_sim.GetModemCommands(), Strings{});
+  EXPECT_EQ(m_sim.GetCommandModeNoise(), 0u);
+
+  // A number of dial characters still goes as it is.
+  m_sim.FailDials(0);
+  EXPECT_EQ(m_link.ModemConnect("+7 495-123,45"), 115200u);
+  EXPECT_EQ(m_sim.GetModemCommands(), Strings{"ATD+7 495-123,45"});
 }
 
 TEST_F(ModemTest, RejectedConnectAnswers) {

@@ -252,6 +252,8 @@ TEST(CommandLine, LanguageOptionPicksTheConsoleLanguage) {
 
 TEST(ConsoleRun, OptionChecksInTheirOrder) {
   TempDir dir;
+  const std::string kPhoneError =
+      "Неверный номер телефона. Допустимы только цифры, пробелы, знаки * # , - W P T и знак «+» вначале\n";
   const std::string folder = (dir / "a/b/c").string();
   const auto blocker = dir.Write("file", "x");
   struct Case {
@@ -269,6 +271,13 @@ TEST(ConsoleRun, OptionChecksInTheirOrder) {
       {{"-A", "1"}, "", 0},
       {{"-A", "247"}, "", 0},
       {{"--filter", "3"}, "Неверный тип фильтра файлов\n", 2},
+      {{"-m", "0", "--phone", "5551234\rATS0=1\rAT&W"}, kPhoneError, 2},
+      {{"--phone", "5551234;"}, kPhoneError, 2},
+      {{"--phone", "555\nATH"}, kPhoneError, 2},
+      {{"--phone", "8+495"}, kPhoneError, 2},
+      {{"--phone", "+7 495 123-45-67,,*9#W1P2T3"}, "", 0},
+      {{"--phone", ""}, "", 0},
+      {{"-m", "2", "--phone", "5551234\r"}, "Неверный способ подключения\n", 2},
       {{"--filter", "2"}, "", 0},
       {{"-A", "0", "-f", (blocker / "sub").string()},
        "Неверный адрес устройства. Он должен быть в пределах от 1 до 247\n",

@@ -58,6 +58,24 @@ TEST(TarvikConfiguratorApp, StartupSettingsAndTheirLanguage) {
   EXPECT_FALSE(app.Queue().IsRunning());
 }
 
+// settings.cfg read at start takes the same limits as a loaded file: no
+// field, console run or write to the logger sees what no field could hold.
+TEST(TarvikConfiguratorApp, StartupSettingsWithinTheFieldsLimits) {
+  TempDir dir;
+  dir.Write("settings.cfg",
+            "<config><device_address>70000</device_address><phone_number>5551234&#13;ATS0=1</phone_number>"
+            "<modem_repeat_count>1000</modem_repeat_count><archiving_settings><archiving_channel>"
+            "<name>A&#27;B</name><net_address>0</net_address></archiving_channel></archiving_settings></config>");
+  CTarvikConfiguratorApp app(dir / "no-languages");
+  app.LoadStartupSettings(dir / "settings.cfg");
+  const SAppSettings& s = app.Settings();
+  EXPECT_EQ(s.device_address, 247);
+  EXPECT_EQ(s.phone_number, "");
+  EXPECT_EQ(s.modem_repeat_count, 99);
+  EXPECT_EQ(s.archiving_channels[0].name, "A?B");
+  EXPECT_EQ(s.archiving_channels[0].net_address, 1);
+}
+
 // Putting a clone back, as saving and loading a configuration file do,
 // copies its values into the record itself: a reference taken before sees
 // them, and so does every object built on the record.
