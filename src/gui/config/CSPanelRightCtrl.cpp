@@ -429,9 +429,10 @@ bool CCSPanelRightCtrl::RunLink(ELinkAction action, bool withSpeed) {
   return stop;
 }
 
-void CCSPanelRightCtrl::Save() {
-  if (m_busy) return;
+EBatch CCSPanelRightCtrl::Save() {
+  if (m_busy) return EBatch::kGoOn;
   m_busy = true;
+  EBatch batch = EBatch::kGoOn;
   const SNetParameters shown = NetParametersFromFields(Fields());
   CNetParametersSave::SEntered entered;
   entered.baud_code = shown.baud_code;
@@ -442,10 +443,12 @@ void CCSPanelRightCtrl::Save() {
   if (save.WriteDue()) {
     const auto done = Run(DeviceCommand::WriteNetParameters, save.WriteAddress(), save.Record());
     save.WriteEnded(!done, done && done->failed, done ? done->resultCode : ModbusError::Success);
+    batch = BatchAfter(done);
   }
   if (save.ModemSpeedDue(!m_device.link.GetPhoneNumber().empty())) {
     const auto done = Run(DeviceCommand::SetModemBaudRateAndConnect, m_settings.device_address, save.ModemBaud());
     save.ModemSpeedEnded(!done, done && done->failed, done ? done->modemStatus : ModemStatus::Success);
+    if (batch == EBatch::kGoOn) batch = BatchAfter(done);
   }
   if (const auto address = save.ChangedAddress(); address && m_callbacks.addressChanged)
     m_callbacks.addressChanged(*address);
@@ -458,10 +461,11 @@ void CCSPanelRightCtrl::Save() {
   RefreshColours();
   m_busy = false;
   if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
+  return stop ? EBatch::kEnd : batch;
 }
 
-void CCSPanelRightCtrl::Load() {
-  if (m_busy) return;
+EBatch CCSPanelRightCtrl::Load() {
+  if (m_busy) return EBatch::kGoOn;
   m_busy = true;
   const auto done = Run(DeviceCommand::ReadNetParameters, static_cast<std::uint8_t>(m_settings.device_address), {});
   if (done && !done->failed) {
@@ -478,6 +482,7 @@ void CCSPanelRightCtrl::Load() {
     }
   }
   m_busy = false;
+  return BatchAfter(done);
 }
 
 void CCSPanelRightCtrl::Defaults() {
