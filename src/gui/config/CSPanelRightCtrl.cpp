@@ -327,8 +327,10 @@ int CCSPanelRightCtrl::RepeatCount() const {
 
 void CCSPanelRightCtrl::MarkModemFieldsApplied() {
   m_phone->ResetBkColor();
-  m_modemDelay->ResetBkColor();
-  m_repeat->ResetBkColor();
+  // A modem delay or repeat count out of its bounds was not taken: it stays pink.
+  if (IsModemFieldInBounds(EConnectionField::kModemDelay, m_modemDelay->text().toStdString()))
+    m_modemDelay->ResetBkColor();
+  if (IsModemFieldInBounds(EConnectionField::kRepeatCount, m_repeat->text().toStdString())) m_repeat->ResetBkColor();
 }
 
 void CCSPanelRightCtrl::ApplyConnectionType(bool mayStopLink) {
@@ -402,7 +404,7 @@ void CCSPanelRightCtrl::PortChosen(const QString& name) {
 void CCSPanelRightCtrl::ModemDelayTyped() {
   const auto change = TakeTypedModemDelay(m_settings, m_modemDelay->isEnabled(), m_modemDelay->Validate(false),
                                           m_modemDelay->text().toStdString());
-  if (!change) return;
+  if (!change) return Colour(EConnectionField::kModemDelay);
   m_device.link.SetPendingModemDelay(change->newDelay, change->oldDelay);
   m_modemDelay->ResetBkColor();
 }
@@ -410,7 +412,7 @@ void CCSPanelRightCtrl::ModemDelayTyped() {
 void CCSPanelRightCtrl::RepeatCountTyped() {
   const auto count = TakeTypedModemRepeatCount(m_settings, m_repeat->isEnabled(), m_repeat->Validate(false),
                                                m_repeat->text().toStdString());
-  if (!count) return;
+  if (!count) return Colour(EConnectionField::kRepeatCount);
   m_device.link.SetPendingRetryCount(*count);
   m_repeat->ResetBkColor();
 }
@@ -546,8 +548,7 @@ void CCSPanelRightCtrl::StoreIntoSettings() {
   m_settings.device_address = net.address;
   m_settings.call_delay = net.delay;
   m_settings.phone_number = fields.phone;
-  m_settings.modem_delay = static_cast<std::uint16_t>(m_modemDelay->text().toUInt());
-  m_settings.modem_repeat_count = RepeatCount();
+  StoreModemFields(m_settings, fields);
 }
 
 void CCSPanelRightCtrl::ReloadFromSettings() {
