@@ -325,6 +325,49 @@ class MainWindowTest : public QObject {
     QCOMPARE(back.modem_repeat_count, 4);
   }
 
+  // The live values are read at least 200 ms apart: a shorter interval set
+  // in the field becomes 200 with the field's bounds balloon, and one in the
+  // settings record is raised to it at start.
+  void LiveValuesIntervalIsAtLeast200Ms() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    SAppSettings& settings = app.Settings();
+    settings.link_started = false;
+    settings.operational_data_read_interval = 0;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.findChild<QTabWidget*>("tabs")->setCurrentIndex(2);
+    auto* edit = w.findChild<QLineEdit*>("intervalEdit");
+    auto* timer = w.findChild<QTimer*>("liveValuesTimer");
+    auto balloon = [edit]() -> CBalloonTip* {
+      auto* validated = qobject_cast<CColorEdit*>(edit);
+      return validated && validated->Balloon() && validated->Balloon()->isVisible() ? validated->Balloon() : nullptr;
+    };
+    QVERIFY(edit && timer);
+    QCOMPARE(settings.operational_data_read_interval, std::uint16_t{200});
+    QCOMPARE(edit->text(), QStringLiteral("200"));
+    QCOMPARE(timer->interval(), 200);
+
+    const struct {
+      const char* typed;
+      int interval;
+      bool balloon;
+    } cases[] = {{"1500", 1500, false}, {"0", 200, true}, {"150", 200, true}, {"250", 250, false}};
+    for (const auto& c : cases) {
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QCOMPARE(settings.operational_data_read_interval, std::uint16_t(c.interval));
+      QCOMPARE(edit->text(), QString::number(c.interval));
+      QCOMPARE(timer->interval(), c.interval);
+      QCOMPARE(balloon() != nullptr, c.balloon);
+      if (c.balloon) QCOMPARE(balloon()->Text(), QStringLiteral("Должно быть число в пределах от 200 до 65535"));
+    }
+  }
+
   void StoredNameMatchesOnlyWithTheSameCase() {
     TempDir dir;
     WriteLanguage(dir, "English", "File", "Help");

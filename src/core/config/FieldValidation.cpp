@@ -5,6 +5,7 @@
 #include "StringIds.h"
 #include "core/base/Localization.h"
 #include "core/base/TextFormat.h"
+#include "core/devicelink/LiveValueText.h"
 
 namespace tarvik {
 
@@ -88,5 +89,6 @@ SFieldValidation PhoneNumberField() {
 
 SFieldValidation ModemDelayField() { return Bounded(0, 10000); }
 SFieldValidation ModemRepeatCountField() { return Bounded(4, 99); }
+SFieldValidation LiveValuesIntervalField() { return Bounded(kLeastLiveValuesInterval, 65535); }
 
 }  // namespace tarvik

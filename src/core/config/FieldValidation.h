@@ -60,5 +60,7 @@ SFieldValidation ResponseDelayField();     // 0..50
 SFieldValidation PhoneNumberField();       // digits with an optional leading "+"
 SFieldValidation ModemDelayField();        // 0..10000
 SFieldValidation ModemRepeatCountField();  // 4..99
+// Live values:
+SFieldValidation LiveValuesIntervalField();  // 200..65535 (milliseconds)
 
 }  // namespace tarvik
