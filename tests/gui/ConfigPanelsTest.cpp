@@ -220,6 +220,37 @@ class ConfigPanelsTest : public QObject {
     menu->hide();
   }
 
+  // The address, time-out and group cells take a minus sign in front of
+  // their digits, and nowhere else; the column's clamp makes a negative
+  // number its greatest value.
+  void NegativeNumbersTypedIntoDigitCellsAreClamped() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    app.Settings().link_started = false;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<CListCtrlEx*>("channelsList");
+    const auto& panel = *w.findChild<CCSPanelMiddleCtrl*>("channelsPanel");
+    const struct {
+      int column;
+      const char* typed;
+      const char* shown;
+    } cases[] = {
+        {4, "-3", "247"},  {5, "-5", "65535"}, {12, "-1", "32"},
+        {4, "1-2", "12"},  {5, "2-0", "20"},  {4, "--9", "247"},
+    };
+    for (const auto& c : cases) {
+      Edit(list, 6, c.column, QString::fromLatin1(c.typed), Qt::Key_Return);
+      QCOMPARE(Text(list, 6, c.column), QString::fromLatin1(c.shown));
+    }
+    const CChanelData& row = panel.State().Row(6);
+    QCOMPARE(row.net_address, std::int32_t{247});
+    QCOMPARE(row.delay, std::int32_t{20});
+    QCOMPARE(row.chain, std::int32_t{32});
+  }
+
   // Read all makes the rows white; an edit turns its row pink; Write changed
   // writes it, the logger then holds it and the row is white again; a write
   // the logger refuses keeps the row pink.

@@ -10,10 +10,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "ModalWatch.h"
 #include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/operations/LongRunDlgBase.h"
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
 using namespace tarvik;
@@ -37,6 +39,32 @@ void UseLogger(SAppSettings& settings, const CSimulatedLogger& sim) {
   settings.device_address = 16;
   settings.link_started = true;
 }
+
+// The busy dialogs (of every kind) that showed while it watched, by name.
+class CBusyDialogs : public QObject {
+ public:
+  CBusyDialogs() { qApp->installEventFilter(this); }
+  ~CBusyDialogs() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<CLongRunDlgBase*>(watched)) shown << watched->objectName();
+    return false;
+  }
+};
+
+// The window connected to the logger, after its start-up Read all.
+void WaitForFirstReadAll(CTarvikConfiguratorDlg& w, CTarvikConfiguratorApp& app) {
+  QTRY_COMPARE_WITH_TIMEOUT(w.findChild<QToolButton*>("linkIndicator")->text(), QStringLiteral("Связь установлена"),
+                            kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(app.Settings().net_parameters_synchronized, kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWait);
+}
+
+// Requests the logger hears of one exchange left unanswered: the request
+// and its retries, or the probes that would bring the line back into step.
+constexpr int kUnansweredExchange = 3;
 
 }  // namespace
 
@@ -159,6 +187,78 @@ class MainWindowLinkTest : public QObject {
     port->lineEdit()->setText(QString::fromStdString(sim.PortPath()));
     emit port->lineEdit()->editingFinished();
     QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+  }
+
+  // A logger that has gone quiet: Read all and Write all end at the first
+  // exchange left unanswered, with its timeout in the message line, instead
+  // of waiting out every channel. The logger hears one exchange's requests
+  // (and at most one state poll that was under way); one busy dialog shows.
+  void CommandsEndAtTheFirstUnansweredExchange() {
+    TempDir dir;
+    CSimulatedLogger sim(Logger(dir));
+    QVERIFY(sim.Start());
+    CTarvikConfiguratorApp app(dir / "none");
+    UseLogger(app.Settings(), sim);
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    WaitForFirstReadAll(w, app);
+    auto* message = w.findChild<QLabel*>("messageLine");
+
+    struct SCommand {
+      const char* action;
+      QStringList dialogs;
+    };
+    // Write all first sets the link up again behind a busy dialog of its own
+    // (the network parameters, the archiving parameters and the schedule are
+    // as read, and no key is typed: nothing of them is written); the
+    // channels are its first exchange.
+    const SCommand commands[] = {{"actionReadAll", {"channelsDialog"}},
+                                 {"actionSaveAll", {"busyDialog", "channelsDialog"}}};
+    for (const SCommand& command : commands) {
+      sim.AnswerNothing(-1);
+      CBusyDialogs dialogs;
+      const int before = sim.GetRequestCount();
+      w.findChild<QAction*>(command.action)->trigger();
+      const int heard = sim.GetRequestCount() - before;
+      QVERIFY2(heard <= 1 + kUnansweredExchange, qPrintable(QStringLiteral("%1: %2").arg(command.action).arg(heard)));
+      QCOMPARE(dialogs.shown, command.dialogs);
+      QTRY_COMPARE_WITH_TIMEOUT(message->text(), QStringLiteral("Истек таймаут операции устройства"), kWait);
+      // The logger speaks again: the indicator comes back.
+      sim.AnswerNothing(0);
+      QTRY_COMPARE_WITH_TIMEOUT(w.findChild<QToolButton*>("linkIndicator")->text(),
+                                QStringLiteral("Связь установлена"), kWait);
+      QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWait);
+    }
+  }
+
+  // One Cancel in the channel dialog of Read all ends the whole command: the
+  // steps after the channels (current inputs, archiving parameters, network
+  // parameters) start no dialog of their own.
+  void OneCancelEndsReadAll() {
+    TempDir dir;
+    CSimulatedLogger sim(Logger(dir));
+    QVERIFY(sim.Start());
+    CTarvikConfiguratorApp app(dir / "none");
+    UseLogger(app.Settings(), sim);
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    WaitForFirstReadAll(w, app);
+
+    // Slow answers: the channels take a while.
+    sim.SetAnswerDelay(std::chrono::milliseconds(40));
+    CBusyDialogs dialogs;
+    const int before = sim.GetRequestCount();
+    int cancels = 0;
+    test::WhenModal(w, QStringLiteral("channelsDialog"), [&](QWidget* dialog) {
+      QVERIFY(sim.WaitForRequestCount(before + 3, std::chrono::milliseconds(kWait)));
+      ++cancels;
+      QTest::mouseClick(static_cast<CLongRunDlgBase*>(dialog)->CancelButton(), Qt::LeftButton);
+    });
+    w.findChild<QAction*>("actionReadAll")->trigger();
+    QCOMPARE(cancels, 1);
+    QCOMPARE(dialogs.shown, QStringList{"channelsDialog"});
+    // Far from all 64 channels were asked for.
+    QVERIFY(sim.GetRequestCount() - before < 32);
   }
 };
 

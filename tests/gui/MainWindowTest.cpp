@@ -20,6 +20,8 @@
 #include "core/base/Localization.h"
 #include "core/shell/MainWindowTexts.h"
 #include "core/shell/TarvikConfiguratorApp.h"
+#include "gui/controls/BalloonTip.h"
+#include "gui/controls/ColorEdit.h"
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
 using namespace tarvik;
@@ -279,6 +281,91 @@ class MainWindowTest : public QObject {
     });
     Find(w, "actionLoadSettings")->trigger();
     QCOMPARE(keysInDialog, 2);
+  }
+
+  // A modem delay or repeat count typed out of its bounds gets its balloon,
+  // turns pink and stays pink, and closing the window does not write it to
+  // the settings file.
+  void ModemFieldsOutOfBoundsArePinkAndNotWrittenOnClose() {
+    TempDir dir;
+    const auto path = dir / "settings.cfg";
+    CTarvikConfiguratorApp app(dir / "none");
+    SAppSettings& settings = app.Settings();
+    settings.link_started = false;
+    settings.connection_type = 0;  // the modem: its fields show
+    settings.modem_delay = 1000;
+    settings.modem_repeat_count = 4;
+    CTarvikConfiguratorDlg w(app, path);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    constexpr std::uint32_t kPink = 0xFFE1E1;
+    auto type = [&w](const char* name, const QString& text) {
+      auto* edit = w.findChild<CColorEdit*>(name);
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, text);
+      return edit;
+    };
+    // Key by key 2, 20, 200 and 2000 are taken as typed; 20000 is not.
+    CColorEdit* delay = type("modemDelayEdit", "20000");
+    QCOMPARE(settings.modem_delay, std::uint16_t{2000});
+    QCOMPARE(delay->BkColor(), kPink);
+    w.findChild<CColorEdit*>("modemRepeatCountEdit")->setFocus();
+    QVERIFY(delay->Balloon() && delay->Balloon()->isVisible());  // the delay lost the focus
+    QCOMPARE(delay->Balloon()->Text(), QStringLiteral("Должно быть число в пределах от 0 до 10000"));
+    CColorEdit* repeat = type("modemRepeatCountEdit", "3");
+    QCOMPARE(repeat->BkColor(), kPink);
+    QCOMPARE(delay->BkColor(), kPink);
+
+    QVERIFY(w.close());
+    SAppSettings back;
+    QVERIFY(ReadSettingsFile(back, path));
+    QCOMPARE(back.modem_delay, std::uint16_t{2000});
+    QCOMPARE(back.modem_repeat_count, 4);
+  }
+
+  // The live values are read at least 200 ms apart: a shorter interval set
+  // in the field becomes 200 with the field's bounds balloon, and one in the
+  // settings record is raised to it at start.
+  void LiveValuesIntervalIsAtLeast200Ms() {
+    TempDir dir;
+    CTarvikConfiguratorApp app(dir / "none");
+    SAppSettings& settings = app.Settings();
+    settings.link_started = false;
+    settings.operational_data_read_interval = 0;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.findChild<QTabWidget*>("tabs")->setCurrentIndex(2);
+    auto* edit = w.findChild<QLineEdit*>("intervalEdit");
+    auto* timer = w.findChild<QTimer*>("liveValuesTimer");
+    auto balloon = [edit]() -> CBalloonTip* {
+      auto* validated = qobject_cast<CColorEdit*>(edit);
+      return validated && validated->Balloon() && validated->Balloon()->isVisible() ? validated->Balloon() : nullptr;
+    };
+    QVERIFY(edit && timer);
+    QCOMPARE(settings.operational_data_read_interval, std::uint16_t{200});
+    QCOMPARE(edit->text(), QStringLiteral("200"));
+    QCOMPARE(timer->interval(), 200);
+
+    const struct {
+      const char* typed;
+      int interval;
+      bool balloon;
+    } cases[] = {{"1500", 1500, false}, {"0", 200, true}, {"150", 200, true}, {"250", 250, false}};
+    for (const auto& c : cases) {
+      edit->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+      QTest::keyClick(edit, Qt::Key_Return);
+      QCOMPARE(settings.operational_data_read_interval, std::uint16_t(c.interval));
+      QCOMPARE(edit->text(), QString::number(c.interval));
+      QCOMPARE(timer->interval(), c.interval);
+      QCOMPARE(balloon() != nullptr, c.balloon);
+      if (c.balloon) QCOMPARE(balloon()->Text(), QStringLiteral("Должно быть число в пределах от 200 до 65535"));
+    }
   }
 
   void StoredNameMatchesOnlyWithTheSameCase() {

@@ -14,6 +14,13 @@ std::string ListEntryText(const std::vector<SListEntry>& entries, std::int32_t c
   return {};
 }
 
+bool IsDigitsCellText(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::int64_t ParseLeadingInteger(const std::string& text) {
   constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();

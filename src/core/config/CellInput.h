@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/StringId.h"
@@ -13,7 +14,7 @@ namespace tarvik {
 enum class ECellEditor : int {
   kNone,    // not edited in place (a click toggles it, or it is fixed)
   kText,    // free text with an input limit
-  kDigits,  // digits only, with an input limit
+  kDigits,  // digits and a leading minus sign, with an input limit
   kList,    // a drop-down list of coded entries
   kHex,     // "0x" and four hexadecimal digits (the mask field)
   kHash,    // a Ravlen parameter name or "0x" hash (the hash field)
@@ -46,6 +47,11 @@ struct SCellInput {
 
 // The entry of `entries` whose code is `code`, as its text; empty when none is.
 std::string ListEntryText(const std::vector<SListEntry>& entries, std::int32_t code);
+
+// Whether a digits cell takes the text that a key typed into it would make:
+// digits, with at most one minus sign, before them. The cell's column clamps
+// what a minus makes of its number (-3 as an address is 247).
+bool IsDigitsCellText(std::string_view text);
 
 // Numbers as the tables read them: an optional leading minus, then digits up to
 // the first other character; text without leading digits reads as 0. Values

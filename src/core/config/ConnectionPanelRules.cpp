@@ -5,6 +5,7 @@
 #include "core/base/Localization.h"
 #include "core/base/SpeedTable.h"
 #include "core/base/TextFormat.h"
+#include "core/config/FieldValidation.h"
 
 namespace tarvik {
 
@@ -85,10 +86,12 @@ EChangedState ConnectionFieldState(const SAppSettings& settings, const SConnecti
       equal = fields.phone == settings.phone_number;
       break;
     case EConnectionField::kModemDelay:
-      equal = ReadUnsigned(fields.modem_delay) == settings.modem_delay;
+      equal = IsModemFieldInBounds(field, fields.modem_delay) &&
+              ReadUnsigned(fields.modem_delay) == settings.modem_delay;
       break;
     case EConnectionField::kRepeatCount:
-      equal = ReadUnsigned(fields.repeat_count) == static_cast<std::uint32_t>(settings.modem_repeat_count);
+      equal = IsModemFieldInBounds(field, fields.repeat_count) &&
+              ReadUnsigned(fields.repeat_count) == static_cast<std::uint32_t>(settings.modem_repeat_count);
       break;
     case EConnectionField::kCount:
       break;
@@ -122,6 +125,24 @@ std::optional<int> TakeTypedModemRepeatCount(SAppSettings& settings, bool visibl
   if (!visible || !valid) return std::nullopt;
   settings.modem_repeat_count = static_cast<std::int32_t>(ReadUnsigned(text));
   return settings.modem_repeat_count;
+}
+
+bool IsModemFieldInBounds(EConnectionField field, std::string_view text) {
+  switch (field) {
+    case EConnectionField::kModemDelay:
+      return CheckFieldText(ModemDelayField(), text) == EFieldError::kNone;
+    case EConnectionField::kRepeatCount:
+      return CheckFieldText(ModemRepeatCountField(), text) == EFieldError::kNone;
+    default:
+      return true;
+  }
+}
+
+void StoreModemFields(SAppSettings& settings, const SConnectionFields& fields) {
+  if (IsModemFieldInBounds(EConnectionField::kModemDelay, fields.modem_delay))
+    settings.modem_delay = static_cast<std::uint16_t>(ReadUnsigned(fields.modem_delay));
+  if (IsModemFieldInBounds(EConnectionField::kRepeatCount, fields.repeat_count))
+    settings.modem_repeat_count = static_cast<std::int32_t>(ReadUnsigned(fields.repeat_count));
 }
 
 bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read) {

@@ -84,6 +84,15 @@ std::optional<SModemDelayChange> TakeTypedModemDelay(SAppSettings& settings, boo
                                                      std::string_view text);
 std::optional<int> TakeTypedModemRepeatCount(SAppSettings& settings, bool visible, bool valid, std::string_view text);
 
+// Whether the text of the modem delay or the repeat count is within that
+// field's bounds (its validation); true for the other fields. A value out of
+// its bounds is pink whatever the settings hold, is not taken as typed, and
+// is never stored.
+bool IsModemFieldInBounds(EConnectionField field, std::string_view text);
+// The modem delay and the repeat count shown into the settings (closing the
+// window, saving a configuration file), each only when within its bounds.
+void StoreModemFields(SAppSettings& settings, const SConnectionFields& fields);
+
 // A successful read of the network parameters: they are stored and
 // synchronised. Returns whether the stored address changed.
 bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read);

@@ -5,6 +5,7 @@
 #include "StringIds.h"
 #include "core/base/Localization.h"
 #include "core/base/TextFormat.h"
+#include "core/devicelink/LiveValueText.h"
 #include "core/devicelink/ModemLink.h"
 
 namespace tarvik {
@@ -101,5 +102,6 @@ SFieldMessage PhoneCharacterRefusedMessage(const CLocalization& localization) {
 
 SFieldValidation ModemDelayField() { return Bounded(0, 10000); }
 SFieldValidation ModemRepeatCountField() { return Bounded(4, 99); }
+SFieldValidation LiveValuesIntervalField() { return Bounded(kLeastLiveValuesInterval, 65535); }
 
 }  // namespace tarvik

@@ -60,6 +60,8 @@ SFieldValidation ResponseDelayField();     // 0..50
 SFieldValidation PhoneNumberField();       // one or more dial characters (CModemLink::IsDialText)
 SFieldValidation ModemDelayField();        // 0..10000
 SFieldValidation ModemRepeatCountField();  // 4..99
+// Live values:
+SFieldValidation LiveValuesIntervalField();  // 200..65535 (milliseconds)
 
 // The balloon of the phone field when it refused a typed or pasted character
 // that the dial command does not take: which characters it takes.

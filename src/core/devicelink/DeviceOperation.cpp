@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/ModBusHelper.h"
 
 namespace tarvik {
@@ -139,12 +140,16 @@ bool CDeviceOperation::Execute(const CCancelEvent* stop) {
     case DeviceCommand::WriteChannelList: {
       const auto* list = std::get_if<std::vector<SIndividualArchiveParameters>>(&r.input);
       if (!list) return missing();
-      // Every record is written even after a failure; the request is failed
-      // when any of them failed.
+      // Every record is written even after a refusal, up to a failure that
+      // says the link is lost; the request is failed when any of them failed.
       bool anyFailed = false;
       for (const auto& record : *list) {
         if (stop->IsSet()) break;
-        if (!link.WriteIndividualArchiveParameters(a, record, stop)) anyFailed = true;
+        if (link.WriteIndividualArchiveParameters(a, record, stop)) continue;
+        anyFailed = true;
+        // A channel number out of range is refused without an exchange.
+        const bool exchanged = record.channel >= 0 && record.channel < static_cast<int>(kChannelCount);
+        if (exchanged && EndsBatch(link.CallOutcome())) break;
       }
       r.failed = anyFailed;
       return true;

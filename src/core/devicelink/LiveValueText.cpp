@@ -94,6 +94,20 @@ std::optional<std::uint16_t> ParseLiveValuesInterval(std::string_view text) {
   return static_cast<std::uint16_t>(std::min<std::uint32_t>(value, 65535));
 }
 
-int LiveValuesTimerPeriod(std::uint16_t interval) { return std::max<int>(interval, 10); }
+SLiveValuesIntervalEntry EnterLiveValuesInterval(std::string_view text) {
+  SLiveValuesIntervalEntry entry;
+  entry.interval = ParseLiveValuesInterval(text);
+  if (entry.interval && *entry.interval < kLeastLiveValuesInterval) {
+    entry.interval = kLeastLiveValuesInterval;
+    entry.belowLeast = true;
+  }
+  return entry;
+}
+
+std::uint16_t LiveValuesIntervalInForce(std::uint16_t interval) {
+  return std::max(interval, kLeastLiveValuesInterval);
+}
+
+int LiveValuesTimerPeriod(std::uint16_t interval) { return LiveValuesIntervalInForce(interval); }
 
 }  // namespace tarvik

@@ -66,8 +66,27 @@ namespace tarvik {
 // force again.
 std::optional<std::uint16_t> ParseLiveValuesInterval(std::string_view text);
 
-// The period of the live values' timer for a stored interval: at least 10 ms,
-// so that an interval of 0 polls often but never floods the window.
+// The least interval of the live values, in milliseconds: each read of the 64
+// values takes the line for a while, and a shorter interval would leave it
+// busy with nothing but these reads.
+inline constexpr std::uint16_t kLeastLiveValuesInterval = 200;
+
+// What setting the interval field does with its text: the interval to put in
+// force (none when the text is not a number), a typed one below the least
+// raised to the least; `belowLeast` says so, and the field then shows its
+// bounds balloon.
+struct SLiveValuesIntervalEntry {
+  std::optional<std::uint16_t> interval;
+  bool belowLeast = false;
+  bool operator==(const SLiveValuesIntervalEntry&) const = default;
+};
+SLiveValuesIntervalEntry EnterLiveValuesInterval(std::string_view text);
+
+// The interval in force for a stored one (a settings file may hold less than
+// the least): at least kLeastLiveValuesInterval.
+std::uint16_t LiveValuesIntervalInForce(std::uint16_t interval);
+// The period of the live values' timer for a stored interval: the interval
+// in force.
 int LiveValuesTimerPeriod(std::uint16_t interval);
 
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/DeviceOperation.h"
 #include "core/devicelink/ModBusHelper.h"
 
@@ -13,14 +14,35 @@ namespace {
 // The channel as the operator knows it: numbered from 1.
 std::string ShownChannel(int channel) { return std::to_string(channel + 1); }
 
+// A channel number the link refuses without an exchange.
+bool IsChannel(int channel) { return channel >= 0 && channel < static_cast<int>(kChannelCount); }
+
 }  // namespace
 
 CProcessArciveChannelsOperation::CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request)
     : m_link(link), m_request(std::move(request)) {}
 
+bool CProcessArciveChannelsOperation::LinkLostAt(int channel) const {
+  // A channel refused without an exchange says nothing about the line.
+  return IsChannel(channel) && EndsBatch(m_link.CallOutcome());
+}
+
+int CProcessArciveChannelsOperation::Cancelled() {
+  m_request.failed = true;
+  m_request.resultCode = ModbusError::Cancelled;
+  m_request.modemStatus = CDeviceOperation::LinkModemStatus(m_link);
+  return 0;
+}
+
+int CProcessArciveChannelsOperation::Ended(const CCancelEvent* stop) {
+  CDeviceOperation::StoreOutcome(m_link, m_request);
+  m_request.input = std::monostate{};
+  return stop->IsSet() ? Cancelled() : 1;
+}
+
 int CProcessArciveChannelsOperation::Work() {
   const CCancelEvent* stop = GetCancelEvent();
-  if (stop->IsSet()) return 0;
+  if (stop->IsSet()) return Cancelled();
   m_request.failed = false;
   return IsWrite() ? Write(stop) : Read(stop);
 }
@@ -38,7 +60,7 @@ int CProcessArciveChannelsOperation::Write(const CCancelEvent* stop) {
   for (const auto& record : *records) {
     if (stop->IsSet()) {
       m_request.result = std::move(outcomes);
-      return 0;
+      return Cancelled();
     }
     ItemStarting().Notify(record.channel, index);
     Report().BeginItem(ShownChannel(record.channel));
@@ -47,11 +69,10 @@ int CProcessArciveChannelsOperation::Write(const CCancelEvent* stop) {
     Report().AddDone(1);
     ItemFinished().Notify(record.channel, index);
     ++index;
+    if (!ok && LinkLostAt(record.channel)) break;
   }
   m_request.result = std::move(outcomes);
-  CDeviceOperation::StoreOutcome(m_link, m_request);
-  m_request.input = std::monostate{};
-  return stop->IsSet() ? 0 : 1;
+  return Ended(stop);
 }
 
 int CProcessArciveChannelsOperation::Read(const CCancelEvent* stop) {
@@ -66,22 +87,20 @@ int CProcessArciveChannelsOperation::Read(const CCancelEvent* stop) {
   for (std::size_t i = 0; i < numbers->size(); ++i) {
     if (stop->IsSet()) {
       m_request.result = std::move(records);
-      return 0;
+      return Cancelled();
     }
     const int channel = (*numbers)[i];
     const int index = static_cast<int>(i);
     ItemStarting().Notify(channel, index);
     Report().BeginItem(ShownChannel(channel));
-    if (auto record = m_link.ReadIndividualArchiveParameters(m_request.address, channel, stop)) {
-      (*records)[i] = *record;
-    }
+    auto record = m_link.ReadIndividualArchiveParameters(m_request.address, channel, stop);
+    if (record) (*records)[i] = *record;
     Report().AddDone(1);
     ItemFinished().Notify(channel, index);
+    if (!record && LinkLostAt(channel)) break;
   }
   m_request.result = std::move(records);
-  CDeviceOperation::StoreOutcome(m_link, m_request);
-  m_request.input = std::monostate{};
-  return stop->IsSet() ? 0 : 1;
+  return Ended(stop);
 }
 
 }  // namespace tarvik

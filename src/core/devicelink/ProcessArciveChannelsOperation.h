@@ -10,14 +10,19 @@ class CModBusHelper;
 // Reads or writes a list of archive channels, one channel at a time, telling
 // its progress receiver which item starts and which has finished.
 //  - WriteChannelList: input the records to write; result the (success,
-//    channel number) pairs in list order. A failure does not stop the list.
+//    channel number) pairs of the channels tried, in list order. A refused
+//    channel does not stop the list.
 //  - any other command reads: input the channel numbers; result one record
 //    per number in the same order, a default record with channel number -1
-//    where the read failed.
+//    where the read failed or was not tried.
+// The list ends at the first channel whose exchange says the link is lost (a
+// timeout, no port: the rules of DeviceBatch.h): the channels after it would
+// only wait out their time-outs. The request's outcome is then that
+// channel's.
 // Cancelling only sets the stop event; the list ends before its next item,
-// and the request keeps what was done. Its progress counts the channels of
-// the list done, the item being the channel at hand as the operator numbers
-// it (from 1).
+// the request keeps what was done and is failed with the cancelled code. Its
+// progress counts the channels of the list done, the item being the channel
+// at hand as the operator numbers it (from 1).
 class CProcessArciveChannelsOperation : public CLongRunOperation {
  public:
   CProcessArciveChannelsOperation(CModBusHelper& link, SDeviceRequest request);
@@ -36,6 +41,12 @@ class CProcessArciveChannelsOperation : public CLongRunOperation {
  private:
   int Write(const CCancelEvent* stop);
   int Read(const CCancelEvent* stop);
+  // Whether the failed exchange of `channel` ends the list.
+  bool LinkLostAt(int channel) const;
+  // The run was cancelled: the request says so; returns 0.
+  int Cancelled();
+  // The list has ended: the outcome of its last exchange into the request.
+  int Ended(const CCancelEvent* stop);
 
   CModBusHelper& m_link;
   SDeviceRequest m_request;

@@ -2,31 +2,11 @@
 
 #include "StringIds.h"
 #include "core/base/Localization.h"
+#include "core/devicelink/DeviceBatch.h"
 
 namespace tarvik {
 
-bool CLinkIndicator::IsLinkLost(ModbusError code, ModemStatus modem) {
-  switch (code) {
-    case ModbusError::WriteFailed:
-    case ModbusError::ReadFailed:
-    case ModbusError::NotInitialized:
-    case ModbusError::PortNotOpened:
-    case ModbusError::Timeout:
-      return true;
-    default:
-      break;
-  }
-  switch (modem) {
-    case ModemStatus::Timeout:
-    case ModemStatus::ReadError:
-    case ModemStatus::WriteError:
-    case ModemStatus::NoModemChannel:
-    case ModemStatus::PortNotOpened:
-      return true;
-    default:
-      return false;
-  }
-}
+bool CLinkIndicator::IsLinkLost(ModbusError code, ModemStatus modem) { return IsLinkLostResult(code, modem); }
 
 bool CLinkIndicator::IsCancelled(ModbusError code, ModemStatus modem) {
   return code == ModbusError::Cancelled || modem == ModemStatus::Cancelled;

@@ -44,7 +44,7 @@ std::span<const EPageStep> StepsOf(EPageSequence command) {
   return {};
 }
 
-void CMainCommandSteps::Register(EPageStep step, Step action) {
+void CMainCommandSteps::RegisterStep(EPageStep step, Step action) {
   if (step >= EPageStep::kCount) return;
   m_steps[static_cast<std::size_t>(step)] = std::move(action);
 }
@@ -58,7 +58,7 @@ bool CMainCommandSteps::Run(EPageSequence command, bool pollingAllowed) const {
   for (EPageStep step : StepsOf(command)) {
     // A copy: a step may register steps anew (a page being rebuilt).
     const Step action = m_steps[static_cast<std::size_t>(step)];
-    if (action) action();
+    if (action && action() == EBatch::kEnd) break;
   }
   return true;
 }

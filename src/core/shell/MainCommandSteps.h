@@ -3,6 +3,10 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <type_traits>
+#include <utility>
+
+#include "core/devicelink/DeviceBatch.h"
 
 namespace tarvik {
 
@@ -62,17 +66,36 @@ std::span<const EPageStep> StepsOf(EPageSequence command);
 // The registered steps of the window's pages. Used on the window's thread only.
 class CMainCommandSteps {
  public:
-  using Step = std::function<void()>;
+  // A step says whether the command goes on after it: a step whose device
+  // work found the link lost or was cancelled ends the command (the rules of
+  // DeviceBatch.h).
+  using Step = std::function<EBatch()>;
 
-  void Register(EPageStep step, Step action);
+  // Registers `action` for `step`. An action that returns no EBatch (one that
+  // talks to no logger, or only queues a request) always lets the command go
+  // on.
+  template <typename Action>
+  void Register(EPageStep step, Action action) {
+    if constexpr (std::is_same_v<std::invoke_result_t<Action&>, EBatch>) {
+      RegisterStep(step, Step(std::move(action)));
+    } else {
+      RegisterStep(step, [action = std::move(action)]() mutable {
+        action();
+        return EBatch::kGoOn;
+      });
+    }
+  }
   bool IsRegistered(EPageStep step) const;
 
-  // Runs the registered steps of `command` in order. Read all runs only while
+  // Runs the registered steps of `command` in order, up to the first one
+  // that ends it: the later ones do not start. Read all runs only while
   // polling is allowed (the link is started); the others always run. False
   // when the command did not run.
   bool Run(EPageSequence command, bool pollingAllowed = true) const;
 
  private:
+  void RegisterStep(EPageStep step, Step action);
+
   std::array<Step, static_cast<std::size_t>(EPageStep::kCount)> m_steps;
 };
 

@@ -527,24 +527,27 @@ void CArchivingParamsCtrl::OnGlobalCheckBox(EGlobalCheckBox box, bool ticked) {
   PaintGlobal();
 }
 
-void CArchivingParamsCtrl::ReadGlobal() {
-  if (m_running) return;
+EBatch CArchivingParamsCtrl::ReadGlobal() {
+  if (m_running) return EBatch::kGoOn;
   m_running = true;
-  if (const auto done = Run(DeviceCommand::ReadGlobalArchiveParameters, {})) {
+  EBatch batch = EBatch::kGoOn;
+  if (const auto done = Run(DeviceCommand::ReadGlobalArchiveParameters, {}, &batch)) {
     if (const auto* answer = done->ResultAs<SGlobalArchiveParameters>()) {
       ShowGlobal(GlobalBlockFields(StoreSynchronizedGlobalParameters(m_settings, *answer)));
       PaintGlobal();
     }
   }
   m_running = false;
+  return batch;
 }
 
-void CArchivingParamsCtrl::WriteGlobal() {
-  if (m_running) return;
+EBatch CArchivingParamsCtrl::WriteGlobal() {
+  if (m_running) return EBatch::kGoOn;
   m_running = true;
+  EBatch batch = EBatch::kGoOn;
   const SGlobalArchiveParameters record = GlobalBlockRecord(GlobalFields());
   if (GlobalWriteDue(m_settings, record)) {
-    if (Run(DeviceCommand::WriteGlobalArchiveParameters, record)) {
+    if (Run(DeviceCommand::WriteGlobalArchiveParameters, record, &batch)) {
       // The correction is a one-time adjustment of the logger's clock.
       StoreSynchronizedGlobalParameters(m_settings, record);
       m_correction->setText(QStringLiteral("0"));
@@ -553,6 +556,7 @@ void CArchivingParamsCtrl::WriteGlobal() {
   }
   m_running = false;
   if (m_modeWritten) m_modeWritten(record.mode);
+  return batch;
 }
 
 void CArchivingParamsCtrl::DefaultsGlobal() {
@@ -617,17 +621,19 @@ void CArchivingParamsCtrl::SaveKeyFile() {
   box.exec();
 }
 
-void CArchivingParamsCtrl::WriteKey() {
-  if (m_running) return;
+EBatch CArchivingParamsCtrl::WriteKey() {
+  if (m_running) return EBatch::kGoOn;
   const SKeyWrite write = KeyToWrite(m_key->text().toStdString(), m_confirm->text().toStdString(), m_device.localization);
   if (write.mismatch) {
     KeysConfirmed();
-    return;
+    return EBatch::kGoOn;
   }
-  if (!write.key) return;
+  if (!write.key) return EBatch::kGoOn;
   m_running = true;
-  Run(DeviceCommand::WriteDigitalSignatureKey, SignatureKey(*write.key));
+  EBatch batch = EBatch::kGoOn;
+  Run(DeviceCommand::WriteDigitalSignatureKey, SignatureKey(*write.key), &batch);
   m_running = false;
+  return batch;
 }
 
 // --- The clock ---
@@ -722,10 +728,11 @@ void CArchivingParamsCtrl::PaintSchedule() {
   }
 }
 
-void CArchivingParamsCtrl::ReadSchedule() {
-  if (m_running) return;
+EBatch CArchivingParamsCtrl::ReadSchedule() {
+  if (m_running) return EBatch::kGoOn;
   m_running = true;
-  if (const auto done = Run(DeviceCommand::ReadScheduleParameters, {})) {
+  EBatch batch = EBatch::kGoOn;
+  if (const auto done = Run(DeviceCommand::ReadScheduleParameters, {}, &batch)) {
     if (const auto* answer = done->ResultAs<CArchivingScheduleParameters>()) {
       StoreSynchronizedSchedule(m_settings, *answer);
       ShowSchedule(m_settings.archiving_schedule);
@@ -733,17 +740,20 @@ void CArchivingParamsCtrl::ReadSchedule() {
     }
   }
   m_running = false;
+  return batch;
 }
 
-void CArchivingParamsCtrl::WriteSchedule() {
-  if (m_running) return;
+EBatch CArchivingParamsCtrl::WriteSchedule() {
+  if (m_running) return EBatch::kGoOn;
   m_running = true;
+  EBatch batch = EBatch::kGoOn;
   const CArchivingScheduleParameters record = ScheduleShown();
   if (ScheduleWriteDue(m_settings, record)) {
-    if (Run(DeviceCommand::WriteScheduleParameters, record)) StoreSynchronizedSchedule(m_settings, record);
+    if (Run(DeviceCommand::WriteScheduleParameters, record, &batch)) StoreSynchronizedSchedule(m_settings, record);
     PaintSchedule();
   }
   m_running = false;
+  return batch;
 }
 
 void CArchivingParamsCtrl::DefaultsSchedule() {
@@ -776,12 +786,13 @@ void CArchivingParamsCtrl::MarkAllChanged() {
   }
 }
 
-std::optional<SDeviceRequest> CArchivingParamsCtrl::Run(DeviceCommand command, DeviceInput input) {
+std::optional<SDeviceRequest> CArchivingParamsCtrl::Run(DeviceCommand command, DeviceInput input, EBatch* batch) {
   SDeviceRequest request;
   request.command = command;
   request.address = static_cast<std::uint8_t>(m_settings.device_address);
   request.input = std::move(input);
   auto done = RunDeviceCommand(this, m_device, std::move(request));
+  if (batch) *batch = BatchAfter(done);
   if (done && done->failed) return std::nullopt;
   return done;
 }

@@ -10,6 +10,7 @@
 #include "core/base/Subscription.h"
 #include "core/config/GlobalParametersRules.h"
 #include "core/config/ScheduleRules.h"
+#include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/TarvikDateTime.h"
 #include "core/operations/BackgroundRequest.h"
 #include "gui/controls/ColorButton.h"
@@ -52,19 +53,20 @@ class CArchivingParamsCtrl : public QWidget {
 
   void SetBusyQuery(BusyQuery busy) { m_busyQuery = std::move(busy); }
 
-  // The global block.
-  void ReadGlobal();
-  void WriteGlobal();
+  // The global block. The reads and writes say whether a command of the
+  // window of which they are a step goes on (DeviceBatch.h).
+  EBatch ReadGlobal();
+  EBatch WriteGlobal();
   void DefaultsGlobal();
   // The schedule.
-  void ReadSchedule();
-  void WriteSchedule();
+  EBatch ReadSchedule();
+  EBatch WriteSchedule();
   void DefaultsSchedule();
   // The signature key.
   void GenerateKey();
   void LoadKeyFile();
   void SaveKeyFile();
-  void WriteKey();
+  EBatch WriteKey();
   // The clock.
   void SynchronizeWithPc();
   void WriteDateTime();
@@ -122,7 +124,9 @@ class CArchivingParamsCtrl : public QWidget {
   void OnKeyEdited(QLineEdit* edit);
   bool KeysConfirmed();
 
-  std::optional<SDeviceRequest> Run(DeviceCommand command, DeviceInput input);
+  // The request of a command that ran and succeeded; `batch` (when given)
+  // says whether a command of the window goes on after it.
+  std::optional<SDeviceRequest> Run(DeviceCommand command, DeviceInput input, EBatch* batch = nullptr);
   bool Busy() const;
 
   SAppSettings& m_settings;

@@ -136,8 +136,8 @@ void CCSPanelMiddleCtrl::Repaint(const SRowsToRepaint& rows) {
 
 std::uint8_t CCSPanelMiddleCtrl::Address() const { return static_cast<std::uint8_t>(m_settings.device_address); }
 
-void CCSPanelMiddleCtrl::ReadChannels(std::vector<int> channels) {
-  if (m_busy || channels.empty()) return;
+EBatch CCSPanelMiddleCtrl::ReadChannels(std::vector<int> channels) {
+  if (m_busy || channels.empty()) return EBatch::kGoOn;
   m_busy = true;
   m_list->EndEdit(true);
   SDeviceRequest request;
@@ -149,12 +149,13 @@ void CCSPanelMiddleCtrl::ReadChannels(std::vector<int> channels) {
   if (const auto* records = done.ResultAs<std::vector<SIndividualArchiveParameters>>())
     Repaint(m_state.ApplyRead(*records));
   m_busy = false;
+  return BatchAfter(done);
 }
 
-void CCSPanelMiddleCtrl::ReadAll() { ReadChannels(CChannelTableState::AllChannels()); }
+EBatch CCSPanelMiddleCtrl::ReadAll() { return ReadChannels(CChannelTableState::AllChannels()); }
 
-void CCSPanelMiddleCtrl::WriteChannels(const std::vector<int>& channels) {
-  if (m_busy || channels.empty()) return;
+EBatch CCSPanelMiddleCtrl::WriteChannels(const std::vector<int>& channels) {
+  if (m_busy || channels.empty()) return EBatch::kGoOn;
   m_busy = true;
   m_list->EndEdit(true);
   SDeviceRequest request;
@@ -164,13 +165,14 @@ void CCSPanelMiddleCtrl::WriteChannels(const std::vector<int>& channels) {
   const SDeviceRequest done = RunChannelList(this, m_device, std::move(request));
   if (const auto* outcomes = done.ResultAs<ChannelWriteOutcomes>()) Repaint(m_state.ApplyWritten(*outcomes));
   m_busy = false;
+  return BatchAfter(done);
 }
 
-void CCSPanelMiddleCtrl::WriteAll() { WriteChannels(CChannelTableState::AllChannels()); }
+EBatch CCSPanelMiddleCtrl::WriteAll() { return WriteChannels(CChannelTableState::AllChannels()); }
 
-void CCSPanelMiddleCtrl::WriteChanged() {
+EBatch CCSPanelMiddleCtrl::WriteChanged() {
   m_list->EndEdit(true);
-  WriteChannels(m_state.ChangedChannels());
+  return WriteChannels(m_state.ChangedChannels());
 }
 
 void CCSPanelMiddleCtrl::Defaults() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/config/ChannelTableState.h"
+#include "core/devicelink/DeviceBatch.h"
 #include "gui/operations/DeviceCommands.h"
 
 class QAction;
@@ -26,11 +27,13 @@ class CCSPanelMiddleCtrl : public QWidget {
   CCSPanelMiddleCtrl(SAppSettings& settings, const SDeviceCommandContext& device, QWidget* parent = nullptr);
   ~CCSPanelMiddleCtrl() override;
 
-  // The main window's commands.
-  void WriteAll();
-  void WriteChanged();
-  void ReadAll();
-  void ReadChannels(std::vector<int> channels);
+  // The main window's commands. Those that talk to the logger say whether a
+  // command of which they are a step goes on: not after a lost link or a
+  // Cancel.
+  EBatch WriteAll();
+  EBatch WriteChanged();
+  EBatch ReadAll();
+  EBatch ReadChannels(std::vector<int> channels);
   void Defaults();
   void StoreIntoSettings();
   void ReloadFromSettings();
@@ -46,7 +49,7 @@ class CCSPanelMiddleCtrl : public QWidget {
   void BuildColumns();
   void Repaint(const SRowsToRepaint& rows);
   void RepaintRow(int row);
-  void WriteChannels(const std::vector<int>& channels);
+  EBatch WriteChannels(const std::vector<int>& channels);
   void ShowMenu(const QPoint& position);
   std::uint8_t Address() const;
 

@@ -362,8 +362,10 @@ int CCSPanelRightCtrl::RepeatCount() const {
 
 void CCSPanelRightCtrl::MarkModemFieldsApplied() {
   m_phone->ResetBkColor();
-  m_modemDelay->ResetBkColor();
-  m_repeat->ResetBkColor();
+  // A modem delay or repeat count out of its bounds was not taken: it stays pink.
+  if (IsModemFieldInBounds(EConnectionField::kModemDelay, m_modemDelay->text().toStdString()))
+    m_modemDelay->ResetBkColor();
+  if (IsModemFieldInBounds(EConnectionField::kRepeatCount, m_repeat->text().toStdString())) m_repeat->ResetBkColor();
 }
 
 void CCSPanelRightCtrl::ApplyConnectionType(bool mayStopLink) {
@@ -437,7 +439,7 @@ void CCSPanelRightCtrl::PortChosen(const QString& name) {
 void CCSPanelRightCtrl::ModemDelayTyped() {
   const auto change = TakeTypedModemDelay(m_settings, m_modemDelay->isEnabled(), m_modemDelay->Validate(false),
                                           m_modemDelay->text().toStdString());
-  if (!change) return;
+  if (!change) return Colour(EConnectionField::kModemDelay);
   m_device.link.SetPendingModemDelay(change->newDelay, change->oldDelay);
   m_modemDelay->ResetBkColor();
 }
@@ -445,7 +447,7 @@ void CCSPanelRightCtrl::ModemDelayTyped() {
 void CCSPanelRightCtrl::RepeatCountTyped() {
   const auto count = TakeTypedModemRepeatCount(m_settings, m_repeat->isEnabled(), m_repeat->Validate(false),
                                                m_repeat->text().toStdString());
-  if (!count) return;
+  if (!count) return Colour(EConnectionField::kRepeatCount);
   m_device.link.SetPendingRetryCount(*count);
   m_repeat->ResetBkColor();
 }
@@ -464,9 +466,10 @@ bool CCSPanelRightCtrl::RunLink(ELinkAction action, bool withSpeed) {
   return stop;
 }
 
-void CCSPanelRightCtrl::Save() {
-  if (m_busy) return;
+EBatch CCSPanelRightCtrl::Save() {
+  if (m_busy) return EBatch::kGoOn;
   m_busy = true;
+  EBatch batch = EBatch::kGoOn;
   const SNetParameters shown = NetParametersFromFields(Fields());
   CNetParametersSave::SEntered entered;
   entered.baud_code = shown.baud_code;
@@ -477,10 +480,12 @@ void CCSPanelRightCtrl::Save() {
   if (save.WriteDue()) {
     const auto done = Run(DeviceCommand::WriteNetParameters, save.WriteAddress(), save.Record());
     save.WriteEnded(!done, done && done->failed, done ? done->resultCode : ModbusError::Success);
+    batch = BatchAfter(done);
   }
   if (save.ModemSpeedDue(!m_device.link.GetPhoneNumber().empty())) {
     const auto done = Run(DeviceCommand::SetModemBaudRateAndConnect, m_settings.device_address, save.ModemBaud());
     save.ModemSpeedEnded(!done, done && done->failed, done ? done->modemStatus : ModemStatus::Success);
+    if (batch == EBatch::kGoOn) batch = BatchAfter(done);
   }
   if (const auto address = save.ChangedAddress(); address && m_callbacks.addressChanged)
     m_callbacks.addressChanged(*address);
@@ -493,10 +498,11 @@ void CCSPanelRightCtrl::Save() {
   RefreshColours();
   m_busy = false;
   if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
+  return stop ? EBatch::kEnd : batch;
 }
 
-void CCSPanelRightCtrl::Load() {
-  if (m_busy) return;
+EBatch CCSPanelRightCtrl::Load() {
+  if (m_busy) return EBatch::kGoOn;
   m_busy = true;
   const auto done = Run(DeviceCommand::ReadNetParameters, static_cast<std::uint8_t>(m_settings.device_address), {});
   if (done && !done->failed) {
@@ -513,6 +519,7 @@ void CCSPanelRightCtrl::Load() {
     }
   }
   m_busy = false;
+  return BatchAfter(done);
 }
 
 void CCSPanelRightCtrl::Defaults() {
@@ -576,8 +583,7 @@ void CCSPanelRightCtrl::StoreIntoSettings() {
   m_settings.device_address = net.address;
   m_settings.call_delay = net.delay;
   m_settings.phone_number = fields.phone;
-  m_settings.modem_delay = static_cast<std::uint16_t>(m_modemDelay->text().toUInt());
-  m_settings.modem_repeat_count = RepeatCount();
+  StoreModemFields(m_settings, fields);
 }
 
 void CCSPanelRightCtrl::ReloadFromSettings() {

@@ -8,6 +8,7 @@
 #include "core/base/ConnectionType.h"
 #include "core/base/Subscription.h"
 #include "core/config/ConnectionPanelRules.h"
+#include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/LinkControlOperation.h"
 #include "gui/operations/DeviceCommands.h"
 
@@ -53,9 +54,11 @@ class CCSPanelRightCtrl : public QWidget {
 
   // Apply: writes the network parameters when they changed and sets the
   // link up again.
-  void Save();
+  // Both say whether a command of the window of which they are a step goes
+  // on (DeviceBatch.h; not either when the link is being stopped).
+  EBatch Save();
   // Reads the network parameters from the logger.
-  void Load();
+  EBatch Load();
   // Shows the default network parameters; nothing is stored or written.
   void Defaults();
   // Looks for the logger at every speed of a direct connection.

@@ -118,31 +118,37 @@ void CCSPanelTopCtrl::Repaint(const SRowsToRepaint& rows) {
   m_list->EndUpdate();
 }
 
-std::optional<SDeviceRequest> CCSPanelTopCtrl::Run(DeviceCommand command, DeviceInput input) {
+std::optional<SDeviceRequest> CCSPanelTopCtrl::Run(DeviceCommand command, DeviceInput input, EBatch* batch) {
   m_list->EndEdit(true);
   SDeviceRequest request;
   request.command = command;
   request.address = static_cast<std::uint8_t>(m_settings.device_address);
   request.input = std::move(input);
   auto done = RunDeviceCommand(this, m_device, std::move(request));
+  if (batch) *batch = BatchAfter(done);
   if (done && done->failed) return std::nullopt;
   return done;
 }
 
-void CCSPanelTopCtrl::Read() {
-  if (m_busy) return;
+EBatch CCSPanelTopCtrl::Read() {
+  if (m_busy) return EBatch::kGoOn;
   m_busy = true;
-  if (const auto done = Run(DeviceCommand::ReadCurrentChannelParameters, {}))
+  EBatch batch = EBatch::kGoOn;
+  if (const auto done = Run(DeviceCommand::ReadCurrentChannelParameters, {}, &batch))
     if (const auto* inputs = done->ResultAs<CurrentChannels>()) Repaint(m_state.ApplyRead(*inputs));
   m_busy = false;
+  return batch;
 }
 
-void CCSPanelTopCtrl::Write() {
-  if (m_busy) return;
+EBatch CCSPanelTopCtrl::Write() {
+  if (m_busy) return EBatch::kGoOn;
   m_busy = true;
   m_list->EndEdit(true);
-  if (Run(DeviceCommand::WriteCurrentChannelParameters, m_state.RecordToWrite())) Repaint(m_state.ApplyWritten());
+  EBatch batch = EBatch::kGoOn;
+  if (Run(DeviceCommand::WriteCurrentChannelParameters, m_state.RecordToWrite(), &batch))
+    Repaint(m_state.ApplyWritten());
   m_busy = false;
+  return batch;
 }
 
 void CCSPanelTopCtrl::Defaults() {

@@ -4,6 +4,7 @@
 
 #include "core/config/CurrentInputsState.h"
 #include "core/devicelink/AdjustmentResult.h"
+#include "core/devicelink/DeviceBatch.h"
 #include "gui/operations/DeviceCommands.h"
 
 class QLabel;
@@ -28,8 +29,9 @@ class CCSPanelTopCtrl : public QWidget {
   CCSPanelTopCtrl(SAppSettings& settings, const SDeviceCommandContext& device, QWidget* parent = nullptr);
   ~CCSPanelTopCtrl() override;
 
-  void Read();
-  void Write();
+  // Whether a command of which they are a step goes on (DeviceBatch.h).
+  EBatch Read();
+  EBatch Write();
   void Defaults();
   void Adjust();
   void StoreIntoSettings();
@@ -43,7 +45,9 @@ class CCSPanelTopCtrl : public QWidget {
  private:
   void BuildColumns();
   void Repaint(const SRowsToRepaint& rows);
-  std::optional<SDeviceRequest> Run(DeviceCommand command, DeviceInput input);
+  // The request of a command that ran and succeeded; `batch` (when given)
+  // says whether a command of the window goes on after it.
+  std::optional<SDeviceRequest> Run(DeviceCommand command, DeviceInput input, EBatch* batch = nullptr);
 
   SAppSettings& m_settings;
   SDeviceCommandContext m_device;

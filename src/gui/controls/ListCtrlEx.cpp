@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "core/config/CellInput.h"
 #include "core/config/InputMasks.h"
 #include "gui/controls/CheckHeadCtrl.h"
 #include "gui/controls/HashEdit.h"
@@ -463,9 +464,15 @@ bool CListCtrlEx::EditorEvent(QObject* editor, QEvent* event) {
       auto* line = qobject_cast<QLineEdit*>(m_edit->editor.data());
       if ((kind == ECellEditor::kText || kind == ECellEditor::kDigits) && line && IsTypedText(*key)) {
         const QString typed = key->text();
-        if (kind == ECellEditor::kDigits &&
-            std::any_of(typed.begin(), typed.end(), [](QChar ch) { return ch < u'0' || ch > u'9'; }))
-          return true;
+        if (kind == ECellEditor::kDigits) {
+          // The text as the key would leave it: what is selected is replaced.
+          QString after = line->text();
+          if (line->hasSelectedText())
+            after.replace(line->selectionStart(), line->selectedText().size(), typed);
+          else
+            after.insert(line->cursorPosition(), typed);
+          if (!IsDigitsCellText(after.toStdString())) return true;
+        }
         // The limit holds for typing only: a longer text the cell had stays whole.
         const auto length = static_cast<std::size_t>(line->text().size() + typed.size() - 1);
         const auto limit = static_cast<std::size_t>(m_edit->settings.inputLimit);

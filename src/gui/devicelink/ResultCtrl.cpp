@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -12,9 +12,11 @@
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
+#include "core/config/FieldValidation.h"
 #include "core/devicelink/LiveValueText.h"
 #include "core/operations/BackgroundQueue.h"
 #include "core/shell/MainWindowLayout.h"
+#include "gui/controls/ColorEdit.h"
 
 namespace tarvik {
 
@@ -57,16 +59,21 @@ CResultCtrl::CResultCtrl(SAppSettings& settings, const CLocalization& localizati
 
   m_intervalLabel = new QLabel(this);
   m_intervalLabel->setObjectName("intervalLabel");
-  m_intervalEdit = new QLineEdit(this);
+  m_intervalEdit = new CColorEdit(this);
   m_intervalEdit->setObjectName("intervalEdit");
+  m_intervalEdit->SetValidation(LiveValuesIntervalField(), m_localization);
   m_intervalEdit->setMaxLength(5);
   m_intervalEdit->setFixedWidth(ScaleForDpi(60, logicalDpiX()));
+  // A settings file may hold less than the least interval.
+  m_settings.operational_data_read_interval = LiveValuesIntervalInForce(m_settings.operational_data_read_interval);
   m_intervalEdit->setText(QString::number(m_settings.operational_data_read_interval));
   m_intervalLabel->setBuddy(m_intervalEdit);
   m_setButton = new QPushButton(this);
   m_setButton->setObjectName("setIntervalButton");
   connect(m_setButton, &QPushButton::clicked, this, &CResultCtrl::OnSetInterval);
-  connect(m_intervalEdit, &QLineEdit::returnPressed, this, &CResultCtrl::OnSetInterval);
+  // Taken here rather than from the field's returnPressed: the key would go
+  // on to the window and close the balloon the setting may show.
+  m_intervalEdit->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 3, 4, 3);
@@ -118,11 +125,24 @@ void CResultCtrl::OnTimer() {
   m_queue.Enqueue(m_request);
 }
 
+bool CResultCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_intervalEdit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnSetInterval();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void CResultCtrl::OnSetInterval() {
-  const auto interval = ParseLiveValuesInterval(m_intervalEdit->text().toStdString());
-  if (interval) {
-    m_settings.operational_data_read_interval = *interval;
-    m_timer->start(LiveValuesTimerPeriod(*interval));
+  const SLiveValuesIntervalEntry entry = EnterLiveValuesInterval(m_intervalEdit->text().toStdString());
+  // The bounds balloon says why the field shows more than was typed.
+  if (entry.belowLeast) m_intervalEdit->Validate(true);
+  if (entry.interval) {
+    m_settings.operational_data_read_interval = *entry.interval;
+    m_timer->start(LiveValuesTimerPeriod(*entry.interval));
   }
   m_intervalEdit->setText(QString::number(m_settings.operational_data_read_interval));
 }

@@ -6,7 +6,6 @@
 #include "core/operations/BackgroundRequest.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -14,6 +13,7 @@ class QTimer;
 namespace tarvik {
 
 class CBackgroundQueue;
+class CColorEdit;
 class CLocalization;
 struct SAppSettings;
 
@@ -35,6 +35,10 @@ class CResultCtrl : public QWidget {
   // became known or changed).
   void Refresh();
 
+ protected:
+  // Enter in the interval field sets the interval.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnTimer();
   void OnSetInterval();
@@ -47,7 +51,7 @@ class CResultCtrl : public QWidget {
 
   QTableWidget* m_grid = nullptr;
   QLabel* m_intervalLabel = nullptr;
-  QLineEdit* m_intervalEdit = nullptr;
+  CColorEdit* m_intervalEdit = nullptr;
   QPushButton* m_setButton = nullptr;
   QTimer* m_timer = nullptr;
 };

@@ -33,7 +33,14 @@ SDeviceRequest RunChannelList(QWidget* parent, const SDeviceCommandContext& cont
   dialog.SetBackgroundQueue(&context.queue);
   dialog.RunModal(true);
   // The dialog closes only once the worker has returned.
-  return std::move(dialog.ChannelOperation().Request());
+  SDeviceRequest done = std::move(dialog.ChannelOperation().Request());
+  // A run that did not complete (its worker may not even have started) was
+  // the operator's Cancel.
+  if (dialog.Result() != 1 && !done.failed) {
+    done.failed = true;
+    done.resultCode = ModbusError::Cancelled;
+  }
+  return done;
 }
 
 }  // namespace tarvik

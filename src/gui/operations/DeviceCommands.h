@@ -29,7 +29,8 @@ std::optional<SDeviceRequest> RunDeviceCommand(QWidget* parent, const SDeviceCom
 // A channel list read or written behind the channel progress dialog
 // (ReadChannelList or WriteChannelList), polling paused meanwhile. The
 // request with what was done: a list the operator cancelled holds the
-// channels finished before it stopped.
+// channels finished before it stopped and is failed with the cancelled code;
+// a list that ended at a lost link has that channel's outcome.
 SDeviceRequest RunChannelList(QWidget* parent, const SDeviceCommandContext& context, SDeviceRequest request);
 
 }  // namespace tarvik

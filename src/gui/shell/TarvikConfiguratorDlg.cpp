@@ -134,30 +134,30 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
 
 void CTarvikConfiguratorDlg::RegisterPageSteps() {
   CCSPanelMiddleCtrl& channels = m_channelsPage->Channels();
-  m_steps.Register(EPageStep::kChannelsReadAll, [&channels] { channels.ReadAll(); });
-  m_steps.Register(EPageStep::kChannelsWriteAll, [&channels] { channels.WriteAll(); });
-  m_steps.Register(EPageStep::kChannelsWriteChanged, [&channels] { channels.WriteChanged(); });
+  m_steps.Register(EPageStep::kChannelsReadAll, [&channels] { return channels.ReadAll(); });
+  m_steps.Register(EPageStep::kChannelsWriteAll, [&channels] { return channels.WriteAll(); });
+  m_steps.Register(EPageStep::kChannelsWriteChanged, [&channels] { return channels.WriteChanged(); });
   m_steps.Register(EPageStep::kChannelsDefaults, [&channels] { channels.Defaults(); });
   m_steps.Register(EPageStep::kChannelsStore, [&channels] { channels.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kChannelsShow, [&channels] { channels.ReloadFromSettings(); });
   m_steps.Register(EPageStep::kChannelsMarkChanged, [&channels] { channels.MarkAllChanged(); });
   CCSPanelRightCtrl& connection = *m_connectionPanel;
-  m_steps.Register(EPageStep::kNetParamsRead, [&connection] { connection.Load(); });
-  m_steps.Register(EPageStep::kNetParamsWrite, [&connection] { connection.Save(); });
+  m_steps.Register(EPageStep::kNetParamsRead, [&connection] { return connection.Load(); });
+  m_steps.Register(EPageStep::kNetParamsWrite, [&connection] { return connection.Save(); });
   m_steps.Register(EPageStep::kNetParamsDefaults, [&connection] { connection.Defaults(); });
   m_steps.Register(EPageStep::kNetParamsStore, [&connection] { connection.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kNetParamsShow, [&connection] { connection.ReloadFromSettings(); });
   m_steps.Register(EPageStep::kNetParamsRefresh, [&connection] { connection.RefreshColours(); });
   CArchivingParamsCtrl& global = *m_archivingParams;
+  // Each part of the step runs only while the command goes on.
   m_steps.Register(EPageStep::kGlobalParamsRead, [&global] {
-    global.ReadGlobal();
-    global.ReadSchedule();
+    if (global.ReadGlobal() == EBatch::kEnd) return EBatch::kEnd;
+    return global.ReadSchedule();
   });
   // The key goes last, as its own button sends it.
   m_steps.Register(EPageStep::kGlobalParamsWrite, [&global] {
-    global.WriteGlobal();
-    global.WriteSchedule();
-    global.WriteKey();
+    if (global.WriteGlobal() == EBatch::kEnd || global.WriteSchedule() == EBatch::kEnd) return EBatch::kEnd;
+    return global.WriteKey();
   });
   m_steps.Register(EPageStep::kGlobalParamsDefaults, [&global] {
     global.DefaultsGlobal();
@@ -167,8 +167,8 @@ void CTarvikConfiguratorDlg::RegisterPageSteps() {
   m_steps.Register(EPageStep::kGlobalParamsShow, [&global] { global.ReloadFromSettings(); });
   m_steps.Register(EPageStep::kGlobalParamsMarkChanged, [&global] { global.MarkAllChanged(); });
   CCSPanelTopCtrl& inputs = *m_currentInputs;
-  m_steps.Register(EPageStep::kCurrentInputsRead, [&inputs] { inputs.Read(); });
-  m_steps.Register(EPageStep::kCurrentInputsWrite, [&inputs] { inputs.Write(); });
+  m_steps.Register(EPageStep::kCurrentInputsRead, [&inputs] { return inputs.Read(); });
+  m_steps.Register(EPageStep::kCurrentInputsWrite, [&inputs] { return inputs.Write(); });
   m_steps.Register(EPageStep::kCurrentInputsDefaults, [&inputs] { inputs.Defaults(); });
   m_steps.Register(EPageStep::kCurrentInputsStore, [&inputs] { inputs.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kCurrentInputsShow, [&inputs] { inputs.ReloadFromSettings(); });

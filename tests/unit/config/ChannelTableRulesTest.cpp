@@ -55,6 +55,20 @@ TEST(CellInput, NumbersAsTheTablesReadThem) {
   }
 }
 
+// What a digits cell (address, time-out, group) takes while it is typed: a
+// minus sign only in front of the digits, and only one.
+TEST(CellInput, DigitsCellsTakeALeadingMinus) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"", true},     {"7", true},    {"247", true},   {"-", true},   {"-3", true},   {"-65535", true},
+      {"3-", false},  {"1-2", false}, {"--3", false},  {"+3", false}, {"- 3", false}, {"3a", false},
+      {"0x1F", false}, {" 3", false}, {"-3-", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDigitsCellText(c.text), c.taken) << c.text;
+}
+
 TEST(CellInput, ListEntryTextByCode) {
   const std::vector<SListEntry> entries{{0, "zero"}, {5, "five"}};
   EXPECT_EQ(ListEntryText(entries, 5), "five");

@@ -377,6 +377,55 @@ TEST(ConnectionPanelRules, ModemFieldsTakeEffectAsTyped) {
   }
 }
 
+// A modem delay or repeat count out of its bounds is pink even where the
+// settings hold the same number (a configuration file may bring one), and is
+// never stored; one within its bounds is stored as shown.
+TEST(ConnectionPanelRules, ModemFieldsOutOfBoundsArePinkAndNotStored) {
+  const struct {
+    EConnectionField field;
+    const char* text;
+    bool inBounds;
+  } cases[] = {
+      {EConnectionField::kModemDelay, "0", true},       {EConnectionField::kModemDelay, "10000", true},
+      {EConnectionField::kModemDelay, "10001", false},  {EConnectionField::kModemDelay, "60000", false},
+      {EConnectionField::kRepeatCount, "4", true},      {EConnectionField::kRepeatCount, "99", true},
+      {EConnectionField::kRepeatCount, "3", false},     {EConnectionField::kRepeatCount, "0", false},
+      {EConnectionField::kRepeatCount, "", false},      {EConnectionField::kRepeatCount, "x", false},
+  };
+  for (const auto& c : cases) {
+    const bool delay = c.field == EConnectionField::kModemDelay;
+    EXPECT_EQ(IsModemFieldInBounds(c.field, c.text), c.inBounds) << c.text;
+    SAppSettings settings;
+    settings.modem_delay = 1000;
+    settings.modem_repeat_count = 4;
+    SConnectionFields fields = ConnectionFieldsFromSettings(settings);
+    (delay ? fields.modem_delay : fields.repeat_count) = c.text;
+
+    // Stored only within the bounds; the other field is stored as shown.
+    SAppSettings stored = settings;
+    stored.modem_delay = 1;
+    stored.modem_repeat_count = 5;
+    StoreModemFields(stored, fields);
+    const std::uint32_t number = ParseLeadingUnsigned(c.text);
+    if (delay) {
+      EXPECT_EQ(stored.modem_delay, c.inBounds ? number : 1u) << c.text;
+      EXPECT_EQ(stored.modem_repeat_count, 4);
+    } else {
+      EXPECT_EQ(stored.modem_repeat_count, c.inBounds ? static_cast<std::int32_t>(number) : 5) << c.text;
+      EXPECT_EQ(stored.modem_delay, 1000u);
+    }
+
+    // The same number in the settings: normal within the bounds, pink out of them.
+    if (delay)
+      settings.modem_delay = static_cast<std::uint16_t>(number);
+    else
+      settings.modem_repeat_count = static_cast<std::int32_t>(number);
+    EXPECT_EQ(ConnectionFieldState(settings, fields, c.field),
+              c.inBounds ? EChangedState::kNormal : EChangedState::kChanged)
+        << c.text;
+  }
+}
+
 TEST(ConnectionPanelRules, EditLimits) {
   const struct {
     EConnectionField field;

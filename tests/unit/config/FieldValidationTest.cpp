@@ -94,6 +94,7 @@ TEST(FieldValidationTest, EveryBoundedFieldTakesItsBoundsAndRefusesOneBeyond) {
       {"response delay", ResponseDelayField, 0, 50},
       {"modem delay", ModemDelayField, 0, 10000},
       {"modem repeat count", ModemRepeatCountField, 4, 99},
+      {"live values interval", LiveValuesIntervalField, 200, 65535},
   };
   const CLocalization localization;
   for (const SBounded& f : fields) {

@@ -132,6 +132,26 @@ TEST(LiveValuesInterval, TypedTextAndTimerPeriod) {
       {"", {}},        {"12a", {}},    {"-5", {}},          {"123456", {}},   {"1 0", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseLiveValuesInterval(c.text), c.expected) << c.text;
-  EXPECT_EQ(LiveValuesTimerPeriod(0), 10);
+  // Never below the least interval, whatever the settings hold.
+  EXPECT_EQ(LiveValuesTimerPeriod(0), 200);
+  EXPECT_EQ(LiveValuesTimerPeriod(199), 200);
+  EXPECT_EQ(LiveValuesTimerPeriod(200), 200);
   EXPECT_EQ(LiveValuesTimerPeriod(5000), 5000);
+  EXPECT_EQ(LiveValuesIntervalInForce(0), 200);
+  EXPECT_EQ(LiveValuesIntervalInForce(65535), 65535);
+}
+
+// Setting the interval: one below the least is raised to it, and the field
+// is told so (its balloon); a text that is no number changes nothing.
+TEST(LiveValuesInterval, SettingClampsToTheLeastInterval) {
+  struct Case {
+    const char* text;
+    SLiveValuesIntervalEntry expected;
+  };
+  const Case cases[] = {
+      {"0", {200, true}},      {"1", {200, true}},      {"199", {200, true}},  {" 50 ", {200, true}},
+      {"200", {200, false}},   {"201", {201, false}},   {"1000", {1000, false}}, {"99999", {65535, false}},
+      {"", {std::nullopt, false}}, {"-5", {std::nullopt, false}}, {"1 0", {std::nullopt, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EnterLiveValuesInterval(c.text), c.expected) << c.text;
 }

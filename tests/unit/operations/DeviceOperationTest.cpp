@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SimLink.h"
+#include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/DeviceOperation.h"
 #include "core/devicelink/ProcessArciveChannelsOperation.h"
 #include "core/devicelink/ScanForDeviceOperation.h"
@@ -235,4 +236,88 @@ TEST(ScanForDeviceOperation, AddsTwiceTheAnswerDelay) {
   SCommTimeouts t;
   ASSERT_TRUE(s.m_link.ReadTimeouts(t));
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 125u + 14u);
+}
+
+// The logger goes quiet in the middle of a channel list: the list ends at
+// the first channel left unanswered (its request and retries), with that
+// channel's timeout as the outcome; the channels after it are not tried, so
+// the logger hears nothing more (no probes, no requests).
+TEST(ProcessArciveChannelsOperation, ListEndsAtTheFirstUnansweredChannel) {
+  for (const DeviceCommand command : {DeviceCommand::ReadChannelList, DeviceCommand::WriteChannelList}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    CSimLink s;
+    ASSERT_TRUE(s.Open());
+    const std::vector<int> channels = {3, 4, 5, 6, 7, 8, 9, 10};
+    std::vector<SIndividualArchiveParameters> records(channels.size());
+    for (std::size_t i = 0; i < channels.size(); ++i) records[i].channel = static_cast<std::int16_t>(channels[i]);
+    const bool write = command == DeviceCommand::WriteChannelList;
+    CProcessArciveChannelsOperation op(s.m_link, Request(command, write ? DeviceInput{records} : DeviceInput{channels}));
+    CRecordingProgress progress;
+    progress.beforeItem = [&](int index) {
+      if (index == 2) s.m_sim.AnswerNothing(-1);
+    };
+    progress.Attach(op);
+    ASSERT_EQ(op.Run(nullptr), 1);
+
+    const SDeviceRequest& done = op.Request();
+    EXPECT_TRUE(done.failed);
+    EXPECT_EQ(done.resultCode, ModbusError::Timeout);
+    EXPECT_EQ(BatchAfter(done), EBatch::kEnd);
+    EXPECT_EQ(s.m_sim.GetRequestCount(), 2 + s.Master().GetRetryCount() + 1);
+    const std::vector<CRecordingProgress::Event> events = {{'s', 3, 0}, {'f', 3, 0}, {'s', 4, 1},
+                                                           {'f', 4, 1}, {'s', 5, 2}, {'f', 5, 2}};
+    EXPECT_EQ(progress.Events(), events);
+    if (write) {
+      const auto* written = done.ResultAs<ChannelWriteOutcomes>();
+      ASSERT_NE(written, nullptr);
+      EXPECT_EQ(*written, (ChannelWriteOutcomes{{true, 3}, {true, 4}, {false, 5}}));
+    } else {
+      const auto* read = done.ResultAs<std::vector<SIndividualArchiveParameters>>();
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->size(), channels.size());
+      EXPECT_EQ((*read)[1].channel, 4);
+      for (std::size_t i = 2; i < read->size(); ++i) EXPECT_EQ((*read)[i].channel, -1) << i;
+    }
+  }
+}
+
+// The single command that writes a list goes on after a refused channel but
+// not past a silent logger.
+TEST(DeviceOperation, WriteListCommandEndsAtTheFirstUnansweredChannel) {
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
+  std::vector<SIndividualArchiveParameters> records(6);
+  for (std::size_t i = 0; i < records.size(); ++i) records[i].channel = static_cast<std::int16_t>(i);
+  s.m_sim.AnswerException(3, 1);  // the first channel is refused
+  {
+    CDeviceOperation op(s.m_link, Request(DeviceCommand::WriteChannelList, DeviceInput{records}));
+    ASSERT_EQ(op.Run(nullptr), 1);
+    EXPECT_TRUE(op.Request().failed);
+    EXPECT_EQ(s.m_sim.GetRequestCount(), 6);
+  }
+  s.m_sim.AnswerNothing(-1);
+  CDeviceOperation op(s.m_link, Request(DeviceCommand::WriteChannelList, DeviceInput{records}));
+  ASSERT_EQ(op.Run(nullptr), 1);
+  EXPECT_TRUE(op.Request().failed);
+  EXPECT_EQ(op.Request().resultCode, ModbusError::Timeout);
+  EXPECT_EQ(s.m_sim.GetRequestCount(), 6 + s.Master().GetRetryCount() + 1);
+}
+
+// Cancelled between two channels: the request says so, and ends a batch.
+TEST(ProcessArciveChannelsOperation, CancelledListIsFailedAsCancelled) {
+  CSimLink s;
+  ASSERT_TRUE(s.Open());
+  CCancelEvent stop;
+  CProcessArciveChannelsOperation op(s.m_link,
+                                     Request(DeviceCommand::ReadChannelList, DeviceInput{std::vector<int>{1, 2, 3}}));
+  CRecordingProgress progress;
+  progress.beforeItem = [&](int index) {
+    if (index == 1) stop.Set();  // after the first channel's start: its read is cancelled or the next is not made
+  };
+  progress.Attach(op);
+  EXPECT_EQ(op.Run(&stop), 0);
+  EXPECT_TRUE(op.Request().failed);
+  EXPECT_EQ(op.Request().resultCode, ModbusError::Cancelled);
+  EXPECT_EQ(BatchAfter(op.Request()), EBatch::kEnd);
+  EXPECT_EQ(s.m_sim.GetRequestCount(), 1);
 }

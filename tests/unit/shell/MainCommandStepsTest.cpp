@@ -61,3 +61,43 @@ TEST(MainCommandSteps, ReadAllNeedsPollingAndMissingPagesAreSkipped) {
   EXPECT_TRUE(r.steps.IsRegistered(kGlobalParamsRead));
   EXPECT_FALSE(r.steps.IsRegistered(kNetParamsRead));
 }
+
+// A step that ends the command (its device work found the link lost, or the
+// operator cancelled it) is the last to start; steps that return nothing
+// always let the command go on.
+TEST(MainCommandSteps, AStepThatEndsTheCommandIsTheLastToRun) {
+  struct Case {
+    EPageSequence command;
+    EPageStep ending;
+    std::vector<EPageStep> expected;
+  };
+  const Case cases[] = {
+      {EPageSequence::kReadAll, kChannelsReadAll, {kChannelsReadAll}},
+      {EPageSequence::kReadAll, kCurrentInputsRead, {kChannelsReadAll, kReadIdentification, kCurrentInputsRead}},
+      {EPageSequence::kReadAll, kNetParamsRead,
+       {kChannelsReadAll, kReadIdentification, kCurrentInputsRead, kGlobalParamsRead, kNetParamsRead}},
+      {EPageSequence::kWriteAll, kNetParamsWrite, {kNetParamsWrite}},
+      {EPageSequence::kWriteAll, kChannelsWriteAll, {kNetParamsWrite, kGlobalParamsWrite, kChannelsWriteAll}},
+      {EPageSequence::kWriteChanged, kGlobalParamsWrite, {kNetParamsWrite, kGlobalParamsWrite}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    for (int i = 0; i < static_cast<int>(kCount); ++i) {
+      const auto step = static_cast<EPageStep>(i);
+      if (step == kReadIdentification) {
+        r.steps.Register(step, [&r, step] { r.ran.push_back(step); });  // only queues a request
+      } else {
+        r.steps.Register(step, [&r, step, ending = c.ending] {
+          r.ran.push_back(step);
+          return step == ending ? EBatch::kEnd : EBatch::kGoOn;
+        });
+      }
+    }
+    EXPECT_TRUE(r.steps.Run(c.command, true));
+    EXPECT_EQ(r.ran, c.expected) << static_cast<int>(c.command) << "/" << static_cast<int>(c.ending);
+    // The next run of the command starts from its first step again.
+    r.ran.clear();
+    EXPECT_TRUE(r.steps.Run(c.command, true));
+    EXPECT_EQ(r.ran, c.expected);
+  }
+}
