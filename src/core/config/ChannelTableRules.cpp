@@ -265,15 +265,11 @@ std::int32_t ChannelColumnValue(const CChanelData& data, EChannelColumn column, 
     case C::kHash:
       return Sixteen(number);
     case C::kProtocol:
-      return data.protocol;
     case C::kDataType:
-      return data.datatype;
     case C::kCrash:
-      return data.crash;
     case C::kFunction:
-      return data.function;
     case C::kAddressLength:
-      return data.address_length;
+      return *ChannelListCode(data, column);
     case C::kInUse:
       return data.in_use;
     case C::kArchiving:
