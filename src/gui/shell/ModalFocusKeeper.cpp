@@ -27,6 +27,9 @@ bool CModalFocusKeeper::eventFilter(QObject* watched, QEvent* event) {
     // The first modal dialog over the window: remember where the focus was.
     if (QWidget* focus = m_window.focusWidget()) m_focus = focus;
   } else if (event->type() == QEvent::Hide && IsModalWindow(watched)) {
+    // Only a dialog the operator was working in hands the focus back: one
+    // that closes while they work in another program leaves them there.
+    m_giveBack = QGuiApplication::applicationState() == Qt::ApplicationActive;
     // After the dialog's own hiding is done and the toolkit has settled
     // which window is modal now.
     QTimer::singleShot(0, this, &CModalFocusKeeper::GiveBack);
@@ -35,7 +38,8 @@ bool CModalFocusKeeper::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CModalFocusKeeper::GiveBack() {
-  if (QApplication::activeModalWidget() || !m_window.isVisible() || m_window.isMinimized()) return;
+  if (!m_giveBack || QApplication::activeModalWidget() || !m_window.isVisible() || m_window.isMinimized()) return;
+  m_giveBack = false;
   const QWidget* active = QApplication::activeWindow();
   // Another window of the program the operator turned to keeps its turn.
   if (active && active != &m_window) return;

@@ -11,7 +11,8 @@ namespace tarvik {
 // may leave the activation nowhere once the dialog's window is gone: the
 // window still shows the keyboard focus, but Qt holds it inactive and its
 // shortcuts go dead until it is clicked. The focus goes back to the widget
-// that had it.
+// that had it. A dialog that closes while the operator works in another
+// program leaves them there.
 class CModalFocusKeeper : public QObject {
   Q_OBJECT
 
@@ -27,6 +28,7 @@ class CModalFocusKeeper : public QObject {
 
   QWidget& m_window;
   QPointer<QWidget> m_focus;  // the window's focus when a modal dialog showed
+  bool m_giveBack = false;     // the last dialog closed while the program was active
 };
 
 }  // namespace tarvik
