@@ -27,7 +27,9 @@
 #include "core/devicelink/ModBusHelper.h"
 #include "core/operations/BackgroundQueue.h"
 #include "gui/shell/AboutDlg.h"
+#include "gui/operations/LongRunDlgBase.h"
 #include "gui/shell/ModalFocusKeeper.h"
+#include "gui/shell/WindowManagerClose.h"
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/HelpFile.h"
@@ -102,6 +104,9 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   BuildAccelerators();
   // Every dialog that closes gives the window its keys back.
   new CModalFocusKeeper(*this);
+  // A close from the window manager while a busy dialog runs cancels the
+  // command and closes the window once its dialogs are gone.
+  new CWindowManagerClose(*this, [this] { ApplyClose(m_close.OnCloseRequest(ShownModal())); });
 
   // The toolbar shows the link as the settings say it runs; the link itself
   // opens once the window's loop runs, behind the busy dialog.
@@ -719,6 +724,36 @@ void CTarvikConfiguratorDlg::SaveSettings() {
   if (m_settingsPath.empty()) return;
   // No error is shown: the program goes on with what it has.
   if (CreateFolderWithParents(m_settingsPath.parent_path().string())) WriteSettingsFile(m_settings, m_settingsPath);
+}
+
+CWindowClose::EModal CTarvikConfiguratorDlg::ShownModal() const {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return CWindowClose::EModal::kNone;
+  return qobject_cast<CLongRunDlgBase*>(modal) ? CWindowClose::EModal::kBusyDialog : CWindowClose::EModal::kOther;
+}
+
+void CTarvikConfiguratorDlg::ApplyClose(CWindowClose::EStep step) {
+  switch (step) {
+    case CWindowClose::EStep::kNothing:
+      break;
+    case CWindowClose::EStep::kCancelBusy:
+      // The dialog ends when its worker has returned.
+      if (auto* busy = qobject_cast<CLongRunDlgBase*>(QApplication::activeModalWidget())) busy->reject();
+      break;
+    case CWindowClose::EStep::kClose:
+      close();
+      break;
+  }
+}
+
+bool CTarvikConfiguratorDlg::event(QEvent* event) {
+  if ((event->type() == QEvent::WindowUnblocked || event->type() == QEvent::WindowBlocked) && m_close.Pending()) {
+    // Looked at once the code that opened or closed the dialog has gone on:
+    // the window closes only from its own event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { ApplyClose(m_close.OnModalChanged(ShownModal())); }, Qt::QueuedConnection);
+  }
+  return QMainWindow::event(event);
 }
 
 void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,7 @@
 #include "core/shell/MainCommandSteps.h"
 #include "core/shell/MainWindowCaption.h"
 #include "core/shell/MainWindowTexts.h"
+#include "core/shell/WindowClose.h"
 #include "gui/shell/ToolbarImages.h"
 
 class QAction;
@@ -98,6 +99,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -179,6 +181,10 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   bool m_startStopRunning = false;
   // Link set-ups (open, configure, close) under way behind their dialogs.
   int m_linkActions = 0;
+  // A close asked while a dialog of a command runs.
+  CWindowClose m_close;
+  CWindowClose::EModal ShownModal() const;
+  void ApplyClose(CWindowClose::EStep step);
   // A port reopened in the background, tried every few polls.
   static constexpr int kReopenEveryTicks = 2;
   std::unique_ptr<COperationRunner> m_reopen;
