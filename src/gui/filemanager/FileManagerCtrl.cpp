@@ -1,6 +1,7 @@
 #include "gui/filemanager/FileManagerCtrl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -261,9 +262,39 @@ void CFileManagerCtrl::ListCard(const std::string& path) {
       m_cardFolder = folder.folder;
       m_cardPath->setText(Q(CardPathLabel(m_cardFolder)));
       m_card->SetRows(CardRows(*entries, m_cardFolder), folder.selectName);
+      m_cardListed = true;
     }
   }
   CardWorkEnds(kCardListing);
+}
+
+void CFileManagerCtrl::RefreshCard() {
+  ReadCardStatus();
+  if (m_card->isEnabled()) ListCard(m_cardFolder);
+}
+
+void CFileManagerCtrl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The card is read once the show is over, behind the busy dialogs of
+  // Refresh: the device work runs on a worker while the window's loop goes on.
+  if (!m_listingOnShow && ListsCardWhenShown(m_linkUp, m_card->isEnabled(), m_cardListed)) {
+    m_listingOnShow = true;
+    QMetaObject::invokeMethod(this, [this] { ListCardOnShow(); }, Qt::QueuedConnection);
+  }
+}
+
+void CFileManagerCtrl::ListCardOnShow() {
+  m_listingOnShow = false;
+  // Meanwhile the page may have gone out of view, the link may be lost, a
+  // command of the page or another window may be running: the next show
+  // lists the card then.
+  if (m_busy || !isVisible() || QApplication::activeModalWidget() ||
+      !ListsCardWhenShown(m_linkUp, m_card->isEnabled(), m_cardListed)) {
+    return;
+  }
+  m_busy = true;
+  RefreshCard();
+  m_busy = false;
 }
 
 void CFileManagerCtrl::ReadCardStatus() {
@@ -333,8 +364,7 @@ void CFileManagerCtrl::Refresh() {
   m_busy = true;
   RebuildPlaces();
   ListLocal(m_localFolder.empty() ? std::string(".") : m_localFolder);
-  ReadCardStatus();
-  if (m_card->isEnabled()) ListCard(m_cardFolder);
+  RefreshCard();
   m_busy = false;
 }
 
