@@ -1,6 +1,6 @@
-// The file manager's toolbar in the main window at its least size: every
-// command stays within reach, on the toolbar or behind its extension button,
-// in every language.
+// The file manager in the main window at its least size, in every language:
+// every command shows as a button of its own on the toolbar (none behind the
+// extension button).
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -27,16 +27,10 @@ QToolButton* ExtensionButton(QToolBar* toolbar) {
   return nullptr;
 }
 
-// How `action` is reached: "button" on the toolbar, "menu" behind the
-// extension button, or empty when it cannot be reached.
-QString Reach(QToolBar* toolbar, QAction* action) {
+// Whether `action` shows as a whole button on the toolbar.
+bool OnTheToolbar(QToolBar* toolbar, QAction* action) {
   QWidget* widget = toolbar->widgetForAction(action);
-  if (widget && widget->isVisible() && toolbar->rect().contains(widget->geometry())) return "button";
-  QToolButton* extension = ExtensionButton(toolbar);
-  if (extension && extension->isVisible() && toolbar->rect().contains(extension->geometry()) && extension->menu() &&
-      extension->menu()->actions().contains(action))
-    return "menu";
-  return {};
+  return widget && widget->isVisible() && toolbar->rect().contains(widget->geometry());
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ class FileManagerToolbarWidthTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void EveryCommandIsReachableAtTheLeastWidth() {
+  void EveryCommandFitsAtTheLeastSize() {
     TempDir dir;
     CTarvikConfiguratorApp app(std::filesystem::path(QT_TESTCASE_SOURCEDIR) / ".." / "resources" / "Localization");
     app.Settings().link_started = false;
@@ -66,23 +60,13 @@ class FileManagerToolbarWidthTest : public QObject {
       QTest::qWait(20);  // the toolbar lays out its new texts
       QCOMPARE(w.width(), w.minimumWidth());
       QVERIFY(toolbar->width() <= page->width());
-      int behind = 0;
+      if (!pictures.isEmpty()) w.grab().save(pictures + QString("/filemanager-least-width-%1.png").arg(language));
       for (const SFileManagerButton& entry : FileManagerButtons()) {
         QAction* action = page->Button(entry.button);
-        const QString reach = Reach(toolbar, action);
-        QVERIFY2(!reach.isEmpty(), qPrintable(QString("%1 (%2)").arg(action->text(), language)));
-        if (reach == "menu") ++behind;
+        QVERIFY2(OnTheToolbar(toolbar, action), qPrintable(QString("%1 (%2)").arg(action->text(), language)));
       }
-      if (!pictures.isEmpty()) {
-        w.grab().save(pictures + QString("/filemanager-least-width-%1.png").arg(language));
-        if (behind > 0) {
-          QMenu* menu = ExtensionButton(toolbar)->menu();
-          menu->popup(ExtensionButton(toolbar)->mapToGlobal(QPoint(0, ExtensionButton(toolbar)->height())));
-          QTest::qWait(20);
-          menu->grab().save(pictures + QString("/filemanager-extension-%1.png").arg(language));
-          menu->hide();
-        }
-      }
+      QToolButton* extension = ExtensionButton(toolbar);
+      QVERIFY(!extension || !extension->isVisible());
     }
   }
 };

@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QStyle;
 class QToolBar;
 
 namespace tarvik {
@@ -122,6 +123,7 @@ class CFileManagerCtrl : public QWidget {
   CardWork m_cardWorkEnds;
 
   QToolBar* m_commands = nullptr;
+  QStyle* m_compactStyle = nullptr;  // of the command toolbar and its buttons
   QToolBar* m_places = nullptr;
   std::array<QAction*, kFileManagerButtonCount> m_actions{};
   CFilePanelCtrl* m_local = nullptr;
