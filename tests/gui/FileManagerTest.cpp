@@ -8,20 +8,26 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "SimLink.h"
 #include "ModalWatch.h"
+#include "SimulatedLogger.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/operations/BackgroundQueue.h"
+#include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/filemanager/CreateFolderDlg.h"
 #include "gui/filemanager/FileManagerCtrl.h"
 #include "gui/filemanager/FilePanelCtrl.h"
+#include "gui/operations/LongRunDlgBase.h"
+#include "gui/shell/TarvikConfiguratorDlg.h"
 
 using namespace tarvik;
 using tarvik::test::WhenModal;
@@ -56,6 +62,20 @@ void DoubleClickRow(CFilePanelCtrl* list, const std::string& name) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
+
+// The busy dialogs (of every kind) that showed while it watched.
+class CBusyDialogs : public QObject {
+ public:
+  CBusyDialogs() { qApp->installEventFilter(this); }
+  ~CBusyDialogs() override { qApp->removeEventFilter(this); }
+  int shown = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<CLongRunDlgBase*>(watched)) ++shown;
+    return false;
+  }
+};
 
 // A local folder and a memory card, the logger serving it, and the page.
 struct SPage {
@@ -166,6 +186,79 @@ class FileManagerTest : public QObject {
     // A file row opens nothing.
     DoubleClickRow(p.CardList(), "DAY.CSV");
     QCOMPARE(p.page->CardFolder(), std::string("\\"));
+  }
+
+  // The main window and the simulated logger: the card panel fills when the
+  // page comes into view with the link up, once; with the link down it stays
+  // empty and nothing is asked of the logger.
+  void ShowingThePageWhileLinkedListsTheCardOnce() {
+    TempDir dir;
+    SPage::MakeCard(dir);
+    SSimSettings logger;
+    logger.link = dir / "port";
+    logger.address = 16;
+    logger.baud = 115200;
+    logger.card = dir / "card";
+    CSimulatedLogger sim(logger);
+    QVERIFY(sim.Start());
+    CTarvikConfiguratorApp app(dir / "none");
+    SAppSettings& settings = app.Settings();
+    settings.com_port = sim.PortPath();
+    settings.connection_type = 1;
+    settings.port_speed = 9;  // 115200
+    settings.device_address = 16;
+    settings.link_started = false;
+    CTarvikConfiguratorDlg w(app, dir / "settings.cfg");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* tabs = w.findChild<QTabWidget*>("tabs");
+    auto* page = static_cast<CFileManagerCtrl*>(w.Page(CTarvikConfiguratorDlg::EPage::kFileManager));
+    auto* indicator = w.findChild<QToolButton*>("linkIndicator");
+    auto* cardSpace = page->findChild<QLabel*>("cardSpaceLabel");
+    const auto showPage = [&](CTarvikConfiguratorDlg::EPage which) {
+      tabs->setCurrentWidget(w.Page(which));
+      // The page's queued listing has had its turn.
+      QTest::qWait(50);
+    };
+
+    // The link is stopped: the panel stays empty, no busy dialog, no request.
+    {
+      CBusyDialogs busy;
+      const int requests = sim.GetRequestCount();
+      showPage(CTarvikConfiguratorDlg::EPage::kFileManager);
+      QVERIFY(page->isVisible());
+      QVERIFY(Names(page->CardList()).isEmpty());
+      QVERIFY(!page->IsCardListed());
+      QCOMPARE(busy.shown, 0);
+      QCOMPARE(sim.GetRequestCount(), requests);
+    }
+
+    // Started and up: the next time the page shows, the card is read as
+    // Refresh reads it, its status and its root.
+    showPage(CTarvikConfiguratorDlg::EPage::kSettings);
+    w.findChild<QAction*>("buttonStartStop")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->text(), QStringLiteral("Связь установлена"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(settings.net_parameters_synchronized, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWait);
+    QVERIFY(Names(page->CardList()).isEmpty());
+    showPage(CTarvikConfiguratorDlg::EPage::kFileManager);
+    QTRY_COMPARE_WITH_TIMEOUT(Names(page->CardList()), (QStringList{"2026", "DAY.CSV", "OLD.TXT"}), kWait);
+    QVERIFY(page->IsCardListed());
+    QCOMPARE(page->findChild<QLabel*>("cardPathLabel")->text(), QStringLiteral("\\Tarvik\\"));
+    QTRY_VERIFY_WITH_TIMEOUT(cardSpace->isVisible(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWait);
+
+    // Shown again: the panel keeps what it shows; Refresh reads the card anew.
+    std::filesystem::remove(dir / "card" / "OLD.TXT");
+    {
+      CBusyDialogs busy;
+      showPage(CTarvikConfiguratorDlg::EPage::kSettings);
+      showPage(CTarvikConfiguratorDlg::EPage::kFileManager);
+      QCOMPARE(busy.shown, 0);
+      QCOMPARE(Names(page->CardList()), (QStringList{"2026", "DAY.CSV", "OLD.TXT"}));
+    }
+    page->RunCommand(EMainCommand::kFileManagerRefresh);
+    QTRY_COMPARE_WITH_TIMEOUT(Names(page->CardList()), (QStringList{"2026", "DAY.CSV"}), kWait);
   }
 
   void SortingByAHeaderKeepsFoldersFirst() {

@@ -1,19 +1,28 @@
-// The file manager's toolbar in the main window at its least size: every
-// command stays within reach, on the toolbar or behind its extension button,
-// in every language.
+// The file manager in the main window at its least size, in every language:
+// every command shows as a button of its own on the toolbar (none behind the
+// extension button), and the date column of both panels holds its widest
+// text in view, also with a scroll bar beside the rows.
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <ctime>
 
 #include "../support/TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/filemanager/FileManagerToolbar.h"
+#include "core/filemanager/FilePanelColumns.h"
 #include "core/shell/TarvikConfiguratorApp.h"
 #include "gui/filemanager/FileManagerCtrl.h"
+#include "gui/filemanager/FilePanelCtrl.h"
 #include "gui/shell/TarvikConfiguratorDlg.h"
 
 using namespace tarvik;
@@ -27,16 +36,59 @@ QToolButton* ExtensionButton(QToolBar* toolbar) {
   return nullptr;
 }
 
-// How `action` is reached: "button" on the toolbar, "menu" behind the
-// extension button, or empty when it cannot be reached.
-QString Reach(QToolBar* toolbar, QAction* action) {
+// Whether `action` shows as a whole button on the toolbar.
+bool OnTheToolbar(QToolBar* toolbar, QAction* action) {
   QWidget* widget = toolbar->widgetForAction(action);
-  if (widget && widget->isVisible() && toolbar->rect().contains(widget->geometry())) return "button";
-  QToolButton* extension = ExtensionButton(toolbar);
-  if (extension && extension->isVisible() && toolbar->rect().contains(extension->geometry()) && extension->menu() &&
-      extension->menu()->actions().contains(action))
-    return "menu";
-  return {};
+  return widget && widget->isVisible() && toolbar->rect().contains(widget->geometry());
+}
+
+// Files of a year with times of every digit: far more rows than the panel
+// shows, so that its scroll bar is there.
+std::vector<CFileFolderInfo> YearOfFiles() {
+  std::vector<CFileFolderInfo> rows;
+  for (int day = 0; day < 366; ++day) {
+    std::tm fields{};
+    fields.tm_year = 2028 - 1900;
+    fields.tm_mon = 0;
+    fields.tm_mday = 1 + day;
+    fields.tm_hour = day % 24;
+    fields.tm_min = (day * 7) % 60;
+    fields.tm_sec = (day * 13) % 60;
+    CFileFolderInfo row;
+    row.findData.name = "F" + std::to_string(day) + ".CSV";
+    row.findData.creationTime = static_cast<std::int64_t>(::timegm(&fields)) * 1000000000;
+    row.size = 1000u + static_cast<std::uint64_t>(day) * 4099u;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The date column of `list` holds the widest date it shows, whole (as wide
+// as the cell asks for it) and in view.
+void CheckDateColumn(CFilePanelCtrl* list, const char* language) {
+  const QString where = QString("%1 (%2)").arg(list->objectName(), language);
+  QVERIFY2(list->verticalScrollBar()->isVisible(), qPrintable(where));
+  const int date = static_cast<int>(EFilePanelColumn::kDate);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.font = list->font();
+  option.fontMetrics = QFontMetrics(option.font);
+  int widest = 0;
+  QString widestText;
+  for (int row = 0; row < static_cast<int>(list->Rows().size()); ++row) {
+    const int needs = list->itemDelegate()->sizeHint(option, list->model()->index(row, date)).width();
+    if (needs > widest) {
+      widest = needs;
+      widestText = list->CellText(row, date);
+    }
+  }
+  QHeaderView* header = list->header();
+  const int left = header->sectionViewportPosition(date);
+  const int width = header->sectionSize(date);
+  QVERIFY2(width >= widest,
+           qPrintable(QString("%1: %2 wide, \"%3\" needs %4").arg(where).arg(width).arg(widestText).arg(widest)));
+  QVERIFY2(left >= 0 && left + width <= list->viewport()->width(),
+           qPrintable(QString("%1: ends at %2 of %3").arg(where).arg(left + width).arg(list->viewport()->width())));
 }
 
 }  // namespace
@@ -45,7 +97,7 @@ class FileManagerToolbarWidthTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void EveryCommandIsReachableAtTheLeastWidth() {
+  void EveryCommandAndEveryDateFitsAtTheLeastSize() {
     TempDir dir;
     CTarvikConfiguratorApp app(std::filesystem::path(QT_TESTCASE_SOURCEDIR) / ".." / "resources" / "Localization");
     app.Settings().link_started = false;
@@ -58,6 +110,9 @@ class FileManagerToolbarWidthTest : public QObject {
     auto* page = w.findChild<CFileManagerCtrl*>();
     auto* toolbar = page->findChild<QToolBar*>("fileManagerToolbar");
     QVERIFY(toolbar);
+    QTRY_VERIFY(!page->IsLocalListing());
+    page->LocalList()->SetRows(YearOfFiles());
+    page->CardList()->SetRows(YearOfFiles());
     const QString pictures = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
     const auto languages = w.LanguageMenu()->actions();  // built-in, English
     QCOMPARE(languages.size(), 2);
@@ -66,23 +121,15 @@ class FileManagerToolbarWidthTest : public QObject {
       QTest::qWait(20);  // the toolbar lays out its new texts
       QCOMPARE(w.width(), w.minimumWidth());
       QVERIFY(toolbar->width() <= page->width());
-      int behind = 0;
+      if (!pictures.isEmpty()) w.grab().save(pictures + QString("/filemanager-least-width-%1.png").arg(language));
       for (const SFileManagerButton& entry : FileManagerButtons()) {
         QAction* action = page->Button(entry.button);
-        const QString reach = Reach(toolbar, action);
-        QVERIFY2(!reach.isEmpty(), qPrintable(QString("%1 (%2)").arg(action->text(), language)));
-        if (reach == "menu") ++behind;
+        QVERIFY2(OnTheToolbar(toolbar, action), qPrintable(QString("%1 (%2)").arg(action->text(), language)));
       }
-      if (!pictures.isEmpty()) {
-        w.grab().save(pictures + QString("/filemanager-least-width-%1.png").arg(language));
-        if (behind > 0) {
-          QMenu* menu = ExtensionButton(toolbar)->menu();
-          menu->popup(ExtensionButton(toolbar)->mapToGlobal(QPoint(0, ExtensionButton(toolbar)->height())));
-          QTest::qWait(20);
-          menu->grab().save(pictures + QString("/filemanager-extension-%1.png").arg(language));
-          menu->hide();
-        }
-      }
+      QToolButton* extension = ExtensionButton(toolbar);
+      QVERIFY(!extension || !extension->isVisible());
+      CheckDateColumn(page->LocalList(), language);
+      CheckDateColumn(page->CardList(), language);
     }
   }
 };

@@ -44,6 +44,10 @@ bool IsCardListingComplete(bool failed, ModbusError code) {
   return !failed || code == ModbusError::NoMoreFiles || code == ModbusError::NoFiles;
 }
 
+bool ListsCardWhenShown(bool linkUp, bool cardPanelEnabled, bool cardListed) {
+  return linkUp && cardPanelEnabled && !cardListed;
+}
+
 std::string CardPathLabel(std::string_view folder) { return "\\Tarvik" + std::string(folder); }
 
 SCardStatus CardStatusAfterRefresh(const SCardStatus& kept, const SCardStatus* returned, ModbusError error) {

@@ -41,4 +41,12 @@ SCardStatus CardStatusAfterRefresh(const SCardStatus& kept, const SCardStatus* r
 // The card's space is shown only for a usable card (state not 0).
 inline bool ShowsCardSpace(const SCardStatus& status) { return status.state != 0; }
 
+// Whether showing the file manager reads the card by itself, as Refresh
+// does (its status, then the listing of its folder): only while the link to
+// the logger is up, the card panel is enabled (the logger has a card) and the
+// panel has not shown a listing of the card yet. Later listings are the
+// operator's (Refresh, opening a folder); a link that is down leaves the
+// panel empty.
+bool ListsCardWhenShown(bool linkUp, bool cardPanelEnabled, bool cardListed);
+
 }  // namespace tarvik

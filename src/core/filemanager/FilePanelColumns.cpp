@@ -1,5 +1,7 @@
 #include "core/filemanager/FilePanelColumns.h"
 
+#include <algorithm>
+
 #include "StringIds.h"
 
 namespace tarvik {
@@ -13,6 +15,10 @@ const std::array<SFilePanelColumn, 5>& FilePanelColumns() {
       {EFilePanelColumn::kDate, IDS_COLUMN_CREATEDATE, 120},
   }};
   return kColumns;
+}
+
+int FilePanelColumnWidth(int displayWidth, int titleNeeds, int textNeeds) {
+  return std::max({displayWidth, titleNeeds, textNeeds});
 }
 
 }  // namespace tarvik

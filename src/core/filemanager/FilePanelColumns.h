@@ -19,4 +19,13 @@ struct SFilePanelColumn {
 // Titles and widths, in display order.
 const std::array<SFilePanelColumn, 5>& FilePanelColumns();
 
+// The column that takes what is left of the panel's width, so that the
+// others keep what their texts need: the name.
+inline constexpr EFilePanelColumn kFilePanelStretchColumn = EFilePanelColumn::kName;
+
+// A column's width: its width above for this display, widened to what its
+// title needs and to what its widest text needs (each with its margins;
+// 0 for a column sized by its title alone).
+int FilePanelColumnWidth(int displayWidth, int titleNeeds, int textNeeds);
+
 }  // namespace tarvik

@@ -50,6 +50,19 @@ std::string FileDateText(std::int64_t nanoseconds) {
                     fields.tm_hour, fields.tm_min, fields.tm_sec);
 }
 
+std::vector<std::string> DateTextSamples() {
+  // Any date of four-digit year gives the pattern.
+  const std::string pattern = FileDateText(0);
+  std::vector<std::string> samples;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    std::string sample = pattern;
+    for (char& c : sample)
+      if (c >= '0' && c <= '9') c = digit;
+    samples.push_back(std::move(sample));
+  }
+  return samples;
+}
+
 std::string GroupedNumber(std::uint64_t value) {
   const std::string digits = std::to_string(value);
   std::string text;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/FileFolderInfo.h"
 
@@ -30,6 +31,11 @@ std::string FileSizeText(std::uint64_t bytes);
 // A time stamp in nanoseconds since 1970 as "dd.mm.yyyy hh:mm:ss", with the
 // fields as stored (no time zone applied).
 std::string FileDateText(std::int64_t nanoseconds);
+
+// Texts at least as wide as any date FileDateText writes, whatever the
+// widths of a font's digits: its pattern with one digit throughout, one text
+// for each of the ten digits ("00.00.0000 00:00:00" ... "99.99.9999 99:99:99").
+std::vector<std::string> DateTextSamples();
 
 // A number with a space between groups of three digits ("123 456 789").
 std::string GroupedNumber(std::uint64_t value);

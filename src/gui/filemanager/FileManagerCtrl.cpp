@@ -1,10 +1,13 @@
 #include "gui/filemanager/FileManagerCtrl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +55,29 @@ QStyle::StandardPixmap ButtonImage(EFileManagerButton button) {
   return QStyle::SP_FileIcon;
 }
 
+// The command toolbar keeps its buttons close, so that all nine fit beside
+// the connection panel at the least window size: no room between the
+// buttons or around them, and no blank after a button's text (the toolkit
+// keeps two spaces there; the icon keeps its own room before it).
+class CCompactToolBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_ToolBarItemSpacing || metric == PM_ToolBarItemMargin) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                         const QWidget* widget) const override {
+    QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+    if (type == CT_ToolButton && button && button->toolButtonStyle == Qt::ToolButtonTextBesideIcon &&
+        !button->text.isEmpty()) {
+      size.rwidth() -= 2 * button->fontMetrics.horizontalAdvance(QLatin1Char(' '));
+    }
+    return size;
+  }
+};
+
 QStyle::StandardPixmap PlaceImage(EMountKind kind) {
   switch (kind) {
     case EMountKind::kNetwork: return QStyle::SP_DriveNetIcon;
@@ -71,6 +97,10 @@ CFileManagerCtrl::CFileManagerCtrl(SAppSettings& settings, const SDeviceCommandC
   m_commands->setObjectName("fileManagerToolbar");
   m_commands->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_commands->setIconSize(QSize(16, 16));
+  // Made after the toolbar, so that it goes after the toolbar's buttons.
+  m_compactStyle = new CCompactToolBarStyle(QApplication::style()->name());
+  m_compactStyle->setParent(this);
+  m_commands->setStyle(m_compactStyle);
   m_places = new QToolBar(this);
   m_places->setObjectName("placeBar");
   m_places->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -142,7 +172,10 @@ void CFileManagerCtrl::BuildToolbar() {
     auto* action = new QAction(style()->standardIcon(ButtonImage(entry.button)), QString(), m_commands);
     action->setObjectName(entry.name);
     m_commands->addAction(action);
-    if (QWidget* button = m_commands->widgetForAction(action)) button->setObjectName(entry.name);
+    if (QWidget* button = m_commands->widgetForAction(action)) {
+      button->setObjectName(entry.name);
+      button->setStyle(m_compactStyle);
+    }
     m_actions[static_cast<std::size_t>(entry.button)] = action;
     const EFileManagerButton which = entry.button;
     connect(action, &QAction::triggered, this, [this, which] {
@@ -261,9 +294,39 @@ void CFileManagerCtrl::ListCard(const std::string& path) {
       m_cardFolder = folder.folder;
       m_cardPath->setText(Q(CardPathLabel(m_cardFolder)));
       m_card->SetRows(CardRows(*entries, m_cardFolder), folder.selectName);
+      m_cardListed = true;
     }
   }
   CardWorkEnds(kCardListing);
+}
+
+void CFileManagerCtrl::RefreshCard() {
+  ReadCardStatus();
+  if (m_card->isEnabled()) ListCard(m_cardFolder);
+}
+
+void CFileManagerCtrl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The card is read once the show is over, behind the busy dialogs of
+  // Refresh: the device work runs on a worker while the window's loop goes on.
+  if (!m_listingOnShow && ListsCardWhenShown(m_linkUp, m_card->isEnabled(), m_cardListed)) {
+    m_listingOnShow = true;
+    QMetaObject::invokeMethod(this, [this] { ListCardOnShow(); }, Qt::QueuedConnection);
+  }
+}
+
+void CFileManagerCtrl::ListCardOnShow() {
+  m_listingOnShow = false;
+  // Meanwhile the page may have gone out of view, the link may be lost, a
+  // command of the page or another window may be running: the next show
+  // lists the card then.
+  if (m_busy || !isVisible() || QApplication::activeModalWidget() ||
+      !ListsCardWhenShown(m_linkUp, m_card->isEnabled(), m_cardListed)) {
+    return;
+  }
+  m_busy = true;
+  RefreshCard();
+  m_busy = false;
 }
 
 void CFileManagerCtrl::ReadCardStatus() {
@@ -333,8 +396,7 @@ void CFileManagerCtrl::Refresh() {
   m_busy = true;
   RebuildPlaces();
   ListLocal(m_localFolder.empty() ? std::string(".") : m_localFolder);
-  ReadCardStatus();
-  if (m_card->isEnabled()) ListCard(m_cardFolder);
+  RefreshCard();
   m_busy = false;
 }
 

@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QStyle;
 class QToolBar;
 
 namespace tarvik {
@@ -43,12 +44,20 @@ class CFileManagerCtrl : public QWidget {
   static constexpr int kCardCopy = 2;
 
   // Lists `localFolder` (the current folder when empty) at once; the card
-  // is listed by the first Refresh.
+  // is listed when the page is first shown while the link is up (see
+  // SetLinkUp), else by the first Refresh.
   CFileManagerCtrl(SAppSettings& settings, const SDeviceCommandContext& device, const std::string& localFolder = {},
                    QWidget* parent = nullptr);
   ~CFileManagerCtrl() override;
 
   void Relabel();
+
+  // Whether the link to the logger is up (the window's link indicator says
+  // so). Showing the page while it is up lists the card, as Refresh does,
+  // until a listing of the card has been shown.
+  void SetLinkUp(bool up) { m_linkUp = up; }
+  // The card panel shows a listing of the card.
+  bool IsCardListed() const { return m_cardListed; }
 
   // The window's keys: copy, create folder, delete, refresh, each only when
   // its button is enabled.
@@ -88,7 +97,13 @@ class CFileManagerCtrl : public QWidget {
   // The local list shows the folder asked for last.
   void localListed();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // The card's part of Refresh: its status, then its folder.
+  void RefreshCard();
+  void ListCardOnShow();
   void BuildToolbar();
   void ApplyToolbar();
   void OnLocalFocused();
@@ -108,6 +123,7 @@ class CFileManagerCtrl : public QWidget {
   CardWork m_cardWorkEnds;
 
   QToolBar* m_commands = nullptr;
+  QStyle* m_compactStyle = nullptr;  // of the command toolbar and its buttons
   QToolBar* m_places = nullptr;
   std::array<QAction*, kFileManagerButtonCount> m_actions{};
   CFilePanelCtrl* m_local = nullptr;
@@ -128,6 +144,10 @@ class CFileManagerCtrl : public QWidget {
   CSubscription m_localFinished;
   std::optional<std::string> m_pendingLocal;
   bool m_busy = false;
+  bool m_linkUp = false;
+  bool m_cardListed = false;
+  // The listing of a show is on its way to the window's loop.
+  bool m_listingOnShow = false;
 };
 
 }  // namespace tarvik

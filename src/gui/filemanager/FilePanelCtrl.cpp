@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 
 #include "core/base/Localization.h"
@@ -109,8 +110,10 @@ CFilePanelCtrl::CFilePanelCtrl(QWidget* parent) : QTreeView(parent) {
   const double dpi = logicalDpiX();
   for (const SFilePanelColumn& column : FilePanelColumns())
     setColumnWidth(static_cast<int>(column.column), ScaleForDpi(column.width, dpi));
-  // The date column takes what is left of the panel's width.
-  header()->setStretchLastSection(true);
+  // The name column takes what is left of the panel's width; the others
+  // keep what their texts need (Relabel).
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(static_cast<int>(kFilePanelStretchColumn), QHeaderView::Stretch);
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
   connect(header(), &QHeaderView::sectionClicked, this, &CFilePanelCtrl::HeaderClicked);
@@ -123,13 +126,24 @@ void CFilePanelCtrl::Relabel(const CLocalization& localization) {
   for (const SFilePanelColumn& column : FilePanelColumns())
     titles << (column.column == EFilePanelColumn::kImage ? QString() : Q(localization.GetString(column.title)));
   m_model->SetTitles(titles);
-  // A column is at least as wide as its title.
+  // A column is at least as wide as its title; the date column holds any
+  // date whole, as wide as a cell of it asks to be.
   const double dpi = logicalDpiX();
-  const QFontMetrics metrics(header()->font());
-  const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 4;
+  const QFontMetrics titleMetrics(header()->font());
+  const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 4;
+  QStyleOptionViewItem cell;
+  initViewItemOption(&cell);
+  cell.features |= QStyleOptionViewItem::HasDisplay;
+  int widestDate = 0;
+  for (const std::string& sample : DateTextSamples()) {
+    cell.text = Q(sample);
+    widestDate = std::max(widestDate, style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width());
+  }
   for (const SFilePanelColumn& column : FilePanelColumns()) {
     const int index = static_cast<int>(column.column);
-    setColumnWidth(index, std::max(ScaleForDpi(column.width, dpi), metrics.horizontalAdvance(titles[index]) + margin));
+    const int textNeeds = column.column == EFilePanelColumn::kDate ? widestDate : 0;
+    setColumnWidth(index, FilePanelColumnWidth(ScaleForDpi(column.width, dpi),
+                                               titleMetrics.horizontalAdvance(titles[index]) + titleMargin, textNeeds));
   }
 }
 

@@ -377,6 +377,7 @@ void CTarvikConfiguratorDlg::EnqueueIdentification() {
 void CTarvikConfiguratorDlg::ApplyIndicator(const CLinkIndicator::SDecision& decision) {
   if (decision.indicatorChanged) {
     m_linkShownUp = m_indicator.IndicatorConnected();
+    m_fileManager->SetLinkUp(m_linkShownUp);
     m_linkIndicator->setIcon(ToolbarImage(m_linkShownUp ? EToolbarImage::kLinkUp : EToolbarImage::kLinkDown));
     m_linkIndicator->setText(Q(m_indicator.IndicatorText(m_localization)));
   }

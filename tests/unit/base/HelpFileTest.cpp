@@ -104,3 +104,38 @@ TEST(HelpFile, ShippedDocumentsCoverEveryLanguageWithTheSameSections) {
     EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos) << document;
   }
 }
+
+// What the documents say of the file manager is what it does: the card list
+// fills by itself when the tab opens with the link up, and a merge may take
+// one of its own files as the result (it replaces that file only at the end).
+TEST(HelpFile, ShippedDocumentsTellWhenTheCardIsListedAndThatAMergeMayReplaceOneOfItsFiles) {
+  struct SCase {
+    const char* language;
+    const char* section;
+    const char* says;
+    const char* saysNoMore;  // empty: nothing
+  } const cases[] = {
+      {"", "tab-files",
+       "Карта читается сама, когда вкладка открывается при установленной связи с регистратором", ""},
+      {"", "merge", "Результатом можно выбрать и один из склеиваемых файлов",
+       "Не выбирайте для результата один из склеиваемых файлов"},
+      {"English", "tab-files", "The card is read by itself when the tab is opened while the link to the logger is up",
+       ""},
+      {"English", "merge", "One of the merged files may be chosen as the result too",
+       "Do not choose one of the merged files as the result"},
+  };
+  const auto help = SourceDir() / "resources/help";
+  for (const SCase& c : cases) {
+    const std::string text = TempDir::Read(FindHelpFile({help}, c.language));
+    // The section runs from its heading to the next heading; the text is
+    // compared with its line breaks and runs of blanks as single spaces.
+    const std::size_t start = text.find(std::string("id=\"") + c.section + "\"");
+    ASSERT_NE(start, std::string::npos) << c.language << " #" << c.section;
+    const std::size_t end = text.find("<h", start);
+    const std::string section = std::regex_replace(text.substr(start, end - start), std::regex(R"(\s+)"), " ");
+    EXPECT_NE(section.find(c.says), std::string::npos) << c.language << " #" << c.section << ": " << c.says;
+    if (*c.saysNoMore) {
+      EXPECT_EQ(section.find(c.saysNoMore), std::string::npos) << c.language << " #" << c.section << ": " << c.saysNoMore;
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/Localization.h"
+#include "core/filemanager/FilePanelColumns.h"
 #include "core/filemanager/FileRowTexts.h"
 
 namespace tarvik {
@@ -68,6 +69,45 @@ TEST(FileRowTexts, DateTextShowsTheStoredFields) {
   // 2026-03-07 05:04:09 UTC, and the last second of 1969.
   EXPECT_EQ(FileDateText(1772859849ll * 1000000000 + 999999999), "07.03.2026 05:04:09");
   EXPECT_EQ(FileDateText(-1), "31.12.1969 23:59:59");
+}
+
+TEST(FileRowTexts, DateSamplesFollowTheDatesPatternWithEveryDigit) {
+  const std::vector<std::string> samples = DateTextSamples();
+  ASSERT_EQ(samples.size(), 10u);
+  EXPECT_EQ(samples.front(), "00.00.0000 00:00:00");
+  EXPECT_EQ(samples.back(), "99.99.9999 99:99:99");
+  // Dates of the card (years 2000 to 2255) and of local files: a sample
+  // stands wherever a date has a digit, and has the date's other characters.
+  const std::int64_t seconds[] = {-1, 0, 946684800, 1772859849, 7258118399, 9078400000};
+  for (std::int64_t at : seconds) {
+    const std::string date = FileDateText(at * 1000000000);
+    for (std::size_t d = 0; d < samples.size(); ++d) {
+      const std::string& sample = samples[d];
+      ASSERT_EQ(sample.size(), date.size()) << date;
+      for (std::size_t i = 0; i < date.size(); ++i) {
+        const bool digit = date[i] >= '0' && date[i] <= '9';
+        EXPECT_EQ(sample[i], digit ? static_cast<char>('0' + d) : date[i]) << date << " / " << sample;
+      }
+    }
+  }
+}
+
+TEST(FilePanelColumns, AColumnHoldsItsTitleAndItsWidestText) {
+  struct SCase {
+    int displayWidth;
+    int titleNeeds;
+    int textNeeds;
+    int width;
+  } const cases[] = {
+      {120, 98, 0, 120},
+      {60, 85, 0, 85},
+      // The date column with the widest date of its font.
+      {120, 98, 132, 132},
+      {150, 160, 132, 160},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(FilePanelColumnWidth(c.displayWidth, c.titleNeeds, c.textNeeds), c.width)
+        << c.displayWidth << " " << c.titleNeeds << " " << c.textNeeds;
 }
 
 TEST(FileRowTexts, FilesShowSizeAndExtensionFoldersOnlyTheirName) {

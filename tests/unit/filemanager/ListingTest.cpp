@@ -228,6 +228,30 @@ TEST(CardListing, ALastRefusalSayingNoMoreEntriesStillMakesAListing) {
   EXPECT_FALSE(IsCardListingComplete(true, ModbusError::Cancelled));
 }
 
+TEST(CardListing, ShowingThePageListsTheCardOnlyWhileLinkedAndNotListedYet) {
+  struct SCase {
+    bool linkUp;
+    bool panelEnabled;
+    bool listed;
+    bool lists;
+  } const cases[] = {
+      {true, true, false, true},
+      // Listed once already: the operator's Refresh lists it again.
+      {true, true, true, false},
+      // No link, or no card in the logger: the panel stays as it is.
+      {false, true, false, false},
+      {false, true, true, false},
+      {true, false, false, false},
+      {true, false, true, false},
+      {false, false, false, false},
+      {false, false, true, false},
+  };
+  for (const SCase& c : cases) {
+    EXPECT_EQ(ListsCardWhenShown(c.linkUp, c.panelEnabled, c.listed), c.lists)
+        << "link " << c.linkUp << ", panel enabled " << c.panelEnabled << ", listed " << c.listed;
+  }
+}
+
 TEST(LocalListingOperation, ListsOnAWorkerWithTheSpaceOfTheFileSystem) {
   TempDir dir;
   dir.Write("data/sub/x.txt", "x");
