@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -337,6 +340,53 @@ class ConfigPanelsTest : public QObject {
     const QByteArray written = QByteArray::fromStdString(TempDir::Read(settingsCfg));
     QVERIFY(written.contains("<name>Pump?[0m</name>"));
     QCOMPARE(StrictXmlError(written), QString());
+  }
+
+  // A configuration file of a modem site loaded while an RS-232 link runs:
+  // the connection panel goes on showing what the link uses (the kind, the
+  // port, the modem's fields) and the link stays as it is; the logger's
+  // network parameters show the file's, to be written. With the link
+  // stopped the file's link fields are shown: the next Start takes them.
+  void LoadingWhileTheLinkRunsShowsTheLinkInUse() {
+    SLogger logger;
+    QVERIFY(logger.Start());
+    CTarvikConfiguratorDlg w(logger.app, logger.dir / "settings.cfg");
+    w.show();
+    auto* list = w.findChild<CListCtrlEx*>("channelsList");
+    QTRY_VERIFY_WITH_TIMEOUT(RowWhite(list, 63), kWait);  // the start-up read-all
+
+    const auto file = logger.dir.Write(
+        "modem-site.cfg",
+        "<config><connection_type>0</connection_type><com_port>/dev/ttyS7</com_port>"
+        "<phone_number>5551234</phone_number><modem_delay>900</modem_delay>"
+        "<device_address>42</device_address></config>");
+    const auto load = [&] {
+      AnswerFileDialog(QString::fromStdString(file.string()));
+      w.findChild<QAction*>("buttonReadFromFile")->trigger();
+    };
+    auto* rs232 = w.findChild<QRadioButton*>("rs232Radio");
+    auto* modem = w.findChild<QRadioButton*>("modemRadio");
+    auto* port = w.findChild<QComboBox*>("comPortCombo");
+    auto* phone = w.findChild<QLineEdit*>("phoneNumberEdit");
+    auto* address = w.findChild<QLineEdit*>("addressEdit");
+
+    load();
+    QVERIFY(rs232->isChecked());
+    QVERIFY(!modem->isChecked());
+    QCOMPARE(port->currentText(), QString::fromStdString(logger.sim.PortPath()));
+    QCOMPARE(phone->text(), QString());
+    QCOMPARE(address->text(), QStringLiteral("42"));
+    QCOMPARE(logger.app.Settings().connection_type, 1);
+    const int before = logger.sim.GetRequestCount();
+    QTRY_VERIFY_WITH_TIMEOUT(logger.sim.GetRequestCount() > before, kWait);  // polled as before
+    QCOMPARE(w.findChild<QToolButton*>("linkIndicator")->text(), QStringLiteral("Связь установлена"));
+
+    w.findChild<QAction*>("buttonStartStop")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!logger.app.Settings().link_started && !QApplication::activeModalWidget(), kWait);
+    load();
+    QVERIFY(modem->isChecked());
+    QCOMPARE(port->currentText(), QStringLiteral("/dev/ttyS7"));
+    QCOMPARE(phone->text(), QStringLiteral("5551234"));
   }
 
   // The current inputs: a write makes all four rows white and the logger

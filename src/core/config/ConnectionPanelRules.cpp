@@ -40,6 +40,18 @@ SConnectionFields ConnectionFieldsFromSettings(const SAppSettings& settings) {
   return f;
 }
 
+bool ShowsLinkInUseAfterLoad(const SAppSettings& settings) { return settings.link_started; }
+
+SConnectionFields FieldsAfterLoad(const SConnectionFields& loaded, const SAppSettings& settings) {
+  if (!ShowsLinkInUseAfterLoad(settings)) return loaded;
+  const SConnectionFields inUse = ConnectionFieldsFromSettings(settings);
+  SConnectionFields shown = loaded;
+  shown.phone = inUse.phone;
+  shown.modem_delay = inUse.modem_delay;
+  shown.repeat_count = inUse.repeat_count;
+  return shown;
+}
+
 SNetParameters NetParametersFromFields(const SConnectionFields& fields) {
   return {fields.baud_code, static_cast<std::uint16_t>(ReadUnsigned(fields.address)),
           static_cast<std::uint16_t>(ReadUnsigned(fields.delay))};

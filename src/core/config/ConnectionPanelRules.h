@@ -38,6 +38,15 @@ struct SConnectionFields {
 
 // The fields showing the stored settings (numbers as "%u" decimals).
 SConnectionFields ConnectionFieldsFromSettings(const SAppSettings& settings);
+// What the fields show once a configuration file has been loaded and the
+// record holds the link's settings again. While the link runs, the panel
+// shows what the link uses: the link's own fields (the phone number, the
+// modem's delay and repeat count, and with them the connection kind and the
+// port) come back from the record, and the logger's network parameters stay
+// as the file has them, marked as differing from the logger. A stopped link
+// takes the file's link fields at the next Start, so they stay shown.
+bool ShowsLinkInUseAfterLoad(const SAppSettings& settings);
+SConnectionFields FieldsAfterLoad(const SConnectionFields& loaded, const SAppSettings& settings);
 // The network parameters the fields stand for (edits read as "%u").
 SNetParameters NetParametersFromFields(const SConnectionFields& fields);
 

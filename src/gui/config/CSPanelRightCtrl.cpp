@@ -586,6 +586,20 @@ void CCSPanelRightCtrl::StoreIntoSettings() {
   StoreModemFields(m_settings, fields);
 }
 
+void CCSPanelRightCtrl::RefreshAfterLoad() {
+  if (ShowsLinkInUseAfterLoad(m_settings)) {
+    ShowFields(FieldsAfterLoad(Fields(), m_settings));
+    FillPortBox();
+    {
+      const QSignalBlocker rs232(m_rs232);
+      const QSignalBlocker modem(m_modem);
+      (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
+    }
+    ApplyConnectionType(false);
+  }
+  RefreshColours();
+}
+
 void CCSPanelRightCtrl::ReloadFromSettings() {
   FillPortBox();
   ShowFields(ConnectionFieldsFromSettings(m_settings));

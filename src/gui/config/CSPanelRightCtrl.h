@@ -75,6 +75,9 @@ class CCSPanelRightCtrl : public QWidget {
   void StoreIntoSettings();
   void ReloadFromSettings();
   void RefreshColours();
+  // After a configuration file was loaded and the record holds the link's
+  // settings again: a running link's own fields show what it uses.
+  void RefreshAfterLoad();
 
   // What the main window takes when it starts the link.
   EConnectionType ChosenConnectionType() const;

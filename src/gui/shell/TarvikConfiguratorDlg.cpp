@@ -152,7 +152,7 @@ void CTarvikConfiguratorDlg::RegisterPageSteps() {
   m_steps.Register(EPageStep::kNetParamsDefaults, [&connection] { connection.Defaults(); });
   m_steps.Register(EPageStep::kNetParamsStore, [&connection] { connection.StoreIntoSettings(); });
   m_steps.Register(EPageStep::kNetParamsShow, [&connection] { connection.ReloadFromSettings(); });
-  m_steps.Register(EPageStep::kNetParamsRefresh, [&connection] { connection.RefreshColours(); });
+  m_steps.Register(EPageStep::kNetParamsRefresh, [&connection] { connection.RefreshAfterLoad(); });
   CArchivingParamsCtrl& global = *m_archivingParams;
   // Each part of the step runs only while the command goes on.
   m_steps.Register(EPageStep::kGlobalParamsRead, [&global] {

@@ -516,3 +516,33 @@ TEST(ConnectionPanelRules, StatisticsText) {
   };
   for (const auto& c : cases) EXPECT_EQ(FormatNetworkStatistics(BuiltIn(), c.statistics), c.text);
 }
+
+// A configuration file loaded while the link runs: the link's own fields
+// show what the link uses, the logger's network parameters what the file
+// holds; with the link stopped the file's link fields are the next Start's.
+TEST(ConnectionPanelRules, FieldsAfterLoadShowTheLinkInUse) {
+  SAppSettings inUse;
+  inUse.phone_number = "1234567";
+  inUse.modem_delay = 300;
+  inUse.modem_repeat_count = 2;
+  SConnectionFields loaded;
+  loaded.baud_code = 6;
+  loaded.address = "42";
+  loaded.delay = "5";
+  loaded.phone = "9876543";
+  loaded.modem_delay = "900";
+  loaded.repeat_count = "7";
+
+  for (const bool started : {true, false}) {
+    SCOPED_TRACE(started ? "link running" : "link stopped");
+    inUse.link_started = started;
+    EXPECT_EQ(ShowsLinkInUseAfterLoad(inUse), started);
+    const SConnectionFields shown = FieldsAfterLoad(loaded, inUse);
+    EXPECT_EQ(shown.baud_code, 6);
+    EXPECT_EQ(shown.address, "42");
+    EXPECT_EQ(shown.delay, "5");
+    EXPECT_EQ(shown.phone, started ? "1234567" : "9876543");
+    EXPECT_EQ(shown.modem_delay, started ? "300" : "900");
+    EXPECT_EQ(shown.repeat_count, started ? "2" : "7");
+  }
+}
