@@ -50,6 +50,11 @@ void CStatusCtrl::ShowResult(ModbusError code, ModemStatus modem) {
     m_messageLine->setText(Q(*text));
 }
 
+void CStatusCtrl::ShowMessage(const QString& text) {
+  if (const auto shown = m_message.OnText(text.toStdString(), CStatusMessageLine::Clock::now()))
+    m_messageLine->setText(Q(*shown));
+}
+
 bool CStatusCtrl::ShowState(const STarvikState& state) {
   m_stateItems = MakeStateLineItems(m_localization, state);
   const StateLineRows rows = MakeStateLineRows(*m_stateItems);

@@ -28,6 +28,9 @@ class CStatusCtrl : public QFrame {
 
   // The outcome of a device operation.
   void ShowResult(ModbusError code, ModemStatus modem);
+  // A message of the program's own (the end of a synchronization), held in
+  // the message line as an error is.
+  void ShowMessage(const QString& text);
   // A state answer while the link runs; true when the logger has its
   // memory card.
   bool ShowState(const STarvikState& state);
