@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct SSimCardFaults {
   // Past the end of a listing the logger names these folders in turn, round
   // and round; such a folder lists like an empty one. Empty: off.
   std::vector<std::string> cycleFolders;
+  // Files (by their name in the card folder) whose reads end after so many
+  // bytes, while their listing still gives their whole size: the card gave
+  // out inside them.
+  std::map<std::string, std::uint32_t> cutFiles;
 };
 
 }  // namespace tarvik

@@ -137,10 +137,13 @@ std::vector<std::uint8_t> CSimCardService::EntryData(const SSimCardEntry& entry,
 std::vector<std::uint8_t> CSimCardService::ReadChunk(std::uint32_t offset, const SSimCardFaults& faults,
                                                      std::uint8_t& exception) const {
   std::error_code ec;
-  const auto actual = std::filesystem::file_size(m_openFile, ec);
+  std::uint64_t actual = std::filesystem::file_size(m_openFile, ec);
   if (ec) {
     exception = kFileError;
     return {};
+  }
+  if (const auto cut = faults.cutFiles.find(m_openFile.filename().string()); cut != faults.cutFiles.end()) {
+    actual = std::min<std::uint64_t>(actual, cut->second);
   }
   const std::uint64_t size = actual + faults.readBeyond;
   if (offset > size) {

@@ -143,6 +143,11 @@ void CSimFaults::ReadBeyondSize(std::uint32_t bytes) {
   m_card.readBeyond = bytes;
 }
 
+void CSimFaults::CutFile(const std::string& name, std::uint32_t bytes) {
+  std::lock_guard guard(m_lock);
+  m_card.cutFiles[name] = bytes;
+}
+
 void CSimFaults::UnterminatedNames(bool on) {
   std::lock_guard guard(m_lock);
   m_card.unterminated = on;

@@ -63,6 +63,7 @@ class CSimFaults {
   void DropLineOnRequest(int request, std::chrono::milliseconds comeBackAfter);
   void RepeatLastEntry(bool on);
   void ReadBeyondSize(std::uint32_t bytes);
+  void CutFile(const std::string& name, std::uint32_t bytes);
   void UnterminatedNames(bool on);
   void CycleFolders(std::vector<std::string> names);
 

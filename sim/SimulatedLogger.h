@@ -94,6 +94,10 @@ class CSimulatedLogger {
   void RepeatLastEntry(bool on) { m_faults.RepeatLastEntry(on); }
   // Files read this many bytes (0xEE) longer than their listed size.
   void ReadBeyondSize(std::uint32_t bytes) { m_faults.ReadBeyondSize(bytes); }
+  // Reads of the card file `name` (its name in the card folder) end after
+  // `bytes`, though its listing still gives its whole size: the card gave
+  // out inside the file, and a copy of it is left short.
+  void CutFile(const std::string& name, std::uint32_t bytes) { m_faults.CutFile(name, bytes); }
   // Entry names are sent without their terminator.
   void UnterminatedNames(bool on) { m_faults.UnterminatedNames(on); }
   // A listing never ends: past its last entry the logger names these

@@ -230,6 +230,25 @@ class SynchronizationTest : public QObject {
     QVERIFY(w.Synchronized(w.dir / "sync"));
   }
 
+  // The card gives out inside a file: the run goes on with the others, and
+  // once it has ended the message line says how many stayed incomplete.
+  void AFileLeftShortIsToldInTheMessageLine() {
+    SWindow w;
+    w.Settings().on_start = true;
+    w.Settings().background = true;
+    w.Settings().folder = (w.dir / "sync").string();
+    w.sim->CutFile("DAY.CSV", 1000);
+    QVERIFY(w.Open());
+    std::vector<int> results;
+    const CSubscription ended = w.Controller().RunEnded().Subscribe([&](int r) { results.push_back(r); });
+    QTRY_VERIFY_WITH_TIMEOUT(w.Controller().IsStartupRunDone(), kWait);
+    QCOMPARE(results, std::vector<int>{1});
+    QCOMPARE(TempDir::Read(w.dir / "sync/DAY.CSV"), RandomBytes(30000, 2).substr(0, 1000));
+    QCOMPARE(TempDir::Read(w.dir / "sync/2026/03/D0301.CSV"), TempDir::Read(w.dir / "card/2026/03/D0301.CSV"));
+    QCOMPARE(w.window->findChild<QLabel*>("messageLine")->text(),
+             QStringLiteral("Синхронизация: файлов скопировано не полностью: 1"));
+  }
+
   void CancelInTheBlockStopsTheRunForGood() {
     SWindow w(true);
     w.Settings().on_start = true;

@@ -167,10 +167,16 @@ bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read) 
 }
 
 std::string LinkDescription(const SAppSettings& settings, const CLocalization& localization) {
+  const auto rows = LinkDescriptionRows(settings, localization);
+  return rows[0] + " " + rows[1];
+}
+
+std::array<std::string, 2> LinkDescriptionRows(const SAppSettings& settings, const CLocalization& localization) {
   const bool direct = settings.IsDirectConnection();
   const std::int32_t code = direct ? settings.port_speed : settings.modem_baud_rate;
-  return FormatText("%s (%s)  %d-%d-%d-%s", settings.com_port, localization.GetString(direct ? IDS_RS_232 : IDS_MODEM),
-                    static_cast<std::int32_t>(BaudFromSpeedIndex(code)), 8, 1, localization.GetString(IDS_PARITY_NONE));
+  return {settings.com_port, FormatText("(%s)  %d-%d-%d-%s", localization.GetString(direct ? IDS_RS_232 : IDS_MODEM),
+                                        static_cast<std::int32_t>(BaudFromSpeedIndex(code)), 8, 1,
+                                        localization.GetString(IDS_PARITY_NONE))};
 }
 
 }  // namespace tarvik

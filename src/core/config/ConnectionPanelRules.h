@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -110,5 +111,8 @@ bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read);
 // "Модем", the line's bit/s (the baud code on RS-232, the modem speed code on
 // the modem), 8 data bits, 1 stop bit and no parity.
 std::string LinkDescription(const SAppSettings& settings, const CLocalization& localization);
+// The same text in the two rows the narrow panel shows it in: the port name
+// (a path under /dev/serial/by-id may be long), then "(%s)  %d-%d-%d-%s".
+std::array<std::string, 2> LinkDescriptionRows(const SAppSettings& settings, const CLocalization& localization);
 
 }  // namespace tarvik

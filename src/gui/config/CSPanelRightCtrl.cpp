@@ -30,6 +30,7 @@
 #include "gui/controls/BalloonTip.h"
 #include "gui/controls/ColorComboBox.h"
 #include "gui/controls/ColorEdit.h"
+#include "gui/controls/ElidedLabel.h"
 #include "gui/operations/LongRunDlg.h"
 
 namespace tarvik {
@@ -227,8 +228,10 @@ void CCSPanelRightCtrl::Build() {
   m_statistics->setParent(m_statisticsGroup);
   (new QVBoxLayout(m_statisticsGroup))->addWidget(m_statistics);
   m_linkGroup = group("linkParametersGroup");
-  m_linkText = label("linkParametersText");
-  m_linkText->setParent(m_linkGroup);
+  // The port path is cut in its middle, which keeps the adapter's serial
+  // number and interface at its end in view.
+  m_linkText = new CElidedLabel(Qt::ElideMiddle, m_linkGroup);
+  m_linkText->setObjectName("linkParametersText");
   (new QVBoxLayout(m_linkGroup))->addWidget(m_linkText);
 
   m_synchronizationArea = new QWidget(this);
@@ -571,7 +574,10 @@ void CCSPanelRightCtrl::RefreshStatistics() {
   m_statistics->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void CCSPanelRightCtrl::RefreshLinkText() { m_linkText->setText(Q(LinkDescription(m_settings, m_device.localization))); }
+void CCSPanelRightCtrl::RefreshLinkText() {
+  const auto rows = LinkDescriptionRows(m_settings, m_device.localization);
+  m_linkText->setText(Q(rows[0]) + QLatin1Char('\n') + Q(rows[1]));
+}
 
 void CCSPanelRightCtrl::StoreIntoSettings() {
   const SConnectionFields fields = Fields();

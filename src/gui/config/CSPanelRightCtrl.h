@@ -24,6 +24,7 @@ namespace tarvik {
 class CBalloonTip;
 class CColorComboBox;
 class CColorEdit;
+class CElidedLabel;
 struct SAppSettings;
 
 // The connection panel at the right edge of the main window: how the PC
@@ -145,7 +146,7 @@ class CCSPanelRightCtrl : public QWidget {
   QGroupBox* m_statisticsGroup = nullptr;
   QLabel* m_statistics = nullptr;
   QGroupBox* m_linkGroup = nullptr;
-  QLabel* m_linkText = nullptr;
+  CElidedLabel* m_linkText = nullptr;
   QWidget* m_synchronizationArea = nullptr;
   QTimer* m_statisticsTimer = nullptr;
   CSubscription m_linkConfigured;

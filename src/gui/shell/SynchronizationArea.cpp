@@ -15,6 +15,7 @@
 #include "core/base/Localization.h"
 #include "core/operations/CopyFilesDialogModel.h"
 #include "core/shell/SynchronizationController.h"
+#include "core/shell/SynchronizationEndMessage.h"
 #include "gui/operations/CopyProgressView.h"
 #include "gui/shell/TestMessageBox.h"
 
@@ -165,7 +166,7 @@ CSynchronizationArea::CSynchronizationArea(CModBusHelper& link, const SAppSettin
       [this](std::uint64_t total, unsigned shift) { OnTotalKnown(total, shift); });
   m_progress = m_controller->ProgressChanged().Subscribe(
       [this](const std::string& status, std::uint32_t position) { OnProgress(status, position); });
-  m_runEnded = m_controller->RunEnded().Subscribe([this](int) { OnRunEnded(); });
+  m_runEnded = m_controller->RunEnded().Subscribe([this](int result) { OnRunEnded(result); });
   m_startFailed = m_controller->StartFailed().Subscribe(
       [this](const std::string& text, const std::string& caption) { ShowFailure(text, caption); });
   Relabel();
@@ -221,10 +222,12 @@ void CSynchronizationArea::OnProgress(const std::string& status, std::uint32_t p
   m_bar->setValue(static_cast<int>(position));
 }
 
-void CSynchronizationArea::OnRunEnded() {
+void CSynchronizationArea::OnRunEnded(int result) {
   m_progressTimer->stop();
   setVisible(false);
   EndForeground();
+  const std::string message = SynchronizationEndMessage(m_localization, result, m_controller->LastRunFailures());
+  if (!message.empty()) emit runEndMessage(Q(message));
 }
 
 void CSynchronizationArea::EndForeground() {

@@ -56,13 +56,18 @@ class CSynchronizationArea : public QWidget {
   // The copy dialog of a run in the foreground while it is shown.
   QWidget* ForegroundDialog() const;
 
+ signals:
+  // A run has ended with something to tell in the status pane's message
+  // line (files left incomplete).
+  void runEndMessage(const QString& text);
+
  private:
   class CForegroundDialog;
 
   void ShowBackgroundRun(const std::string& status);
   void OnTotalKnown(std::uint64_t total, unsigned shift);
   void OnProgress(const std::string& status, std::uint32_t position);
-  void OnRunEnded();
+  void OnRunEnded(int result);
   void ShowForeground();
   void EndForeground();
   void ShowFailure(const std::string& text, const std::string& caption);

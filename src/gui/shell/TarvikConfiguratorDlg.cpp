@@ -332,6 +332,8 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
       [this](int) { m_synchronization->Resume(); });
 
   m_statusPanel = new CStatusCtrl(m_localization, client);
+  // A run's end reaches this thread as a queued call of the controller.
+  connect(m_synchronization, &CSynchronizationArea::runEndMessage, m_statusPanel, &CStatusCtrl::ShowMessage);
 
   grid->addWidget(m_tabs, 0, 0);
   grid->addWidget(m_statusPanel, 1, 0);

@@ -505,6 +505,21 @@ TEST(ConnectionPanelRules, LinkText) {
   }
 }
 
+// The narrow panel shows the port on a row of its own, the line's settings
+// below it: a long port path cannot push them out of view.
+TEST(ConnectionPanelRules, LinkTextRows) {
+  const std::string byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  SAppSettings settings;
+  settings.com_port = byId;
+  settings.SetConnectionType(EConnectionType::kDirect);
+  settings.port_speed = 9;
+  EXPECT_EQ(LinkDescriptionRows(settings, BuiltIn()), (std::array<std::string, 2>{byId, "(RS-232)  115200-8-1-Нет"}));
+  EXPECT_EQ(LinkDescription(settings, BuiltIn()), byId + " (RS-232)  115200-8-1-Нет");
+  settings.SetConnectionType(EConnectionType::kModem);
+  settings.modem_baud_rate = 3;
+  EXPECT_EQ(LinkDescriptionRows(settings, BuiltIn())[1], "(Модем)  9600-8-1-Нет");
+}
+
 TEST(ConnectionPanelRules, StatisticsText) {
   const struct {
     SNetworkStatistics statistics;

@@ -201,6 +201,23 @@ TEST_F(FileService, ALastChunkBeyondTheRecordedSizeIsCut) {
   EXPECT_EQ(total.load(), 300u);
 }
 
+// A file the card gave out inside: what came is written, and the read says
+// it broke off.
+TEST_F(FileService, AReadThatBreaksOffLeavesWhatCameAndSaysSo) {
+  const Bytes data = Put("f.bin", 1000);
+  const SFileInfo info = Entry("", "f.bin");
+  EXPECT_EQ(info.size, 1000u);
+  m_sim.CutFile("f.bin", 300);
+  const fs::path target = local / "cut";
+  const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  SFileReadOutcome outcome;
+  m_link.ReadFile(kAddress, "\\f.bin", 0, fd, nullptr, nullptr, true, info, nullptr, nullptr, &outcome);
+  ::close(fd);
+  EXPECT_EQ(ToInt(outcome.error), ToInt(ModbusError::FileReadError));
+  EXPECT_EQ(ReadBytes(target), Bytes(data.begin(), data.begin() + 300));
+}
+
 class BusyAnswers : public FileService, public ::testing::WithParamInterface<std::uint8_t> {};
 
 TEST_P(BusyAnswers, AreRepeatedByListingReadingAndCardStatus) {

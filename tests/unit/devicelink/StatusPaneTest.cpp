@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -70,6 +71,95 @@ TEST(StatusLine, LabelsOfTheActiveLanguageAreShownAsTheyAre) {
   const std::string line = StateLineText(localization, State(0, 3, 0));
   EXPECT_NE(line.find("\tNet error %d: 3.\t"), std::string::npos) << line;
   EXPECT_NE(line.find("\tFlags: none.\t"), std::string::npos) << line;
+}
+
+// A screen of fixed-pitch characters: every character (not byte) one unit
+// wide; a cut keeps what fits before an ellipsis.
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if ((text[i] & 0xC0) != 0x80 && seen++ == count) break;
+  }
+  return text.substr(0, i);
+}
+
+STextMetrics FixedPitch() {
+  STextMetrics m;
+  m.width = [](const std::string& text) { return static_cast<int>(Characters(text)); };
+  m.elide = [](const std::string& text, int width) -> std::string {
+    if (static_cast<int>(Characters(text)) <= width) return text;
+    if (width < 1) return "";
+    return FirstCharacters(text, static_cast<std::size_t>(width - 1)) + "\u2026";
+  };
+  return m;
+}
+
+TEST(StatusLine, ItemsInTheirOrderAndTheTwoRows) {
+  const CLocalization localization;
+  const StateLineItems items = MakeStateLineItems(localization, State(0x05, 12, 0x8002));
+  EXPECT_EQ(items[0],
+            (SStateLineItem{"Причина последнего старта", "Причина последнего старта: Прогр. сброс, Аппар. сброс."}));
+  EXPECT_EQ(items[1], (SStateLineItem{"Последняя сетевая ошибка", "Последняя сетевая ошибка: 12."}));
+  EXPECT_EQ(items[2], (SStateLineItem{"Сигнатура памяти", "Сигнатура памяти: " + kSignature + "."}));
+  EXPECT_EQ(items[3], (SStateLineItem{"Флаги статуса", "Флаги статуса: Отказ FLASH; Карта памяти отсутствует."}));
+  EXPECT_EQ(MakeStateLineRows(items),
+            (StateLineRows{
+                "Причина последнего старта: Прогр. сброс, Аппар. сброс.    Последняя сетевая ошибка: 12.",
+                "Сигнатура памяти: " + kSignature + ".    Флаги статуса: Отказ FLASH; Карта памяти отсутствует."}));
+}
+
+// Every start cause set: the causes give way, the network error stays; the
+// signature gives way to the flags; only a row too narrow for the second
+// item and the first one's label cuts the second item too.
+TEST(StatusLine, RowsThatDoNotFitGiveWayFromTheirFirstItem) {
+  const CLocalization localization;
+  const StateLineItems items = MakeStateLineItems(localization, State(0x3F, 65535, 0x8002));
+  const StateLineRows full = MakeStateLineRows(items);
+  const struct {
+    int width;
+    StateLineRows rows;
+  } cases[] = {
+      {1000, full},
+      // The longer row just fits; the shorter one as well.
+      {static_cast<int>(Characters(full[0])), full},
+      {80,
+       {"Причина последнего старта: Прогр. сброс, Ап\u2026    Последняя сетевая ошибка: 65535.",
+        "Сигнатура памяти: 0x00\u2026    Флаги статуса: Отказ FLASH; Карта памяти отсутствует."}},
+      // Each first item down to its label and an ellipsis.
+      {40,
+       {"Причина последнего старта: \u2026    Последн\u2026", "Сигнатура памяти: \u2026    Флаги статуса: О\u2026"}},
+      // No room for a second item at all.
+      {20, {"Причина последнего \u2026", "Сигнатура памяти: 0\u2026"}},
+      {0, {"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitStateLineRows(items, c.width, FixedPitch()), c.rows) << c.width;
+}
+
+// Whatever the width and the state, each row fits it, and the second item of
+// a row stays whole while the row leaves the first item its label.
+TEST(StatusLine, FittedRowsNeverExceedTheirWidth) {
+  const CLocalization localization;
+  const STextMetrics metrics = FixedPitch();
+  for (const STarvikState& state : {State(0x3F, 65535, 0x800F), State(0x00, 0, 0), State(0x05, 12, 0x8002)}) {
+    const StateLineItems items = MakeStateLineItems(localization, state);
+    for (int width = 0; width <= 260; ++width) {
+      const StateLineRows rows = FitStateLineRows(items, width, metrics);
+      for (int r = 0; r < 2; ++r) {
+        const SStateLineItem& first = items[static_cast<std::size_t>(2 * r)];
+        const SStateLineItem& second = items[static_cast<std::size_t>(2 * r + 1)];
+        const std::string& row = rows[static_cast<std::size_t>(r)];
+        EXPECT_LE(metrics.width(row), width) << width << ": " << row;
+        const int needed = metrics.width(first.label + ": \u2026" + kStateLineGap + second.text);
+        if (width >= needed) {
+          EXPECT_TRUE(row.ends_with(kStateLineGap + second.text)) << width << ": " << row;
+        }
+      }
+    }
+  }
 }
 
 TEST(StatusLine, MemoryCardPresence) {
