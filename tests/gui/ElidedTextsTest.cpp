@@ -2,7 +2,10 @@
 // path in the connection panel and a state line with many start causes and
 // flags in the status pane. Each shows what fits its label, the whole text
 // in its tooltip, and fits again when the window is resized.
+#include <QAction>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -54,6 +57,7 @@ struct SLanguage {
   QString netErrorItem;
   QString flagsItem;
   QString lineSettings;
+  QString copy;
 };
 
 }  // namespace
@@ -66,10 +70,10 @@ class ElidedTextsTest : public QObject {
     const SLanguage languages[] = {
         {"", QStringLiteral("Причина последнего старта: "), QStringLiteral("Последняя сетевая ошибка: 65535."),
          QStringLiteral("Флаги статуса: Отказ FLASH; Потеря данных архивирования; Карта памяти отсутствует."),
-         QStringLiteral("(RS-232)  115200-8-1-Нет")},
+         QStringLiteral("(RS-232)  115200-8-1-Нет"), QStringLiteral("Копировать")},
         {"English", QStringLiteral("Last start cause: "), QStringLiteral("Last network error: 65535."),
          QStringLiteral("Status flags: FLASH failure; Archiving data lost; No memory card."),
-         QStringLiteral("(RS-232)  115200-8-1-None")},
+         QStringLiteral("(RS-232)  115200-8-1-None"), QStringLiteral("Copy")},
     };
     for (const SLanguage& language : languages) {
       TempDir dir;
@@ -139,6 +143,18 @@ class ElidedTextsTest : public QObject {
       QTRY_VERIFY(IsElided(*state));
       QVERIFY(RowsFit(*state));
       QCOMPARE(state->toolTip(), state->text());
+
+      // A cut line is copied whole from its menu (the memory signature, a
+      // long path), named in the active language.
+      for (QLabel* label : {state, link}) {
+        auto* copy = label->findChild<QAction*>("copyTextAction");
+        QVERIFY(copy);
+        QCOMPARE(label->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(copy->text(), language.copy);
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), label->text());
+      }
     }
   }
 };

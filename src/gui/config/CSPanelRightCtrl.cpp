@@ -302,6 +302,7 @@ void CCSPanelRightCtrl::Relabel() {
   m_scan->setText(text(IDS_SCAN_FOR_DEVICE));
   m_statisticsGroup->setTitle(text(IDS_NET_STATISTICS));
   m_linkGroup->setTitle(text(IDS_COMMUNICATION_PARAMETERS));
+  m_linkText->SetCopyText(text(IDS_COPY));
   RefreshStatistics();
   if (m_settings.link_started) RefreshLinkText();
 }

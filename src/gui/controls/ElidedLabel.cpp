@@ -1,6 +1,9 @@
 #include "gui/controls/ElidedLabel.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -21,6 +24,19 @@ void CElidedLabel::setText(const QString& text) {
 }
 
 void CElidedLabel::clear() { setText(QString()); }
+
+void CElidedLabel::SetCopyText(const QString& name) {
+  if (!m_copy) {
+    m_copy = new QAction(this);
+    m_copy->setObjectName("copyTextAction");
+    connect(m_copy, &QAction::triggered, this, &CElidedLabel::CopyText);
+    addAction(m_copy);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+  m_copy->setText(name);
+}
+
+void CElidedLabel::CopyText() const { QGuiApplication::clipboard()->setText(text()); }
 
 void CElidedLabel::SetFitter(Fitter fitter) {
   m_fitter = std::move(fitter);

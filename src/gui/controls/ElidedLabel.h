@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
+
 namespace tarvik {
 
 // A label for texts that may be wider than the place they get (a port path,
@@ -29,6 +31,11 @@ class CElidedLabel : public QLabel {
   void clear();
   // A rule of its own for fitting the rows instead of cutting each one.
   void SetFitter(Fitter fitter);
+  // The label's context menu offers to copy the whole text, under this
+  // name (the active language's); until it is named there is no menu.
+  void SetCopyText(const QString& name);
+  // Puts the whole text, cut or not, on the clipboard.
+  void CopyText() const;
 
   // The rows as drawn, joined by '\n'.
   QString ShownText() const { return m_shown.join(QLatin1Char('\n')); }
@@ -52,6 +59,7 @@ class CElidedLabel : public QLabel {
   Fitter m_fitter;
   QStringList m_shown;
   bool m_elided = false;
+  QAction* m_copy = nullptr;
 };
 
 }  // namespace tarvik

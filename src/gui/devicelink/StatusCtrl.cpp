@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
+#include "StringIds.h"
+#include "core/base/Localization.h"
 #include "core/devicelink/StatusLine.h"
 #include "core/devicelink/TarvikState.h"
 #include "gui/controls/ElidedLabel.h"
@@ -43,6 +45,14 @@ CStatusCtrl::CStatusCtrl(const CLocalization& localization, QWidget* parent)
   layout->addWidget(m_stateLine);
   layout->addWidget(m_messageLine);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  Relabel();
+}
+
+void CStatusCtrl::Relabel() {
+  // A cut line is copied whole (the memory signature, a long message).
+  const QString copy = Q(m_localization.GetString(IDS_COPY));
+  m_stateLine->SetCopyText(copy);
+  m_messageLine->SetCopyText(copy);
 }
 
 void CStatusCtrl::ShowResult(ModbusError code, ModemStatus modem) {

@@ -36,7 +36,8 @@ class CStatusCtrl : public QFrame {
   bool ShowState(const STarvikState& state);
   // Both lines empty: the link was stopped.
   void Clear();
-  void Relabel() {}
+  // The names of the lines' menus in the active language.
+  void Relabel();
 
   // The whole texts of the lines.
   QString StateLine() const;
