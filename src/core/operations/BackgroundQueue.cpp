@@ -57,6 +57,8 @@ void CBackgroundQueue::Stop() {
   std::lock_guard guard(m_lock);
   m_settings.polling_allowed_saved = m_settings.polling_allowed;
   m_settings.polling_allowed = false;
+  // A stop during a pause outlives it.
+  m_pollingAfterPause = false;
   m_pending.clear();
   // The worker passes this event to its exchange, which ends at once.
   m_stop.Set();
@@ -65,6 +67,33 @@ void CBackgroundQueue::Stop() {
 void CBackgroundQueue::RestorePolling() {
   std::lock_guard guard(m_lock);
   m_settings.polling_allowed = m_settings.polling_allowed_saved;
+}
+
+bool CBackgroundQueue::IsPaused() const {
+  std::lock_guard guard(m_lock);
+  return m_pauses > 0;
+}
+
+void CBackgroundQueue::BeginPause() {
+  std::lock_guard guard(m_lock);
+  if (m_pauses++ == 0) m_pollingAfterPause = m_settings.polling_allowed;
+  m_settings.polling_allowed = false;
+  m_pending.clear();
+  m_stop.Set();
+}
+
+void CBackgroundQueue::EndPause() {
+  std::lock_guard guard(m_lock);
+  if (m_pauses == 0) return;
+  if (--m_pauses == 0) m_settings.polling_allowed = m_pollingAfterPause;
+}
+
+CPollingPause::CPollingPause(CBackgroundQueue* queue) : m_queue(queue) {
+  if (m_queue) m_queue->BeginPause();
+}
+
+CPollingPause::~CPollingPause() {
+  if (m_queue) m_queue->EndPause();
 }
 
 void CBackgroundQueue::WaitForWorker() {

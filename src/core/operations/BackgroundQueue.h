@@ -42,8 +42,10 @@ class CBackgroundQueue {
   // requests and stops the worker: the exchange in progress is cancelled and
   // its answer is dropped unreported. Does not wait for the worker.
   void Stop();
-  // Puts back the polling flag that Stop saved (a pause around card work).
+  // Puts back the polling flag that Stop saved.
   void RestorePolling();
+  // Whether a pause (CPollingPause) holds the polling.
+  bool IsPaused() const;
   // Waits until the worker thread has ended (it ends by itself once the
   // queue is empty or it was stopped). Not from a subscriber; with two
   // callers at once only one of them waits.
@@ -76,6 +78,10 @@ class CBackgroundQueue {
   CNotifier<const SBackgroundRequest&>& DialEnded() { return m_dialEnded; }
 
  private:
+  friend class CPollingPause;
+  void BeginPause();
+  void EndPause();
+
   void Worker();
   // Waits until the port is open, the link says it opened, or the stop event
   // is set. True when the port is open.
@@ -96,12 +102,32 @@ class CBackgroundQueue {
   std::optional<DeviceCommand> m_serving;  // the command of the request being served
   bool m_running = false;
   std::thread m_worker;
+  int m_pauses = 0;                  // pauses that hold the polling now
+  bool m_pollingAfterPause = false;  // the flag to put back when the last ends
 
   CNotifier<const SBackgroundRequest&, const STarvikState*> m_stateRead;
   CNotifier<const SBackgroundRequest&, const ChannelOperationalValues*> m_liveValuesRead;
   CNotifier<const SBackgroundRequest&, const STarvikDateTime*> m_clockRead;
   CNotifier<const SBackgroundRequest&, const std::string*> m_identificationRead;
   CNotifier<const SBackgroundRequest&> m_dialEnded;
+};
+
+// Pauses the polling for as long as it lives (a command's busy dialog, a
+// port change, the link's opening): the settings' polling flag is cleared,
+// the waiting requests are dropped and the exchange in progress ends at
+// once. Pauses nest; when the last one ends the flag is put back as it was
+// before the first, unless the queue was stopped meanwhile (the link
+// stopped: polling stays off).
+class CPollingPause {
+ public:
+  // No queue: no pause.
+  explicit CPollingPause(CBackgroundQueue* queue);
+  ~CPollingPause();
+  CPollingPause(const CPollingPause&) = delete;
+  CPollingPause& operator=(const CPollingPause&) = delete;
+
+ private:
+  CBackgroundQueue* m_queue;
 };
 
 }  // namespace tarvik

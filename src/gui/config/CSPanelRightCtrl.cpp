@@ -431,9 +431,11 @@ void CCSPanelRightCtrl::PortChosen(const QString& name) {
   m_settings.com_port = port;
   if (!m_settings.link_started || m_busy) return;
   m_busy = true;
-  m_device.queue.Stop();
-  const bool stop = RunLink(ELinkAction::kOpen, true);
-  m_device.queue.RestorePolling();
+  bool stop = false;
+  {
+    const CPollingPause pause(&m_device.queue);
+    stop = RunLink(ELinkAction::kOpen, true);
+  }
   // The link's description names the port it now uses, open or not.
   RefreshLinkText();
   m_busy = false;
@@ -495,9 +497,8 @@ EBatch CCSPanelRightCtrl::Save() {
     m_callbacks.addressChanged(*address);
   bool stop = false;
   if (save.LinkSetUpDue()) {
-    m_device.queue.Stop();
+    const CPollingPause pause(&m_device.queue);
     stop = RunLink(CNetParametersSave::LinkAction(m_device.link.IsPortOpenNow()), save.ConfigureWithSpeed());
-    m_device.queue.RestorePolling();
   }
   RefreshColours();
   m_busy = false;

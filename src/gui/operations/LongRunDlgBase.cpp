@@ -40,8 +40,7 @@ void CLongRunDlgBase::Relabel() {
 int CLongRunDlgBase::RunModal(bool pausePolling) {
   if (m_started) return m_flow.Result();
   m_started = true;
-  CBackgroundQueue* paused = pausePolling ? m_queue : nullptr;
-  if (paused) paused->Stop();
+  const CPollingPause pause(pausePolling ? m_queue : nullptr);
   // The end of the work reaches the dialog as a queued call; one that comes
   // before the modal loop runs waits in the queue for it.
   m_finishedSubscription = m_runner.Finished().Subscribe(
@@ -49,7 +48,6 @@ int CLongRunDlgBase::RunModal(bool pausePolling) {
   const bool running = m_runner.Start();
   if (!running) m_flow.OnWorkerStartFailed();
   exec();
-  if (paused) paused->RestorePolling();
   return m_flow.Result();
 }
 

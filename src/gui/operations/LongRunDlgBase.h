@@ -33,8 +33,8 @@ class CLongRunDlgBase : public QDialog {
 
   // Runs the operation with the dialog shown modally and returns what its
   // Run returned: 1 completed (only then is the operation's result read), 0
-  // cancelled or failed. With `pausePolling` the background queue is stopped
-  // first and the polling flag put back afterwards.
+  // cancelled or failed. With `pausePolling` the background queue's polling
+  // is paused while it runs.
   int RunModal(bool pausePolling = false);
   // The queue that RunModal pauses; none by default.
   void SetBackgroundQueue(CBackgroundQueue* queue) { m_queue = queue; }

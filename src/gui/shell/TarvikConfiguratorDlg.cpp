@@ -118,10 +118,11 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
     QTimer::singleShot(0, this, [this] {
       // Nothing is polled while the link opens: a modem still in command
       // mode would take the requests for commands and spoil the dial.
-      const bool polling = m_settings.polling_allowed;
-      m_settings.polling_allowed = false;
-      const bool stopAgain = RunLinkAction(ELinkAction::kOpen);
-      m_settings.polling_allowed = polling;
+      bool stopAgain = false;
+      {
+        const CPollingPause pause(&m_queue);
+        stopAgain = RunLinkAction(ELinkAction::kOpen);
+      }
       m_connectionPanel->OnLinkStarted();
       if (stopAgain) {
         OnStartStop();

@@ -302,3 +302,67 @@ TEST(BackgroundQueue, ModemDialThroughTheQueue) {
   EXPECT_TRUE(s.m_link.IsModemConnected());
   EXPECT_EQ(s.m_link.GetPhoneNumber(), "5551234");
 }
+
+// Pauses of the polling nest: a busy dialog inside a port change, a link's
+// opening inside a command. The flag comes back as it was before the first
+// pause when the last ends, and a stop meanwhile keeps polling off.
+TEST(BackgroundQueue, PollingPausesNest) {
+  struct SCase {
+    const char* name;
+    bool pollingBefore;
+    bool stopInside;
+    bool expectedAfter;
+  };
+  const SCase cases[] = {
+      {"polling on comes back", true, false, true},
+      {"polling off stays off", false, false, false},
+      {"a stop inside outlives the pauses", true, true, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CModBusHelper link;  // no port: requests wait
+    SAppSettings settings;
+    settings.polling_allowed = c.pollingBefore;
+    CBackgroundQueue queue(link, settings);
+    {
+      const CPollingPause outer(&queue);
+      EXPECT_TRUE(queue.IsPaused());
+      EXPECT_FALSE(settings.polling_allowed);
+      {
+        const CPollingPause inner(&queue);
+        EXPECT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
+        if (c.stopInside) queue.Stop();
+      }
+      // The inner pause ended: the outer one still holds the polling.
+      EXPECT_TRUE(queue.IsPaused());
+      EXPECT_FALSE(settings.polling_allowed);
+    }
+    EXPECT_FALSE(queue.IsPaused());
+    EXPECT_EQ(settings.polling_allowed, c.expectedAfter);
+    queue.Stop();
+    queue.WaitForWorker();
+  }
+}
+
+// A pause drops the waiting requests and ends the exchange in progress, as a
+// stop does, without touching the flag a stop saves.
+TEST(BackgroundQueue, APauseDropsWaitingRequests) {
+  CModBusHelper link;
+  SAppSettings settings;
+  settings.polling_allowed = true;
+  settings.polling_allowed_saved = false;
+  CBackgroundQueue queue(link, settings);
+  EXPECT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
+  EXPECT_TRUE(queue.Enqueue(Request(DeviceCommand::ReadTarvikState)));
+  {
+    const CPollingPause pause(&queue);
+    EXPECT_EQ(queue.PendingCount(), 0u);
+  }
+  EXPECT_TRUE(settings.polling_allowed);
+  EXPECT_FALSE(settings.polling_allowed_saved);
+  // No queue: no pause.
+  { const CPollingPause none(nullptr); }
+  EXPECT_TRUE(settings.polling_allowed);
+  queue.Stop();
+  queue.WaitForWorker();
+}
