@@ -15,6 +15,7 @@
 
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
 #include "core/config/FieldValidation.h"
 #include "core/config/NetParametersSave.h"
@@ -26,7 +27,6 @@
 #include "core/devicelink/NetworkStatistics.h"
 #include "core/devicelink/ScanForDeviceOperation.h"
 #include "core/operations/BackgroundQueue.h"
-#include "core/shell/MainWindowLayout.h"
 #include "gui/controls/BalloonTip.h"
 #include "gui/controls/ColorComboBox.h"
 #include "gui/controls/ColorEdit.h"
