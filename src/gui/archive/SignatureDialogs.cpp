@@ -13,10 +13,10 @@
 #include <algorithm>
 
 #include "core/base/DialogUnits.h"
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
 #include "core/config/SignatureKeyRules.h"
 #include "core/filemanager/SignatureCheckTexts.h"
-#include "core/shell/MainWindowLayout.h"
 #include "gui/controls/KeyFileDialog.h"
 
 namespace tarvik {

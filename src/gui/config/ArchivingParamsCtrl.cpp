@@ -29,6 +29,7 @@
 #include "gui/controls/ColorDateTimeCtrl.h"
 #include "gui/controls/ColorEdit.h"
 #include "gui/controls/KeyFileDialog.h"
+#include "gui/controls/WindowThread.h"
 
 namespace tarvik {
 
@@ -129,17 +130,15 @@ CArchivingParamsCtrl::CArchivingParamsCtrl(SAppSettings& settings, const SDevice
   // queue's worker and is shown on this thread.
   m_clockRequest.command = DeviceCommand::ReadDateTime;
   m_clockRequest.address = static_cast<std::uint8_t>(m_settings.device_address);
-  m_clockSubscription =
-      m_device.queue.ClockRead().Subscribe([this](const SBackgroundRequest& request, const STarvikDateTime* time) {
+  auto showClock = OnWindowThread(this, [this](const STarvikDateTime& time) {
+    // An answer that comes after the box was cleared leaves the operator's
+    // pickers alone.
+    if (m_showClock->isChecked()) ShowClock(time);
+  });
+  m_clockSubscription = m_device.queue.ClockRead().Subscribe(
+      [showClock](const SBackgroundRequest& request, const STarvikDateTime* time) {
         if (!time || request.linkFailed || request.command != DeviceCommand::ReadDateTime) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, copy = *time] {
-              // An answer that comes after the box was cleared leaves the
-              // operator's pickers alone.
-              if (m_showClock->isChecked()) ShowClock(copy);
-            },
-            Qt::QueuedConnection);
+        showClock(*time);
       });
   m_clockTimer = new QTimer(this);
   m_clockTimer->setObjectName("clockTimer");

@@ -14,7 +14,7 @@
 #include "core/devicelink/TarvikDateTime.h"
 #include "core/operations/BackgroundRequest.h"
 #include "gui/controls/ColorButton.h"
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -5,7 +5,7 @@
 
 #include "core/config/ChannelTableState.h"
 #include "core/devicelink/DeviceBatch.h"
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 class QAction;
 class QMenu;

@@ -15,6 +15,7 @@
 
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
 #include "core/config/FieldValidation.h"
 #include "core/config/NetParametersSave.h"
@@ -26,11 +27,11 @@
 #include "core/devicelink/NetworkStatistics.h"
 #include "core/devicelink/ScanForDeviceOperation.h"
 #include "core/operations/BackgroundQueue.h"
-#include "core/shell/MainWindowLayout.h"
 #include "gui/controls/BalloonTip.h"
 #include "gui/controls/ColorComboBox.h"
 #include "gui/controls/ColorEdit.h"
 #include "gui/controls/ElidedLabel.h"
+#include "gui/controls/WindowThread.h"
 #include "gui/operations/LongRunDlg.h"
 
 namespace tarvik {
@@ -96,14 +97,9 @@ CCSPanelRightCtrl::CCSPanelRightCtrl(SAppSettings& settings, const SDeviceComman
   m_statisticsTimer->start(1000);
   // Told on the thread that set the link up: only a queued call reaches the
   // widgets.
-  m_linkConfigured = m_device.link.LinkConfigured().Subscribe([this] {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (m_settings.link_started) RefreshLinkText();
-        },
-        Qt::QueuedConnection);
-  });
+  m_linkConfigured = m_device.link.LinkConfigured().Subscribe(OnWindowThread(this, [this] {
+    if (m_settings.link_started) RefreshLinkText();
+  }));
 }
 
 CCSPanelRightCtrl::~CCSPanelRightCtrl() = default;

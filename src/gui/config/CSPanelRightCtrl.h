@@ -10,7 +10,7 @@
 #include "core/config/ConnectionPanelRules.h"
 #include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/LinkControlOperation.h"
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 class QComboBox;
 class QGroupBox;

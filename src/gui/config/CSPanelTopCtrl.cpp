@@ -9,8 +9,8 @@
 
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
-#include "core/shell/MainWindowLayout.h"
 #include "gui/config/AdjustWarningDlg.h"
 #include "gui/config/StateTableColumns.h"
 #include "gui/controls/ListCtrlEx.h"

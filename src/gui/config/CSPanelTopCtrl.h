@@ -5,7 +5,7 @@
 #include "core/config/CurrentInputsState.h"
 #include "core/devicelink/AdjustmentResult.h"
 #include "core/devicelink/DeviceBatch.h"
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 class QLabel;
 class QPushButton;

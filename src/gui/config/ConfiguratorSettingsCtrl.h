@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 namespace tarvik {
 

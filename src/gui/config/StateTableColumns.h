@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
 #include "core/config/CellInput.h"
 #include "core/config/RowsToRepaint.h"
-#include "core/shell/MainWindowLayout.h"
 #include "gui/controls/ListCtrlEx.h"
 
 namespace tarvik {

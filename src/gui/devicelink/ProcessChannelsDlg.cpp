@@ -7,6 +7,7 @@
 
 #include "core/devicelink/DeviceRequest.h"
 #include "core/devicelink/ProcessArciveChannelsOperation.h"
+#include "gui/controls/WindowThread.h"
 
 namespace tarvik {
 
@@ -29,12 +30,10 @@ CProcessChannelsDlg::CProcessChannelsDlg(std::unique_ptr<CProcessArciveChannelsO
   setObjectName("channelsDialog");
   // The worker's reports reach the dialog as queued calls; the dialog
   // outlives the worker, which it joins before it goes.
-  m_itemStarting = Operation().ItemStarting().Subscribe([this](int channel, int) {
-    QMetaObject::invokeMethod(this, [this, channel] { ItemStarting(channel); }, Qt::QueuedConnection);
-  });
-  m_itemFinished = Operation().ItemFinished().Subscribe([this](int, int index) {
-    QMetaObject::invokeMethod(this, [this, index] { ItemFinished(index); }, Qt::QueuedConnection);
-  });
+  m_itemStarting =
+      Operation().ItemStarting().Subscribe(OnWindowThread(this, [this](int channel, int) { ItemStarting(channel); }));
+  m_itemFinished =
+      Operation().ItemFinished().Subscribe(OnWindowThread(this, [this](int, int index) { ItemFinished(index); }));
   m_text = new QLabel(this);
   m_text->setObjectName("channelText");
   m_bar = new QProgressBar(this);

@@ -11,11 +11,11 @@
 
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
 #include "core/config/FieldValidation.h"
 #include "core/devicelink/LiveValueText.h"
 #include "core/operations/BackgroundQueue.h"
-#include "core/shell/MainWindowLayout.h"
 #include "gui/controls/ColorEdit.h"
 
 namespace tarvik {

@@ -29,6 +29,7 @@
 #include "core/operations/DeleteFilesFoldersDeviceOperation.h"
 #include "core/operations/DeleteFilesFoldersOperation.h"
 #include "gui/archive/ArchiveCommands.h"
+#include "gui/controls/WindowThread.h"
 #include "gui/filemanager/CreateFolderDlg.h"
 #include "gui/filemanager/FilePanelCtrl.h"
 #include "gui/operations/CopyFilesDialog.h"
@@ -230,9 +231,7 @@ void CFileManagerCtrl::ListLocal(const std::string& path) {
   }
   m_localRunner =
       std::make_unique<COperationRunner>(std::make_unique<CLocalListingOperation>(path, m_local->Sort()));
-  m_localFinished = m_localRunner->Finished().Subscribe([this](int) {
-    QMetaObject::invokeMethod(this, [this] { LocalListingFinished(); }, Qt::QueuedConnection);
-  });
+  m_localFinished = m_localRunner->Finished().Subscribe(OnWindowThread(this, [this](int) { LocalListingFinished(); }));
   m_localRunner->Start();
 }
 

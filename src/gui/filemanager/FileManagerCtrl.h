@@ -13,7 +13,7 @@
 #include "core/devicelink/CardStatus.h"
 #include "core/filemanager/FileManagerToolbar.h"
 #include "core/shell/MainWindowTexts.h"
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 class QAction;
 class QLabel;

@@ -10,10 +10,10 @@
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
+#include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
 #include "core/filemanager/FilePanelColumns.h"
 #include "core/filemanager/FileRowTexts.h"
-#include "core/shell/MainWindowLayout.h"
 
 namespace tarvik {
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/operations/CopyFilesFoldersOperation.h"
+#include "gui/controls/WindowThread.h"
 #include "gui/operations/CopyProgressView.h"
 
 namespace tarvik {
@@ -14,9 +15,8 @@ CCopyFilesDialog::CCopyFilesDialog(std::unique_ptr<CCopyFilesFoldersOperation> o
     : CLongRunDlgBase(std::move(operation), localization, parent),
       m_questions(this, localization, Operation()) {
   setObjectName("copyDialog");
-  m_totalKnown = Operation().TotalKnown().Subscribe([this](std::uint64_t total) {
-    QMetaObject::invokeMethod(this, [this, total] { TotalKnown(total); }, Qt::QueuedConnection);
-  });
+  m_totalKnown =
+      Operation().TotalKnown().Subscribe(OnWindowThread(this, [this](std::uint64_t total) { TotalKnown(total); }));
   CopyOperation().SetFileExistsQuestion(&m_questions);
   CopyOperation().SetFileAccessQuestion(&m_questions);
 

@@ -6,6 +6,7 @@
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/operations/BackgroundQueue.h"
+#include "gui/controls/WindowThread.h"
 
 namespace tarvik {
 
@@ -43,8 +44,7 @@ int CLongRunDlgBase::RunModal(bool pausePolling) {
   const CPollingPause pause(pausePolling ? m_queue : nullptr);
   // The end of the work reaches the dialog as a queued call; one that comes
   // before the modal loop runs waits in the queue for it.
-  m_finishedSubscription = m_runner.Finished().Subscribe(
-      [this](int) { QMetaObject::invokeMethod(this, &CLongRunDlgBase::WorkerFinished, Qt::QueuedConnection); });
+  m_finishedSubscription = m_runner.Finished().Subscribe(OnWindowThread(this, [this](int) { WorkerFinished(); }));
   const bool running = m_runner.Start();
   if (!running) m_flow.OnWorkerStartFailed();
   exec();

@@ -16,6 +16,7 @@
 #include "core/operations/CopyFilesDialogModel.h"
 #include "core/shell/SynchronizationController.h"
 #include "core/shell/SynchronizationEndMessage.h"
+#include "gui/controls/WindowThread.h"
 #include "gui/operations/CopyProgressView.h"
 #include "gui/shell/TestMessageBox.h"
 
@@ -117,12 +118,11 @@ CSynchronizationArea::CSynchronizationArea(CModBusHelper& link, const SAppSettin
   SSynchronizationServices services;
   // Called on the synchronization thread: the call reaches this object's
   // thread as a queued call, and is dropped once the object is gone.
-  services.postToMainThread = [this](std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-  };
+  services.postToMainThread = OnWindowThread(this, [](const std::function<void()>& call) { call(); });
   services.isLinkStarted = [this, &settings] { return settings.link_started && m_linkReady; };
-  services.runInForeground = [this](CCopyFilesFoldersOperation& operation, CCancelEvent& cancel) {
-    QMetaObject::invokeMethod(this, [this] { ShowForeground(); }, Qt::QueuedConnection);
+  services.runInForeground = [showForeground = OnWindowThread(this, [this] { ShowForeground(); })](
+                                 CCopyFilesFoldersOperation& operation, CCancelEvent& cancel) {
+    showForeground();
     return operation.Run(&cancel);
   };
   m_controller = std::make_unique<CSynchronizationController>(link, settings, localization, std::move(services));

@@ -24,16 +24,12 @@
 #include <QWindow>
 
 #include "StringIds.h"
-#include "core/devicelink/ModBusHelper.h"
-#include "core/operations/BackgroundQueue.h"
-#include "gui/shell/AboutDlg.h"
-#include "gui/operations/LongRunDlgBase.h"
-#include "gui/shell/ModalFocusKeeper.h"
-#include "gui/shell/WindowManagerClose.h"
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/HelpFile.h"
 #include "core/base/Localization.h"
+#include "core/devicelink/ModBusHelper.h"
+#include "core/operations/BackgroundQueue.h"
 #include "core/shell/ConfigurationFiles.h"
 #include "core/shell/MainWindowLayout.h"
 #include "core/shell/TarvikConfiguratorApp.h"
@@ -42,13 +38,18 @@
 #include "gui/config/CSPanelRightCtrl.h"
 #include "gui/config/CSPanelTopCtrl.h"
 #include "gui/config/ConfiguratorSettingsCtrl.h"
+#include "gui/controls/WindowThread.h"
 #include "gui/devicelink/ModemConnectDlg.h"
-#include "gui/filemanager/FileManagerCtrl.h"
 #include "gui/devicelink/ResultCtrl.h"
-#include "gui/operations/LongRunDlg.h"
 #include "gui/devicelink/StatusCtrl.h"
+#include "gui/filemanager/FileManagerCtrl.h"
+#include "gui/operations/LongRunDlg.h"
+#include "gui/operations/LongRunDlgBase.h"
+#include "gui/shell/AboutDlg.h"
+#include "gui/shell/ModalFocusKeeper.h"
 #include "gui/shell/SynchronizationArea.h"
 #include "gui/shell/SynchronizationDlg.h"
+#include "gui/shell/WindowManagerClose.h"
 
 namespace tarvik {
 
@@ -189,9 +190,7 @@ void CTarvikConfiguratorDlg::OnRs2ModeChanged(std::int32_t mode) { m_channelsPag
 void CTarvikConfiguratorDlg::SubscribeToCore() {
   // Called on workers: each call only posts itself to the window's thread,
   // with copies of what it was handed.
-  auto post = [this](auto call) {
-    QMetaObject::invokeMethod(this, [this, call = std::move(call)] { call(this); }, Qt::QueuedConnection);
-  };
+  auto post = OnWindowThread(this, [this](const auto& call) { call(this); });
   m_resultSubscription = m_link.ResultReported().Subscribe(
       [post](ModbusError code, ModemStatus modem) { post([code, modem](CTarvikConfiguratorDlg* w) { w->OnResult(code, modem); }); });
   m_stateSubscription = m_queue.StateRead().Subscribe([post](const SBackgroundRequest&, const STarvikState* state) {

@@ -1,4 +1,4 @@
-#include "gui/operations/DeviceCommands.h"
+#include "gui/devicelink/DeviceCommands.h"
 
 #include "core/devicelink/DeviceOperation.h"
 #include "core/devicelink/ProcessArciveChannelsOperation.h"
