@@ -4,31 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/MainCommand.h"
 #include "core/base/StringId.h"
 
 namespace tarvik {
 
 class CLocalization;
-
-// The commands of the main window.
-enum class EMainCommand {
-  kNone,  // a menu of the menu bar
-  kLoadSettings,
-  kSaveSettings,
-  kExit,
-  kReadAll,
-  kWriteAll,
-  kWriteChanged,
-  kDefaults,
-  kHelp,
-  kGoToSite,
-  kAbout,
-  kStartStop,
-  kFileManagerCopy,
-  kFileManagerDelete,
-  kFileManagerCreateFolder,
-  kFileManagerRefresh,
-};
 
 // One entry of the menu bar, in menu order: a menu (command kNone) followed
 // by its items. The Language menu's items are the languages.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/base/FileFolderInfo.h"
+#include "core/base/MainCommand.h"
 #include "core/base/Subscription.h"
 #include "core/devicelink/CardStatus.h"
 #include "core/filemanager/FileManagerToolbar.h"
-#include "core/shell/MainWindowTexts.h"
 #include "gui/devicelink/DeviceCommands.h"
 
 class QAction;
