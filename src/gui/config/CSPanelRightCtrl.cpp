@@ -591,28 +591,23 @@ void CCSPanelRightCtrl::StoreIntoSettings() {
 }
 
 void CCSPanelRightCtrl::RefreshAfterLoad() {
-  if (ShowsLinkInUseAfterLoad(m_settings)) {
-    ShowFields(FieldsAfterLoad(Fields(), m_settings));
-    FillPortBox();
-    {
-      const QSignalBlocker rs232(m_rs232);
-      const QSignalBlocker modem(m_modem);
-      (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
-    }
-    ApplyConnectionType(false);
-  }
+  if (ShowsLinkInUseAfterLoad(m_settings)) ShowLink(FieldsAfterLoad(Fields(), m_settings));
   RefreshColours();
 }
 
-void CCSPanelRightCtrl::ReloadFromSettings() {
+void CCSPanelRightCtrl::ShowLink(const SConnectionFields& fields) {
   FillPortBox();
-  ShowFields(ConnectionFieldsFromSettings(m_settings));
+  ShowFields(fields);
   {
     const QSignalBlocker rs232(m_rs232);
     const QSignalBlocker modem(m_modem);
     (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
   }
   ApplyConnectionType(false);
+}
+
+void CCSPanelRightCtrl::ReloadFromSettings() {
+  ShowLink(ConnectionFieldsFromSettings(m_settings));
   RefreshColours();
 }
 

@@ -100,6 +100,8 @@ class CCSPanelRightCtrl : public QWidget {
   void FillBaudBox();
   void FillPortBox();
   void ShowFields(const SConnectionFields& fields);
+  // The link's kind, port and fields as the record has them, with `fields` shown.
+  void ShowLink(const SConnectionFields& fields);
   SConnectionFields Fields() const;
   void ApplyConnectionType(bool mayStopLink);
   void Colour(EConnectionField field);
