@@ -66,7 +66,7 @@ struct SRig {
     s.link_started = true;
     RunLinkAction(ELinkAction::kOpen, true);
     CCSPanelRightCtrl::SCallbacks callbacks;
-    callbacks.runLinkAction = [this](ELinkAction action, bool withSpeed) { return RunLinkAction(action, withSpeed); };
+    callbacks.setUpLink = [this](ELinkAction action, bool withSpeed) { return RunLinkAction(action, withSpeed); };
     callbacks.addressChanged = [this](std::uint16_t address) { addressesTold.push_back(address); };
     callbacks.stopLink = [this] {
       ++linkStops;

@@ -10,6 +10,7 @@
 #include "StringIds.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/operations/CopyRequest.h"
+#include "core/shell/LinkSession.h"
 #include "core/base/AppSettings.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/Localization.h"
@@ -177,7 +178,8 @@ CSynchronizationController::EStart CSynchronizationController::Start(EFileFilter
                                                                      const std::string& folder) {
   // At most one run exists at a time.
   if (m_run) return EStart::kNotStarted;
-  const bool linkStarted = !m_services.isLinkStarted || m_services.isLinkStarted();
+  const bool linkStarted =
+      m_session ? m_session->Ready() : (!m_services.isLinkStarted || m_services.isLinkStarted());
   if (!linkStarted || (atStart && m_startupRunDone) || !m_services.postToMainThread) {
     m_running = false;
     return EStart::kNotStarted;
@@ -355,6 +357,17 @@ void CSynchronizationController::CancelRun() {
   CancelRunning();
   m_interrupted = false;
   m_resumeWhenEnded = false;
+}
+
+void CSynchronizationController::FollowLink(CLinkSession* session) {
+  m_sessionSubscription.Reset();
+  m_session = session;
+  if (!session) return;
+  m_sessionSubscription = session->StateChanged().Subscribe([this](ELinkState before, ELinkState now) {
+    // A run stops with the link and goes on once it is back.
+    if (now == ELinkState::kClosing) Interrupt(EInterruptLevel::kExclusive);
+    if (before == ELinkState::kOpening && now == ELinkState::kStarted) Resume();
+  });
 }
 
 void CSynchronizationController::Shutdown() {

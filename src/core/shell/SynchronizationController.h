@@ -18,6 +18,7 @@
 
 namespace tarvik {
 
+class CLinkSession;
 class CLocalization;
 class CModBusHelper;
 struct SAppSettings;
@@ -98,6 +99,12 @@ class CSynchronizationController {
   // The panel closes: cancels a run and waits for its thread; nothing is
   // told of it any more.
   void Shutdown();
+  // Follows the link's session from now on: a run starts only while the
+  // link is ready (open and polled, a modem's call up), a stop interrupts
+  // the run before the link closes, and a start that opened the link lets
+  // an interrupted run go on. Replaces isLinkStarted. The session must
+  // outlive the controller or be followed no more (FollowLink(nullptr)).
+  void FollowLink(CLinkSession* session);
 
   // --- Notifications ---
   // Each is called on the main thread, from within the member function (or
@@ -174,6 +181,8 @@ class CSynchronizationController {
   const SAppSettings& m_settings;
   const CLocalization& m_localization;
   SSynchronizationServices m_services;
+  CLinkSession* m_session = nullptr;
+  CSubscription m_sessionSubscription;
   CNotifier<const std::string&> m_backgroundRunStarted;
   CNotifier<std::uint64_t, unsigned> m_totalKnown;
   CNotifier<const std::string&, std::uint32_t> m_progressChanged;

@@ -427,15 +427,10 @@ void CCSPanelRightCtrl::PortChosen(const QString& name) {
   m_settings.com_port = port;
   if (!m_settings.link_started || m_busy) return;
   m_busy = true;
-  bool stop = false;
-  {
-    const CPollingPause pause(&m_device.queue);
-    stop = RunLink(ELinkAction::kOpen, true);
-  }
+  SetUpLink(ELinkAction::kOpen, true);
   // The link's description names the port it now uses, open or not.
   RefreshLinkText();
   m_busy = false;
-  if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
 }
 
 void CCSPanelRightCtrl::ModemDelayTyped() {
@@ -462,10 +457,10 @@ std::optional<SDeviceRequest> CCSPanelRightCtrl::Run(DeviceCommand command, std:
   return RunDeviceCommand(this, m_device, std::move(request));
 }
 
-bool CCSPanelRightCtrl::RunLink(ELinkAction action, bool withSpeed) {
-  const bool stop = m_callbacks.runLinkAction && m_callbacks.runLinkAction(action, withSpeed);
+bool CCSPanelRightCtrl::SetUpLink(ELinkAction action, bool withSpeed) {
+  const bool stopped = m_callbacks.setUpLink && m_callbacks.setUpLink(action, withSpeed);
   m_modemSpeedInUse = m_settings.modem_baud_rate;
-  return stop;
+  return stopped;
 }
 
 EBatch CCSPanelRightCtrl::Save() {
@@ -491,15 +486,12 @@ EBatch CCSPanelRightCtrl::Save() {
   }
   if (const auto address = save.ChangedAddress(); address && m_callbacks.addressChanged)
     m_callbacks.addressChanged(*address);
-  bool stop = false;
-  if (save.LinkSetUpDue()) {
-    const CPollingPause pause(&m_device.queue);
-    stop = RunLink(CNetParametersSave::LinkAction(m_device.link.IsPortOpenNow()), save.ConfigureWithSpeed());
-  }
+  bool stopped = false;
+  if (save.LinkSetUpDue())
+    stopped = SetUpLink(CNetParametersSave::LinkAction(m_device.link.IsPortOpenNow()), save.ConfigureWithSpeed());
   RefreshColours();
   m_busy = false;
-  if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
-  return stop ? EBatch::kEnd : batch;
+  return stopped ? EBatch::kEnd : batch;
 }
 
 EBatch CCSPanelRightCtrl::Load() {
@@ -547,10 +539,9 @@ void CCSPanelRightCtrl::ScanForDevice() {
   }
   // The scan leaves the line at the last speed it tried: back to the stored
   // speed and time-outs.
-  const bool stop = m_settings.link_started && RunLink(ELinkAction::kConfigure, true);
+  SetUpLink(ELinkAction::kConfigure, true);
   Colour(EConnectionField::kBaud);
   m_busy = false;
-  if (stop && m_callbacks.stopLink) m_callbacks.stopLink();
 }
 
 void CCSPanelRightCtrl::OnLinkStarted() {

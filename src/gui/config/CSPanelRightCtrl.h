@@ -39,13 +39,13 @@ class CCSPanelRightCtrl : public QWidget {
  public:
   // What the panel asks of the main window.
   struct SCallbacks {
-    // Opens, configures or closes the link on a worker behind the busy
-    // dialog, never on the window's thread; true when a dial did not connect
-    // and the link is to be stopped.
-    std::function<bool(ELinkAction action, bool withSpeed)> runLinkAction;
+    // Sets the running link up again (opens the port anew, or configures
+    // it) with the polling paused, behind the busy dialog; true when a dial
+    // did not connect and the link was stopped. The link's session.
+    std::function<bool(ELinkAction action, bool withSpeed)> setUpLink;
     // The stored device address changed through this panel.
     std::function<void(std::uint16_t address)> addressChanged;
-    // The main window's Start/Stop command, to stop the running link.
+    // Stops the running link (the connection's kind changed).
     std::function<void()> stopLink;
   };
 
@@ -111,7 +111,9 @@ class CCSPanelRightCtrl : public QWidget {
   void RefreshStatistics();
   void SetLinkBlocksVisible(bool visible);
   std::optional<SDeviceRequest> Run(DeviceCommand command, std::uint8_t address, DeviceInput input);
-  bool RunLink(ELinkAction action, bool withSpeed);
+  // Sets the link up again; true when the link was stopped (a dial that
+  // did not connect).
+  bool SetUpLink(ELinkAction action, bool withSpeed);
 
   SAppSettings& m_settings;
   SDeviceCommandContext m_device;

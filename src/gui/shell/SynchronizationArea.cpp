@@ -119,7 +119,8 @@ CSynchronizationArea::CSynchronizationArea(CModBusHelper& link, const SAppSettin
   // Called on the synchronization thread: the call reaches this object's
   // thread as a queued call, and is dropped once the object is gone.
   services.postToMainThread = OnWindowThread(this, [](const std::function<void()>& call) { call(); });
-  services.isLinkStarted = [this, &settings] { return settings.link_started && m_linkReady; };
+  // Until it follows a session, no run starts.
+  services.isLinkStarted = [] { return false; };
   services.runInForeground = [showForeground = OnWindowThread(this, [this] { ShowForeground(); })](
                                  CCopyFilesFoldersOperation& operation, CCancelEvent& cancel) {
     showForeground();
@@ -189,6 +190,8 @@ void CSynchronizationArea::StartScheduler() { m_scheduler->start(); }
 void CSynchronizationArea::Interrupt(EInterruptLevel level) { m_controller->Interrupt(level); }
 
 void CSynchronizationArea::Resume() { m_controller->Resume(); }
+
+void CSynchronizationArea::FollowLink(CLinkSession* session) { m_controller->FollowLink(session); }
 
 void CSynchronizationArea::Shutdown() {
   m_scheduler->stop();

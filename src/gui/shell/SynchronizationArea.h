@@ -15,6 +15,8 @@ class QTimer;
 
 namespace tarvik {
 
+class CLinkSession;
+
 class CLocalization;
 class CModBusHelper;
 class CSynchronizationController;
@@ -40,9 +42,11 @@ class CSynchronizationArea : public QWidget {
   void Relabel();
   // Starts the scheduler (once a second); the window does so in window mode.
   void StartScheduler();
-  // Whether the link is open and set up (a modem's call is up): no run
-  // starts before, even while the toolbar shows the link started.
-  void SetLinkReady(bool ready) { m_linkReady = ready; }
+  // Runs follow the link's session: none starts before the link is open and
+  // set up (a modem's call is up), even while the toolbar shows the link
+  // started; a stop interrupts a run and a start lets it go on. Null: no
+  // more.
+  void FollowLink(CLinkSession* session);
   // Another piece of card work starts (the run is cancelled when its level
   // says so) or has ended (a cancelled run starts again).
   void Interrupt(EInterruptLevel level);
@@ -82,7 +86,6 @@ class CSynchronizationArea : public QWidget {
   QTimer* m_progressTimer = nullptr;
   QPointer<CTestMessageBox> m_failureBox;
   QPointer<CForegroundDialog> m_foreground;
-  bool m_linkReady = false;
   CSubscription m_backgroundStarted;
   CSubscription m_totalKnown;
   CSubscription m_progress;

@@ -78,6 +78,10 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
       m_settingsPath(std::move(settingsPath)),
       m_caption(app.Localization()) {
   setObjectName("mainWindow");
+  SLinkSessionServices services;
+  services.runLinkAction = [this](ELinkAction action, bool withSpeed) { return RunLinkAction(action, withSpeed); };
+  services.postToSessionThread = OnWindowThread(this, [](const std::function<void()>& call) { call(); });
+  m_session = std::make_unique<CLinkSession>(m_link, m_queue, m_settings, std::move(services));
   setWindowIcon(ApplicationIcon());
   BuildMenus();
   BuildLanguageMenu();
@@ -86,10 +90,7 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   Relabel();
   ApplyMinimumSize();
 
-  m_identificationRequest.command = DeviceCommand::GetSlaveId;
-  m_stateRequest.command = DeviceCommand::ReadTarvikState;
-  m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(m_settings.device_address);
-  m_steps.Register(EPageStep::kReadIdentification, [this] { m_queue.Enqueue(m_identificationRequest); });
+  m_steps.Register(EPageStep::kReadIdentification, [this] { m_queue.Enqueue(m_session->IdentificationRequest()); });
   RegisterPageSteps();
   // The window's keys F5, F7, F8/Delete and Ctrl+R reach the file manager.
   SetFileManagerCommand([this](EMainCommand command) { m_fileManager->RunCommand(command); });
@@ -97,11 +98,11 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
 
   m_pollTimer = new QTimer(this);
   m_pollTimer->setObjectName("statePollTimer");
-  connect(m_pollTimer, &QTimer::timeout, this, &CTarvikConfiguratorDlg::OnPollTimer);
+  connect(m_pollTimer, &QTimer::timeout, this, [this] { m_session->OnPollTick(); });
   m_lostTimer = new QTimer(this);
   m_lostTimer->setObjectName("linkLostTimer");
   m_lostTimer->setInterval(CLinkIndicator::kSecondsTickMs);
-  connect(m_lostTimer, &QTimer::timeout, this, &CTarvikConfiguratorDlg::OnLostSecond);
+  connect(m_lostTimer, &QTimer::timeout, this, [this] { m_session->OnSecondTick(); });
   BuildAccelerators();
   // Every dialog that closes gives the window its keys back.
   new CModalFocusKeeper(*this);
@@ -111,32 +112,17 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
 
   // The toolbar shows the link as the settings say it runs; the link itself
   // opens once the window's loop runs, behind the busy dialog.
-  ShowStartStop({m_settings.link_started,
-                 m_settings.link_started ? CLinkIndicator::kImageStarted : CLinkIndicator::kImageStopped,
-                 m_settings.link_started,
-                 {}});
+  ShowIndicator(m_session->Indicator());
   if (m_settings.application_mode == 0 && m_settings.link_started) {
-    QTimer::singleShot(0, this, [this] {
-      // Nothing is polled while the link opens: a modem still in command
-      // mode would take the requests for commands and spoil the dial.
-      bool stopAgain = false;
-      {
-        const CPollingPause pause(&m_queue);
-        stopAgain = RunLinkAction(ELinkAction::kOpen);
-      }
-      m_connectionPanel->OnLinkStarted();
-      if (stopAgain) {
-        OnStartStop();
-        return;
-      }
-      m_indicator.AskIdentification();
-      EnqueueIdentification();
-      // The synchronization waits for the open link (a modem's call up).
-      m_synchronization->SetLinkReady(true);
-    });
+    QTimer::singleShot(0, this, [this] { m_session->OpenAtStartup(); });
   }
   m_pollTimer->start(1000);
   if (m_settings.application_mode == 0) m_synchronization->StartScheduler();
+}
+
+CTarvikConfiguratorDlg::~CTarvikConfiguratorDlg() {
+  // The session goes before the pages: nothing follows it any more.
+  m_synchronization->FollowLink(nullptr);
 }
 
 void CTarvikConfiguratorDlg::RegisterPageSteps() {
@@ -191,17 +177,8 @@ void CTarvikConfiguratorDlg::SubscribeToCore() {
   // Called on workers: each call only posts itself to the window's thread,
   // with copies of what it was handed.
   auto post = OnWindowThread(this, [this](const auto& call) { call(this); });
-  m_resultSubscription = m_link.ResultReported().Subscribe(
-      [post](ModbusError code, ModemStatus modem) { post([code, modem](CTarvikConfiguratorDlg* w) { w->OnResult(code, modem); }); });
-  m_stateSubscription = m_queue.StateRead().Subscribe([post](const SBackgroundRequest&, const STarvikState* state) {
-    if (!state) return;
-    post([copy = *state](CTarvikConfiguratorDlg* w) {
-      // A state read just before Stop may arrive while the link closes:
-      // the cleared pane stays cleared.
-      if (!w->m_settings.link_started || w->m_startStopRunning) return;
-      const bool cardPresent = w->m_statusPanel->ShowState(copy);
-      w->Page(EPage::kFileManager)->setEnabled(cardPresent);
-    });
+  m_resultSubscription = m_link.ResultReported().Subscribe([post](ModbusError code, ModemStatus modem) {
+    post([code, modem](CTarvikConfiguratorDlg* w) { w->m_statusPanel->ShowResult(code, modem); });
   });
   m_liveValuesSubscription =
       m_queue.LiveValuesRead().Subscribe([post](const SBackgroundRequest&, const ChannelOperationalValues* values) {
@@ -211,14 +188,36 @@ void CTarvikConfiguratorDlg::SubscribeToCore() {
   m_identificationSubscription =
       m_queue.IdentificationRead().Subscribe([post](const SBackgroundRequest&, const std::string* name) {
         post([name = name ? std::optional<std::string>(*name) : std::nullopt](CTarvikConfiguratorDlg* w) {
-          w->m_indicator.IdentificationAnswered();
           if (const auto caption = w->m_caption.OnIdentification(name)) w->setWindowTitle(QString::fromStdString(*caption));
         });
       });
   m_linkLostSubscription = m_link.LinkLost().Subscribe([post] {
+    // A modem link lost for good stops the link.
     post([](CTarvikConfiguratorDlg* w) {
-      if (w->m_settings.link_started) w->OnStartStop();
+      if (w->m_session->Started()) w->m_session->Toggle();
     });
+  });
+
+  // The session tells these on this thread, from within its own calls (the
+  // results of workers reach it as queued calls already).
+  m_sessionState = m_session->StateChanged().Subscribe([this](ELinkState before, ELinkState now) {
+    if (before == ELinkState::kOpening) m_connectionPanel->OnLinkStarted();
+    if (now == ELinkState::kClosing) {
+      m_statusPanel->Clear();
+      m_connectionPanel->OnLinkStopped();
+    }
+  });
+  m_sessionIndicator =
+      m_session->IndicatorChanged().Subscribe([this](const SLinkIndicatorView& view) { ShowIndicator(view); });
+  // After the queued call that brought the answer: a read-all runs its own
+  // dialogs.
+  m_sessionReadAll = m_session->ReadAllDue().Subscribe(
+      [this] { QTimer::singleShot(0, this, &CTarvikConfiguratorDlg::OnReadAll); });
+  m_sessionLinkLost = m_session->LinkLost().Subscribe(
+      [this](ModbusError code, ModemStatus modem) { m_statusPanel->ShowResult(code, modem); });
+  m_sessionStateShown = m_session->StateToShow().Subscribe([this](const STarvikState& state) {
+    const bool cardPresent = m_statusPanel->ShowState(state);
+    Page(EPage::kFileManager)->setEnabled(cardPresent);
   });
 }
 
@@ -313,10 +312,10 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   // The connection panel keeps its width at the right edge, from below the
   // toolbar to the bottom; the status panel keeps its height at the bottom.
   CCSPanelRightCtrl::SCallbacks callbacks;
-  callbacks.runLinkAction = [this](ELinkAction action, bool withSpeed) { return RunLinkAction(action, withSpeed); };
+  callbacks.setUpLink = [this](ELinkAction action, bool withSpeed) { return m_session->Reconfigure(action, withSpeed); };
   callbacks.addressChanged = [this](std::uint16_t address) { OnDeviceAddressChanged(address); };
   callbacks.stopLink = [this] {
-    if (m_settings.link_started) OnStartStop();
+    if (m_session->Started()) m_session->Toggle();
   };
   m_connectionPanel = new CCSPanelRightCtrl(m_settings, device, std::move(callbacks), client);
   m_connectionPanel->setFixedWidth(ScaleForDpi(220, logicalDpiX()));
@@ -325,6 +324,9 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   auto* areaLayout = new QVBoxLayout(area);
   areaLayout->setContentsMargins(0, 0, 0, 0);
   m_synchronization = new CSynchronizationArea(m_link, m_settings, m_localization, area);
+  // A run waits for the open link (a modem's call up), stops with the link
+  // and goes on once it is back.
+  m_synchronization->FollowLink(m_session.get());
   areaLayout->addWidget(m_synchronization);
   // Card work of the file manager pauses a run and lets it go on afterwards.
   m_fileManager->SetCardWorkCallbacks(
@@ -362,119 +364,41 @@ void CTarvikConfiguratorDlg::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
 }
 
-void CTarvikConfiguratorDlg::OnResult(ModbusError code, ModemStatus modem) {
-  m_statusPanel->ShowResult(code, modem);
-  // A read-all that falls due while the link is set up (a modem's dial
-  // answers) or polling is paused waits for the next good answer.
-  const bool readAllPossible = m_settings.polling_allowed && m_linkActions == 0;
-  ApplyIndicator(m_indicator.OnResult(code, modem, m_settings.link_started, m_settings.application_mode == 0,
-                                      readAllPossible));
-}
-
-void CTarvikConfiguratorDlg::EnqueueIdentification() {
-  // Asked for until it is answered; one request at a time.
-  if (!m_queue.Holds(DeviceCommand::GetSlaveId)) m_queue.Enqueue(m_identificationRequest);
-}
-
-void CTarvikConfiguratorDlg::ApplyIndicator(const CLinkIndicator::SDecision& decision) {
-  if (decision.indicatorChanged) {
-    m_linkShownUp = m_indicator.IndicatorConnected();
-    m_fileManager->SetLinkUp(m_linkShownUp);
-    m_linkIndicator->setIcon(ToolbarImage(m_linkShownUp ? EToolbarImage::kLinkUp : EToolbarImage::kLinkDown));
-    m_linkIndicator->setText(Q(m_indicator.IndicatorText(m_localization)));
+void CTarvikConfiguratorDlg::ShowIndicator(const SLinkIndicatorView& view) {
+  m_buttonStartStop->setIcon(ToolbarImage(view.started ? EToolbarImage::kStarted : EToolbarImage::kStopped));
+  m_linkIndicatorAction->setVisible(view.started);
+  m_linkShownUp = view.connected;
+  m_fileManager->SetLinkUp(m_linkShownUp);
+  m_linkIndicator->setIcon(ToolbarImage(m_linkShownUp ? EToolbarImage::kLinkUp : EToolbarImage::kLinkDown));
+  m_linkIndicator->setText(Q(m_session->IndicatorRules().IndicatorText(m_localization)));
+  if (!view.countingLostSeconds) {
+    m_lostTimer->stop();
+  } else if (!m_lostTimer->isActive()) {
+    m_lostTimer->start();
   }
-  if (decision.secondsTimer == CLinkIndicator::ETimer::kStart) m_lostTimer->start();
-  if (decision.secondsTimer == CLinkIndicator::ETimer::kStop) m_lostTimer->stop();
-  if (decision.enqueueIdentification) EnqueueIdentification();
-  // After the queued call that brought the answer: a read-all runs its own
-  // dialogs.
-  if (decision.readAll) QTimer::singleShot(0, this, &CTarvikConfiguratorDlg::OnReadAll);
 }
 
-void CTarvikConfiguratorDlg::ShowStartStop(const CLinkIndicator::SStartStop& state) {
-  m_buttonStartStop->setIcon(ToolbarImage(state.startStopImage == CLinkIndicator::kImageStarted ? EToolbarImage::kStarted
-                                                                                                : EToolbarImage::kStopped));
-  m_linkIndicatorAction->setVisible(state.indicatorVisible);
-  ApplyIndicator(state.indicator);
-}
-
-void CTarvikConfiguratorDlg::OnPollTimer() {
-  if (m_settings.polling_allowed) m_queue.Enqueue(m_stateRequest);
-  ReopenLostPort();
-}
-
-void CTarvikConfiguratorDlg::ReopenLostPort() {
-  if (m_reopen && !m_reopen->IsFinished()) return;
-  m_reopen.reset();
-  // A serial port that went away while the link runs (an adapter pulled
-  // out) is opened again in the background once it is back, so that the
-  // link comes back by itself. A modem link redials on its own.
-  if (!m_settings.link_started || !m_settings.polling_allowed || m_startStopRunning || m_settings.connection_type == 0 ||
-      m_link.IsPortOpenNow()) {
-    return;
-  }
-  if (++m_reopenTicks < kReopenEveryTicks) return;
-  m_reopenTicks = 0;
-  m_reopen = std::make_unique<COperationRunner>(
-      std::make_unique<CLinkControlOperation>(m_link, ELinkAction::kOpen, m_settings));
-  m_reopen->Start();
-}
-
-void CTarvikConfiguratorDlg::OnLostSecond() {
-  if (!m_indicator.OnSecondsTick()) m_lostTimer->stop();
-}
-
-bool CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action, bool withSpeed) {
+SLinkActionOutcome CTarvikConfiguratorDlg::RunLinkAction(ELinkAction action, bool withSpeed) {
   auto operation = std::make_unique<CLinkControlOperation>(m_link, action, m_settings, withSpeed);
   const CLinkControlOperation* raw = operation.get();
-  const bool dial = action == ELinkAction::kOpen && m_settings.connection_type == 0 && !m_settings.phone_number.empty();
+  const bool dial = action == ELinkAction::kOpen && m_settings.ConnectionType() == EConnectionType::kModem &&
+                    !m_settings.phone_number.empty();
   // The dialog owns the operation: its outcome is read while the dialog lives.
-  bool stopAgain = false;
-  bool portFailed = false;
-  ++m_linkActions;
-  {
-    std::unique_ptr<CLongRunDlgBase> dialog;
-    if (dial) {
-      dialog = std::make_unique<CModemConnectDlg>(std::move(operation), m_settings.phone_number,
-                                                  [raw] { return raw->Completed() && !raw->LinkToBeStopped(); },
-                                                  m_localization, this);
-    } else {
-      dialog = std::make_unique<CLongRunDlg>(std::move(operation), m_localization, this);
-    }
-    dialog->RunModal();
-    stopAgain = raw->Completed() && raw->LinkToBeStopped();
-    portFailed = raw->Completed() && action != ELinkAction::kClose && action != ELinkAction::kHangUp && !raw->PortOpen();
+  std::unique_ptr<CLongRunDlgBase> dialog;
+  if (dial) {
+    dialog = std::make_unique<CModemConnectDlg>(std::move(operation), m_settings.phone_number,
+                                                [raw] { return raw->Completed() && !raw->LinkToBeStopped(); },
+                                                m_localization, this);
+  } else {
+    dialog = std::make_unique<CLongRunDlg>(std::move(operation), m_localization, this);
   }
-  --m_linkActions;
-  if (portFailed && m_settings.link_started) {
-    // A port that cannot be opened is a lost link, shown and retried as one
-    // that went away.
-    m_statusPanel->ShowResult(ModbusError::PortNotOpened, ModemStatus::Success);
-    ApplyIndicator(m_indicator.OnLinkOpened(false, m_settings.link_started));
-  }
-  return stopAgain;
+  dialog->RunModal();
+  return {raw->Completed(), raw->PortOpen(), raw->LinkToBeStopped()};
 }
 
 void CTarvikConfiguratorDlg::OnStartStop() {
-  if (m_startStopRunning) return;
-  m_startStopRunning = true;
-  const bool starting = !m_settings.link_started;
-  if (!starting) {
-    m_statusPanel->Clear();
-    m_connectionPanel->OnLinkStopped();
-    // No request goes out any more; the one in progress ends at once.
-    m_queue.Stop();
-    if (m_reopen) {
-      m_reopen->Cancel();
-      m_reopen->Wait();
-      m_reopen.reset();
-    }
-    // A synchronization run stops with the link and goes on once it is back.
-    m_synchronization->SetLinkReady(false);
-    m_synchronization->Interrupt(EInterruptLevel::kExclusive);
-    RunLinkAction(ELinkAction::kClose);
-  } else {
-    m_link.ResetCounters();
+  if (m_session->Busy()) return;
+  if (!m_session->Started()) {
     // The link starts the way the connection panel shows, with the modem's
     // number and repeat count as typed there.
     m_settings.SetConnectionType(m_connectionPanel->ChosenConnectionType());
@@ -484,22 +408,7 @@ void CTarvikConfiguratorDlg::OnStartStop() {
       m_connectionPanel->MarkModemFieldsApplied();
     }
   }
-  const CLinkIndicator::SStartStop state = m_indicator.OnStartStop(m_settings.link_started);
-  ShowStartStop(state);
-  m_settings.link_started = state.linkStarted;
-  bool stopAgain = false;
-  if (starting) {
-    stopAgain = RunLinkAction(ELinkAction::kOpen);
-    m_connectionPanel->OnLinkStarted();
-    if (!stopAgain) {
-      m_synchronization->SetLinkReady(true);
-      m_synchronization->Resume();
-    }
-  }
-  m_settings.polling_allowed = m_settings.link_started;
-  m_startStopRunning = false;
-  // A dial that did not connect stops the link again.
-  if (stopAgain) OnStartStop();
+  m_session->Toggle();
 }
 
 void CTarvikConfiguratorDlg::RunGuarded(EPageSequence command) {
@@ -629,13 +538,13 @@ void CTarvikConfiguratorDlg::RunCommand(EMainCommand command) {
 }
 
 void CTarvikConfiguratorDlg::OnDeviceAddressChanged(std::uint16_t address) {
-  m_identificationRequest.address = m_stateRequest.address = static_cast<std::uint8_t>(address);
+  m_session->SetDeviceAddress(static_cast<std::uint8_t>(address));
   m_results->SetDeviceAddress(address);
   m_archivingParams->SetDeviceAddress(static_cast<std::uint8_t>(address));
 }
 
 bool CTarvikConfiguratorDlg::IsBusy() const {
-  return m_startStopRunning || m_fileCommandRunning ||
+  return m_session->Busy() || m_fileCommandRunning ||
          std::any_of(m_commandRunning.begin(), m_commandRunning.end(), [](bool running) { return running; });
 }
 
@@ -761,9 +670,8 @@ bool CTarvikConfiguratorDlg::event(QEvent* event) {
 
 void CTarvikConfiguratorDlg::closeEvent(QCloseEvent* event) {
   // No background request is served once the window is closing.
-  m_queue.Stop();
+  m_session->Shutdown();
   m_pollTimer->stop();
-  if (m_reopen) m_reopen->Cancel();
   // A run stops with the window; its box closes.
   m_synchronization->Shutdown();
   if (!m_exitWithoutSaving && m_settings.ApplicationMode() == EApplicationMode::kWindow) {

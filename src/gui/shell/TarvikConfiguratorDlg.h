@@ -10,7 +10,7 @@
 #include "core/base/Subscription.h"
 #include "core/devicelink/LinkControlOperation.h"
 #include "core/operations/BackgroundRequest.h"
-#include "core/shell/LinkIndicator.h"
+#include "core/shell/LinkSession.h"
 #include "core/shell/MainCommandSteps.h"
 #include "core/shell/MainWindowCaption.h"
 #include "core/shell/MainWindowTexts.h"
@@ -54,6 +54,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   static constexpr int kMaxLanguageItems = 100;
 
   CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std::filesystem::path settingsPath, QWidget* parent = nullptr);
+  ~CTarvikConfiguratorDlg() override;
 
   // Sets every text of the window from the active language.
   void Relabel();
@@ -122,18 +123,11 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   void RegisterPageSteps();
   // A command, a file command or Start/Stop is running.
   bool IsBusy() const;
-  void OnResult(ModbusError code, ModemStatus modem);
-  void ApplyIndicator(const CLinkIndicator::SDecision& decision);
-  void ShowStartStop(const CLinkIndicator::SStartStop& state);
-  void OnPollTimer();
-  void OnLostSecond();
-  void ReopenLostPort();
+  // The Start/Stop button and the link indicator as the session says.
+  void ShowIndicator(const SLinkIndicatorView& view);
   // Runs a link action on a worker behind the busy dialog (the dial dialog
-  // when a modem is dialed). True when the link is to be stopped (a dial
-  // that did not connect).
-  bool RunLinkAction(ELinkAction action, bool withSpeed = true);
-  // Queues the identification request unless one waits or is being served.
-  void EnqueueIdentification();
+  // when a modem is dialed): the session's service.
+  SLinkActionOutcome RunLinkAction(ELinkAction action, bool withSpeed);
   // The file dialog of the configuration files; empty when cancelled.
   QString AskConfigurationFile(bool save);
   void ShowFileError(const QString& path);
@@ -172,30 +166,26 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   CSynchronizationDlg* m_synchronizationTab = nullptr;
   CSynchronizationArea* m_synchronization = nullptr;
   CMainCommandSteps m_steps;
-  CLinkIndicator m_indicator;
   CMainWindowCaption m_caption;
-  SBackgroundRequest m_identificationRequest;
-  SBackgroundRequest m_stateRequest;
+  // The link's lifecycle; the poll and lost-seconds timers tick it.
+  std::unique_ptr<CLinkSession> m_session;
   QTimer* m_pollTimer = nullptr;
   QTimer* m_lostTimer = nullptr;
-  bool m_startStopRunning = false;
-  // Link set-ups (open, configure, close) under way behind their dialogs.
-  int m_linkActions = 0;
   // A close asked while a dialog of a command runs.
   CWindowClose m_close;
   CWindowClose::EModal ShownModal() const;
   void ApplyClose(CWindowClose::EStep step);
-  // A port reopened in the background, tried every few polls.
-  static constexpr int kReopenEveryTicks = 2;
-  std::unique_ptr<COperationRunner> m_reopen;
-  int m_reopenTicks = 0;
   std::array<bool, 7> m_commandRunning{};
   bool m_fileCommandRunning = false;
   FileManagerCommand m_fileManagerCommand;
 
   // Last: released first, each waiting for a call of it in progress.
   CSubscription m_resultSubscription;
-  CSubscription m_stateSubscription;
+  CSubscription m_sessionState;
+  CSubscription m_sessionIndicator;
+  CSubscription m_sessionReadAll;
+  CSubscription m_sessionLinkLost;
+  CSubscription m_sessionStateShown;
   CSubscription m_liveValuesSubscription;
   CSubscription m_identificationSubscription;
   CSubscription m_linkLostSubscription;
