@@ -109,8 +109,8 @@ struct SPage {
     queue = std::make_unique<CBackgroundQueue>(link.m_link, settings);
     page = std::make_unique<CFileManagerCtrl>(settings, SDeviceCommandContext{link.m_link, *queue, localization},
                                               (dir / "local").string());
-    page->SetCardWorkCallbacks([this](int level) { cardWork.emplace_back('+', level); },
-                               [this](int level) { cardWork.emplace_back('-', level); });
+    page->SetCardWorkCallbacks([this](EInterruptLevel level) { cardWork.emplace_back('+', static_cast<int>(level)); },
+                               [this](EInterruptLevel level) { cardWork.emplace_back('-', static_cast<int>(level)); });
     page->resize(1200, 700);
     page->show();
     return QTest::qWaitForWindowExposed(page.get()) && WaitListed();

@@ -14,7 +14,7 @@
 #include "core/base/Subscription.h"
 #include "core/operations/CopyFilesFoldersOperation.h"
 #include "core/shell/ConsoleOutput.h"
-#include "core/shell/InterruptLevel.h"
+#include "core/base/InterruptLevel.h"
 
 namespace tarvik {
 

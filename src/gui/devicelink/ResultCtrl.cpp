@@ -121,7 +121,7 @@ void CResultCtrl::SetDeviceAddress(std::uint16_t address) { m_request.address = 
 void CResultCtrl::OnTimer() {
   // A console run has no window to show them; a full queue drops the read
   // and the next tick asks again.
-  if (!m_settings.polling_allowed || m_settings.application_mode != 0) return;
+  if (!m_settings.polling_allowed || m_settings.ApplicationMode() != EApplicationMode::kWindow) return;
   m_queue.Enqueue(m_request);
 }
 

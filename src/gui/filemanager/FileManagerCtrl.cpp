@@ -272,16 +272,16 @@ void CFileManagerCtrl::ShowLocalSpace() {
 
 std::uint8_t CFileManagerCtrl::Address() const { return static_cast<std::uint8_t>(m_settings.device_address); }
 
-void CFileManagerCtrl::CardWorkStarts(int level) {
+void CFileManagerCtrl::CardWorkStarts(EInterruptLevel level) {
   if (m_cardWorkStarts) m_cardWorkStarts(level);
 }
 
-void CFileManagerCtrl::CardWorkEnds(int level) {
+void CFileManagerCtrl::CardWorkEnds(EInterruptLevel level) {
   if (m_cardWorkEnds) m_cardWorkEnds(level);
 }
 
 void CFileManagerCtrl::ListCard(const std::string& path) {
-  CardWorkStarts(kCardListing);
+  CardWorkStarts(EInterruptLevel::kCardListing);
   const SPanelFolder folder = CardPanelFolder(path);
   SDeviceRequest request;
   request.command = DeviceCommand::GetDirectoryListing;
@@ -296,7 +296,7 @@ void CFileManagerCtrl::ListCard(const std::string& path) {
       m_cardListed = true;
     }
   }
-  CardWorkEnds(kCardListing);
+  CardWorkEnds(EInterruptLevel::kCardListing);
 }
 
 void CFileManagerCtrl::RefreshCard() {
@@ -404,7 +404,7 @@ void CFileManagerCtrl::CopyFromCard() {
   std::vector<CFileFolderInfo> selection = m_card->SelectedRows();
   if (selection.empty()) return;
   m_busy = true;
-  CardWorkStarts(kCardCopy);
+  CardWorkStarts(EInterruptLevel::kCopy);
   auto request = std::make_unique<SCopyRequest>();
   request->selection = std::move(selection);
   request->destination = m_localFolder;
@@ -414,7 +414,7 @@ void CFileManagerCtrl::CopyFromCard() {
   dialog.SetBackgroundQueue(&m_device.queue);
   dialog.RunModal(true);
   ListLocal(m_localFolder);
-  CardWorkEnds(kCardCopy);
+  CardWorkEnds(EInterruptLevel::kCopy);
   m_busy = false;
 }
 
@@ -434,7 +434,7 @@ void CFileManagerCtrl::Delete() {
     dialog.RunModal();
     ListLocal(m_localFolder);
   } else {
-    CardWorkStarts(kCardDelete);
+    CardWorkStarts(EInterruptLevel::kDelete);
     std::vector<CFileFolderInfo> entries = m_card->SelectedRows();
     if (!entries.empty()) {
       CLongRunDlg dialog(
@@ -444,7 +444,7 @@ void CFileManagerCtrl::Delete() {
       dialog.RunModal(true);
       ListCard(std::string());
     }
-    CardWorkEnds(kCardDelete);
+    CardWorkEnds(EInterruptLevel::kDelete);
   }
   m_busy = false;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/FileFolderInfo.h"
+#include "core/base/InterruptLevel.h"
 #include "core/base/MainCommand.h"
 #include "core/base/Subscription.h"
 #include "core/devicelink/CardStatus.h"
@@ -38,10 +39,7 @@ class CFileManagerCtrl : public QWidget {
  public:
   // Card work starts or has ended, at a level: 0 deletion, 1 listing, 2 copy
   // (the card synchronization pauses and resumes by it).
-  using CardWork = std::function<void(int level)>;
-  static constexpr int kCardDelete = 0;
-  static constexpr int kCardListing = 1;
-  static constexpr int kCardCopy = 2;
+  using CardWork = std::function<void(EInterruptLevel level)>;
 
   // Lists `localFolder` (the current folder when empty) at once; the card
   // is listed when the page is first shown while the link is up (see
@@ -112,8 +110,8 @@ class CFileManagerCtrl : public QWidget {
   void LocalListingFinished();
   void ShowCardSpace();
   void ShowLocalSpace();
-  void CardWorkStarts(int level);
-  void CardWorkEnds(int level);
+  void CardWorkStarts(EInterruptLevel level);
+  void CardWorkEnds(EInterruptLevel level);
   std::uint8_t Address() const;
 
   SAppSettings& m_settings;

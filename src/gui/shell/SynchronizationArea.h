@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/base/Subscription.h"
-#include "core/shell/InterruptLevel.h"
+#include "core/base/InterruptLevel.h"
 
 class QGroupBox;
 class QLabel;

@@ -113,11 +113,11 @@ CTarvikConfiguratorDlg::CTarvikConfiguratorDlg(CTarvikConfiguratorApp& app, std:
   // The toolbar shows the link as the settings say it runs; the link itself
   // opens once the window's loop runs, behind the busy dialog.
   ShowIndicator(m_session->Indicator());
-  if (m_settings.application_mode == 0 && m_settings.link_started) {
+  if (m_settings.ApplicationMode() == EApplicationMode::kWindow && m_settings.link_started) {
     QTimer::singleShot(0, this, [this] { m_session->OpenAtStartup(); });
   }
   m_pollTimer->start(1000);
-  if (m_settings.application_mode == 0) m_synchronization->StartScheduler();
+  if (m_settings.ApplicationMode() == EApplicationMode::kWindow) m_synchronization->StartScheduler();
 }
 
 CTarvikConfiguratorDlg::~CTarvikConfiguratorDlg() {
@@ -330,8 +330,8 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
   areaLayout->addWidget(m_synchronization);
   // Card work of the file manager pauses a run and lets it go on afterwards.
   m_fileManager->SetCardWorkCallbacks(
-      [this](int level) { m_synchronization->Interrupt(static_cast<EInterruptLevel>(level)); },
-      [this](int) { m_synchronization->Resume(); });
+      [this](EInterruptLevel level) { m_synchronization->Interrupt(level); },
+      [this](EInterruptLevel) { m_synchronization->Resume(); });
 
   m_statusPanel = new CStatusCtrl(m_localization, client);
   // A run's end reaches this thread as a queued call of the controller.
