@@ -22,6 +22,7 @@
 #include "core/config/PageColours.h"
 #include "core/config/SpeedList.h"
 #include "core/devicelink/ComPortList.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ModemLink.h"
 #include "core/devicelink/NetworkStatistics.h"
@@ -499,7 +500,7 @@ EBatch CCSPanelRightCtrl::Load() {
   m_busy = true;
   const auto done = Run(DeviceCommand::ReadNetParameters, static_cast<std::uint8_t>(m_settings.device_address), {});
   if (done && !done->failed) {
-    if (const auto* read = done->ResultAs<SNetParameters>()) {
+    if (const auto* read = ResultOf<DeviceCommand::ReadNetParameters>(*done)) {
       const bool addressChanged = StoreReadNetParameters(m_settings, *read);
       SConnectionFields fields = Fields();
       const SConnectionFields stored = ConnectionFieldsFromSettings(m_settings);

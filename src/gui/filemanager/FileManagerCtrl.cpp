@@ -16,6 +16,7 @@
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/base/OperationRunner.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/devicelink/DeviceOperation.h"
 #include "core/filemanager/ArchiveSelection.h"
 #include "core/filemanager/CardListing.h"
@@ -283,13 +284,10 @@ void CFileManagerCtrl::CardWorkEnds(EInterruptLevel level) {
 void CFileManagerCtrl::ListCard(const std::string& path) {
   CardWorkStarts(EInterruptLevel::kCardListing);
   const SPanelFolder folder = CardPanelFolder(path);
-  SDeviceRequest request;
-  request.command = DeviceCommand::GetDirectoryListing;
-  request.address = Address();
-  request.input = CardListingPattern(folder.folder);
-  auto done = RunDeviceCommand(this, m_device, std::move(request));
+  auto done = RunDeviceCommand(
+      this, m_device, MakeDeviceRequest<DeviceCommand::GetDirectoryListing>(Address(), CardListingPattern(folder.folder)));
   if (done && IsCardListingComplete(done->failed, done->resultCode)) {
-    if (const auto* entries = done->ResultAs<std::vector<SFileInfo>>()) {
+    if (const auto* entries = ResultOf<DeviceCommand::GetDirectoryListing>(*done)) {
       m_cardFolder = folder.folder;
       m_cardPath->setText(Q(CardPathLabel(m_cardFolder)));
       m_card->SetRows(CardRows(*entries, m_cardFolder), folder.selectName);
@@ -329,16 +327,13 @@ void CFileManagerCtrl::ListCardOnShow() {
 }
 
 void CFileManagerCtrl::ReadCardStatus() {
-  SDeviceRequest request;
-  request.command = DeviceCommand::GetCardStatus;
-  request.address = Address();
   // A short read: the polling goes on meanwhile.
-  CLongRunDlg dialog(std::make_unique<CDeviceOperation>(m_device.link, std::move(request)), m_device.localization,
-                     this);
-  if (dialog.RunModal(false) == 1) {
-    const SDeviceRequest& done = static_cast<CDeviceOperation&>(dialog.Operation()).Request();
-    m_cardStatus = CardStatusAfterRefresh(m_cardStatus, done.ResultAs<SCardStatus>(), done.resultCode);
-  }
+  auto operation = std::make_unique<CDeviceOperation>(
+      m_device.link, MakeDeviceRequest<DeviceCommand::GetCardStatus>(Address()));
+  const SDeviceRequest& done = operation->Request();
+  CLongRunDlg dialog(std::move(operation), m_device.localization, this);
+  if (dialog.RunModal(false) == 1)
+    m_cardStatus = CardStatusAfterRefresh(m_cardStatus, ResultOf<DeviceCommand::GetCardStatus>(done), done.resultCode);
   ShowCardSpace();
 }
 

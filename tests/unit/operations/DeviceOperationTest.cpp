@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "SimLink.h"
+#include "TempDir.h"
 #include "core/devicelink/DeviceBatch.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/devicelink/DeviceOperation.h"
 #include "core/devicelink/ProcessArciveChannelsOperation.h"
 #include "core/devicelink/ScanForDeviceOperation.h"
@@ -320,4 +322,48 @@ TEST(ProcessArciveChannelsOperation, CancelledListIsFailedAsCancelled) {
   EXPECT_EQ(op.Request().resultCode, ModbusError::Cancelled);
   EXPECT_EQ(BatchAfter(op.Request()), EBatch::kEnd);
   EXPECT_EQ(s.m_sim.GetRequestCount(), 1);
+}
+
+namespace {
+
+// Runs command C on the logger through its typed front and says whether its
+// typed result came back.
+template <DeviceCommand C>
+bool TypedResultCame(CSimLink& s, typename SDeviceCommandTypes<C>::Input input = {}) {
+  CDeviceOperation op(s.m_link, MakeDeviceRequest<C>(CSimLink::kAddress, std::move(input)));
+  if (op.Run(nullptr) != 1) return false;
+  return ResultOf<C>(op.Request()) != nullptr;
+}
+
+}  // namespace
+
+// Every command that gives a result gives it as the type its front names
+// (a wrong entry in the table reads as no result at all).
+TEST(DeviceOperation, EveryTypedResultIsTheOneTheCommandStores) {
+  const TempDir card;
+  card.Write("a.csv", "1");
+  CSimLink s(CSimLink::CardSettings(card.path()));
+  ASSERT_TRUE(s.Open());
+  using C = DeviceCommand;
+  EXPECT_TRUE(TypedResultCame<C::GetSlaveId>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadNetParameters>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadGlobalArchiveParameters>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadDateTime>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadIndividualArchiveParameters>(s, 5));
+  EXPECT_TRUE(TypedResultCame<C::ReadAllChannels>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadCurrentChannelParameters>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadChannelOperationalParameters>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadTarvikState>(s));
+  EXPECT_TRUE(TypedResultCame<C::ReadScheduleParameters>(s));
+  EXPECT_TRUE(TypedResultCame<C::GetCardStatus>(s));
+  EXPECT_TRUE(TypedResultCame<C::GetDirectoryListing>(s, std::string("\\*.*")));
+  EXPECT_TRUE(TypedResultCame<C::AdjustCurrentChannels>(s));
+
+  // The result of one command is never taken for another's.
+  CDeviceOperation op(s.m_link, MakeDeviceRequest<C::ReadNetParameters>(CSimLink::kAddress));
+  ASSERT_EQ(op.Run(nullptr), 1);
+  EXPECT_NE(ResultOf<C::ReadNetParameters>(op.Request()), nullptr);
+  SDeviceRequest other = std::move(op.Request());
+  other.command = C::ReadGlobalArchiveParameters;
+  EXPECT_EQ(ResultOf<C::ReadGlobalArchiveParameters>(other), nullptr);
 }
