@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "core/config/PageColours.h"
 #include "core/devicelink/DeviceBatch.h"
 #include "core/devicelink/DeviceRequest.h"
 #include "core/devicelink/TarvikDateTime.h"
@@ -44,16 +43,6 @@ struct SArchivingPageShared {
 namespace archiving {
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// A control of the page painted in its changed state: pink while it differs
-// from the logger, the system's colour otherwise.
-template <class TControl>
-void Paint(TControl* control, EChangedState state) {
-  if (state == EChangedState::kChanged)
-    control->SetBkColor(kChangedColour);
-  else
-    control->ResetBkColor();
-}
 
 // A picker's date and time as the logger's clock record, and back.
 STarvikDateTime FromQt(const QDate& date, const QTime& time);

@@ -19,7 +19,6 @@
 
 namespace tarvik {
 
-using archiving::Paint;
 using archiving::Q;
 
 namespace {
@@ -245,11 +244,11 @@ void CGlobalParametersCtrl::EnableCheckedEdits() {
 void CGlobalParametersCtrl::PaintField(EGlobalField field, EChangedState state) {
   QWidget* control = m_fields[At(field)];
   if (auto* combo = qobject_cast<CColorComboBox*>(control))
-    Paint(combo, state);
+    combo->ShowChangedState(state);
   else if (auto* edit = qobject_cast<CColorEdit*>(control))
-    Paint(edit, state);
-  if (field == EGlobalField::kMasterSpyTimeout) Paint(m_switchBox, state);
-  if (field == EGlobalField::kLastValidValues) Paint(m_errorLogBox, state);
+    edit->ShowChangedState(state);
+  if (field == EGlobalField::kMasterSpyTimeout) m_switchBox->ShowChangedState(state);
+  if (field == EGlobalField::kLastValidValues) m_errorLogBox->ShowChangedState(state);
 }
 
 void CGlobalParametersCtrl::PaintBlock() {

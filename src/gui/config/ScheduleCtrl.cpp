@@ -18,7 +18,6 @@
 namespace tarvik {
 
 using archiving::FromQt;
-using archiving::Paint;
 using archiving::Q;
 using archiving::ToQt;
 
@@ -145,12 +144,12 @@ void CScheduleCtrl::Enable() {
 
 void CScheduleCtrl::PaintBlock() {
   const SScheduleStates states = ScheduleStates(m_shared.settings, Shown());
-  Paint(m_continuous, states.mode);
-  Paint(m_scheduled, states.mode);
+  m_continuous->ShowChangedState(states.mode);
+  m_scheduled->ShowChangedState(states.mode);
   for (std::size_t i = 0; i < kScheduleRangeCount; ++i) {
-    Paint(m_ranges[i].box, states.box[i]);
-    Paint(m_ranges[i].start, states.start[i]);
-    Paint(m_ranges[i].end, states.end[i]);
+    m_ranges[i].box->ShowChangedState(states.box[i]);
+    m_ranges[i].start->ShowChangedState(states.start[i]);
+    m_ranges[i].end->ShowChangedState(states.end[i]);
   }
 }
 
@@ -196,12 +195,12 @@ void CScheduleCtrl::ReloadFromSettings() {
 void CScheduleCtrl::StoreIntoSettings() { m_shared.settings.archiving_schedule = Shown(); }
 
 void CScheduleCtrl::MarkAllChanged() {
-  Paint(m_continuous, EChangedState::kChanged);
-  Paint(m_scheduled, EChangedState::kChanged);
+  m_continuous->ShowChangedState(EChangedState::kChanged);
+  m_scheduled->ShowChangedState(EChangedState::kChanged);
   for (const SRangeControls& r : m_ranges) {
-    Paint(r.box, EChangedState::kChanged);
-    Paint(r.start, EChangedState::kChanged);
-    Paint(r.end, EChangedState::kChanged);
+    r.box->ShowChangedState(EChangedState::kChanged);
+    r.start->ShowChangedState(EChangedState::kChanged);
+    r.end->ShowChangedState(EChangedState::kChanged);
   }
 }
 
