@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tarvik {
 
@@ -25,6 +26,13 @@ enum class ECellColour : int {
 constexpr EChangedState EvaluateChangedState(EChangedState current, bool equalToStored, bool synchronized) {
   if (!equalToStored) return EChangedState::kChanged;
   return synchronized ? EChangedState::kNormal : current;
+}
+
+// The background of a control in its changed state: kChangedColour while
+// changed, none (the system's colour) when normal.
+constexpr std::optional<std::uint32_t> ChangedStateBackground(EChangedState state) {
+  if (state == EChangedState::kChanged) return kChangedColour;
+  return std::nullopt;
 }
 
 }  // namespace tarvik

@@ -2,7 +2,6 @@
 
 namespace tarvik {
 
-CColorDateTimeCtrl::CColorDateTimeCtrl(QWidget* parent)
-    : QDateTimeEdit(parent), m_colours(*this, {QPalette::Base}, {QPalette::Text}, false) {}
+CColorDateTimeCtrl::CColorDateTimeCtrl(QWidget* parent) : CColourControl<QDateTimeEdit>(parent) {}
 
 }  // namespace tarvik

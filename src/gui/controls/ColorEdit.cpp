@@ -9,8 +9,7 @@
 
 namespace tarvik {
 
-CColorEdit::CColorEdit(QWidget* parent)
-    : QLineEdit(parent), m_colours(*this, {QPalette::Base}, {QPalette::Text}, false) {}
+CColorEdit::CColorEdit(QWidget* parent) : CColourControl<QLineEdit>(parent) {}
 
 void CColorEdit::SetValidation(const SFieldValidation& validation, const CLocalization& localization) {
   m_validation = validation;

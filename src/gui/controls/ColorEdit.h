@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <cstdint>
 
 #include "core/config/FieldValidation.h"
 #include "gui/controls/ControlColours.h"
@@ -14,20 +13,11 @@ class CLocalization;
 // A one-line entry field in the colours its panel chose that may check its
 // text: a whole-text pattern, then bounds. An invalid text is only reported
 // in a balloon on the field; it stays as typed.
-class CColorEdit : public QLineEdit {
+class CColorEdit : public CColourControl<QLineEdit> {
   Q_OBJECT
 
  public:
   explicit CColorEdit(QWidget* parent = nullptr);
-
-  // Colours as 0xRRGGBB; they show at once. Reset returns to the system's.
-  void SetBkColor(std::uint32_t rgb) { m_colours.SetBackground(rgb); }
-  void SetTextColor(std::uint32_t rgb) { m_colours.SetText(rgb); }
-  void ResetBkColor() { m_colours.SetBackground(std::nullopt); }
-  void ResetTextColor() { m_colours.SetText(std::nullopt); }
-  // The colours as drawn.
-  std::uint32_t BkColor() const { return CControlColours::ToRgb(m_colours.Background()); }
-  std::uint32_t TextColor() const { return CControlColours::ToRgb(m_colours.Text()); }
 
   // What the field checks; the texts of its messages come from `localization`,
   // which must outlive the field. A field that digitsOnly marks ignores other
@@ -50,7 +40,6 @@ class CColorEdit : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  CControlColours m_colours;
   SFieldValidation m_validation;
   const CLocalization* m_localization = nullptr;
   CBalloonTip* m_balloon = nullptr;
