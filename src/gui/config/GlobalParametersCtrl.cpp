@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "StringIds.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/config/FieldValidation.h"
@@ -288,7 +289,7 @@ EBatch CGlobalParametersCtrl::Read() {
   m_shared.running = true;
   EBatch batch = EBatch::kGoOn;
   if (const auto done = m_shared.Run(DeviceCommand::ReadGlobalArchiveParameters, {}, &batch)) {
-    if (const auto* answer = done->ResultAs<SGlobalArchiveParameters>()) {
+    if (const auto* answer = ResultOf<DeviceCommand::ReadGlobalArchiveParameters>(*done)) {
       Show(GlobalBlockFields(StoreSynchronizedGlobalParameters(m_shared.settings, *answer)));
       PaintBlock();
     }

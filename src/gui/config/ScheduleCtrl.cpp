@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "StringIds.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "core/base/TextFormat.h"
@@ -158,7 +159,7 @@ EBatch CScheduleCtrl::Read() {
   m_shared.running = true;
   EBatch batch = EBatch::kGoOn;
   if (const auto done = m_shared.Run(DeviceCommand::ReadScheduleParameters, {}, &batch)) {
-    if (const auto* answer = done->ResultAs<CArchivingScheduleParameters>()) {
+    if (const auto* answer = ResultOf<DeviceCommand::ReadScheduleParameters>(*done)) {
       StoreSynchronizedSchedule(m_shared.settings, *answer);
       Show(m_shared.settings.archiving_schedule);
       PaintBlock();
