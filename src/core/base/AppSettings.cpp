@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "StringIds.h"
 #include "core/base/Localization.h"
@@ -74,34 +75,114 @@ std::string TimeText(const CArchivingScheduleParameters::STime& t) {
 
 const char* FlagText(bool flag) { return flag ? "1" : "0"; }
 
-// Reading helpers: each leaves the member alone when its element is missing.
-// The integers also tell `numbers` (when given) what the file wrote.
-Node Child(Node parent, std::string_view name) { return CXML::GetChild(parent, name); }
+// How a real number is written: "%d" of it (truncated toward zero), or
+// with six decimals.
+enum class ERealText { kTruncated, kFixed };
 
-struct SReader {
-  CSettingsFileNumbers* numbers = nullptr;
+// The one description of the stored settings: every element of the file, in
+// the file's order, with the member it holds and the kind of its text.
+// Reading, writing and comparing are each a visitor over it; `S` is
+// SAppSettings or const SAppSettings. A visitor has
+//   Int(name, member), Unsigned(name, member), Real(name, member, ERealText),
+//   Text(name, member), Flag(name, member), Time(name, member),
+//   Group(name, describe) for a child element holding more, and
+//   List(name, item, array, describe(element)) for a child element holding
+//   one element per array entry (extra elements in a file are ignored).
+template <typename S, typename V>
+void DescribeSettings(S& s, V& v) {
+  v.Text("language", s.language);
+  v.Text("com_port", s.com_port);
+  v.Int("connection_type", s.connection_type);
+  v.Int("port_speed", s.port_speed);
+  v.Int("device_address", s.device_address);
+  v.Int("call_delay", s.call_delay);
+  v.Text("phone_number", s.phone_number);
+  v.Int("modem_delay", s.modem_delay);
+  v.Int("modem_baud_rate", s.modem_baud_rate);
+  v.Int("port_speed_arch", s.port_speed_arch);
+  v.Int("device_address_arch", s.device_address_arch);
+  v.Int("call_delay_arch", s.call_delay_arch);
+  v.Int("stop_bits_count", s.stop_bits_count);
+  v.Int("parity", s.parity);
+  v.Int("mode", s.mode);
+  v.Int("polling_interval", s.polling_interval);
+  v.Int("archive_period", s.archive_period);
+  v.Int("overflow_behavior", s.overflow_behavior);
+  v.Int("clock_correction", s.clock_correction);
+  v.Int("master_spy", s.master_spy);
+  v.Int("digital_signature", s.digital_signature);
+  v.Int("operational_data_read_interval", s.operational_data_read_interval);
+  v.Int("modem_repeat_count", s.modem_repeat_count);
+  v.List("archiving_settings", "archiving_channel", s.archiving_channels, [&v](auto& c) {
+    v.Int("archiving_state", c.archiving_state);
+    v.Text("name", c.name);
+    v.Int("protocol", c.protocol);
+    v.Int("net_address", c.net_address);
+    v.Int("delay", c.delay);
+    v.Int("datatype", c.datatype);
+    v.Int("format_float_digits", c.format_float_digits);
+    v.Int("crash", c.crash);
+    v.Real("bound", c.bound, ERealText::kTruncated);
+    v.Int("function", c.function);
+    v.Int("register_address", c.register_address);
+    v.Int("chain", c.chain);
+    v.Int("address_length", c.address_length);
+    v.Int("hash", c.hash);
+    v.Int("in_use", c.in_use);
+    v.Int("index", c.index);
+  });
+  v.List("current_settings", "current_channel", s.current_channels, [&v](auto& c) {
+    v.Int("meter_range", c.meter_range);
+    v.Int("filter", c.filter);
+    v.Real("min_phisical", c.min_phisical, ERealText::kFixed);
+    v.Real("max_phisical", c.max_phisical, ERealText::kFixed);
+  });
+  v.Group("archiving_schedule", [&v, &s] {
+    v.Flag("continious", s.archiving_schedule.continious);
+    v.List("ranges", "range", s.archiving_schedule.ranges, [&v](auto& range) {
+      v.Flag("enabled", range.enabled);
+      v.Time("start", range.start);
+      v.Time("end", range.end);
+    });
+  });
+  v.Group("synchronization", [&v, &s] {
+    v.Flag("on_start", s.on_start);
+    v.Flag("background", s.background);
+    v.Flag("periodical", s.periodical);
+    v.Unsigned("period", s.period);  // keeps the low 8 bits
+    v.Text("folder", s.folder);
+    v.Unsigned("files", s.files);
+  });
+}
+
+// Reads the elements that are there; each leaves its member alone when its
+// element is missing. The integers also tell `numbers` (when given) what
+// the file wrote.
+class CReader {
+ public:
+  CReader(Node parent, CSettingsFileNumbers* numbers) : m_parent(parent), m_numbers(numbers) {}
 
   template <typename T>
-  void Int(Node parent, std::string_view name, T& member) const {
-    const Node node = Child(parent, name);
+  void Int(std::string_view name, T& member) const {
+    const Node node = Child(m_parent, name);
     if (!node) return;
     const std::int64_t number = ParseLeadingInteger(CXML::GetText(node));
-    if (numbers) numbers->Record(&member, number);
+    if (m_numbers) m_numbers->Record(&member, number);
     // Stored into the member's width without range checks.
     member = static_cast<T>(static_cast<std::uint64_t>(number));
   }
 
   template <typename T>
-  void Unsigned(Node parent, std::string_view name, T& member) const {
-    const Node node = Child(parent, name);
+  void Unsigned(std::string_view name, T& member) const {
+    const Node node = Child(m_parent, name);
     if (!node) return;
     const std::uint32_t number = ParseLeadingUnsigned(CXML::GetText(node));
-    if (numbers) numbers->Record(&member, number);
+    if (m_numbers) m_numbers->Record(&member, number);
     member = static_cast<T>(number);
   }
 
-  static void Real(Node parent, std::string_view name, float& member) {
-    const Node node = Child(parent, name);
+  void Real(std::string_view name, float& member, ERealText) const {
+    const Node node = Child(m_parent, name);
     if (!node) return;
     const double v = ParseLeadingReal(CXML::GetText(node));
     if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
@@ -111,19 +192,19 @@ struct SReader {
     }
   }
 
-  static void Text(Node parent, std::string_view name, std::string& member) {
-    const Node node = Child(parent, name);
+  void Text(std::string_view name, std::string& member) const {
+    const Node node = Child(m_parent, name);
     if (node) member = CXML::GetText(node);
   }
 
-  static void Flag(Node parent, std::string_view name, bool& member) {
-    const Node node = Child(parent, name);
+  void Flag(std::string_view name, bool& member) const {
+    const Node node = Child(m_parent, name);
     if (node) member = CXML::GetText(node) == "1";
   }
 
   // "%u:%u:%u": stored only when all three numbers are there.
-  void Time(Node parent, std::string_view name, CArchivingScheduleParameters::STime& member) const {
-    const Node node = Child(parent, name);
+  void Time(std::string_view name, CArchivingScheduleParameters::STime& member) const {
+    const Node node = Child(m_parent, name);
     if (!node) return;
     const std::string text = CXML::GetText(node);
     std::string_view rest(text);
@@ -145,178 +226,101 @@ struct SReader {
     }
     member = {static_cast<std::uint16_t>(parts[0]), static_cast<std::uint16_t>(parts[1]),
               static_cast<std::uint16_t>(parts[2])};
-    if (numbers) {
-      numbers->Record(&member.hour, parts[0]);
-      numbers->Record(&member.minute, parts[1]);
-      numbers->Record(&member.second, parts[2]);
+    if (m_numbers) {
+      m_numbers->Record(&member.hour, parts[0]);
+      m_numbers->Record(&member.minute, parts[1]);
+      m_numbers->Record(&member.second, parts[2]);
     }
   }
 
-  void Channel(Node node, CChanelData& c) const {
-    Int(node, "archiving_state", c.archiving_state);
-    Text(node, "name", c.name);
-    Int(node, "protocol", c.protocol);
-    Int(node, "net_address", c.net_address);
-    Int(node, "delay", c.delay);
-    Int(node, "datatype", c.datatype);
-    Int(node, "format_float_digits", c.format_float_digits);
-    Int(node, "crash", c.crash);
-    Real(node, "bound", c.bound);
-    Int(node, "function", c.function);
-    Int(node, "register_address", c.register_address);
-    Int(node, "chain", c.chain);
-    Int(node, "address_length", c.address_length);
-    Int(node, "hash", c.hash);
-    Int(node, "in_use", c.in_use);
-    Int(node, "index", c.index);
+  template <typename Describe>
+  void Group(std::string_view name, Describe describe) {
+    const Node node = Child(m_parent, name);
+    if (!node) return;
+    const Node outer = std::exchange(m_parent, node);
+    describe();
+    m_parent = outer;
   }
 
-  void Current(Node node, CCurrentChannelData& c) const {
-    Int(node, "meter_range", c.meter_range);
-    Int(node, "filter", c.filter);
-    Real(node, "min_phisical", c.min_phisical);
-    Real(node, "max_phisical", c.max_phisical);
+  // The first elements named `item`, one per entry, in one pass over the
+  // children.
+  template <typename Array, typename Describe>
+  void List(std::string_view name, std::string_view item, Array& entries, Describe describe) {
+    const Node list = Child(m_parent, name);
+    const Node outer = m_parent;
+    std::size_t i = 0;
+    for (Node node = Child(list, item); node && i < entries.size(); node = CXML::GetNextSibling(node, item)) {
+      m_parent = node;
+      describe(entries[i++]);
+    }
+    m_parent = outer;
   }
 
-  bool Document(SAppSettings& s, const CXML& xml) const;
+ private:
+  static Node Child(Node parent, std::string_view name) { return CXML::GetChild(parent, name); }
+
+  Node m_parent;
+  CSettingsFileNumbers* m_numbers;
 };
 
-// Calls read(node, index) for the first `count` children of `parent` named
-// `name`, in one pass over the children.
-template <typename Read>
-void ReadList(Node parent, std::string_view name, std::size_t count, Read read) {
-  std::size_t i = 0;
-  for (Node node = Child(parent, name); node && i < count; node = CXML::GetNextSibling(node, name)) read(node, i++);
-}
-
-bool SReader::Document(SAppSettings& s, const CXML& xml) const {
+bool ReadDocument(SAppSettings& s, const CXML& xml, CSettingsFileNumbers* numbers) {
   const Node root = xml.Root();
   if (!root) return false;
-  Text(root, "language", s.language);
-  Text(root, "com_port", s.com_port);
-  Int(root, "connection_type", s.connection_type);
-  Int(root, "port_speed", s.port_speed);
-  Int(root, "device_address", s.device_address);
-  Int(root, "call_delay", s.call_delay);
-  Text(root, "phone_number", s.phone_number);
-  Int(root, "modem_delay", s.modem_delay);
-  Int(root, "modem_baud_rate", s.modem_baud_rate);
-  Int(root, "port_speed_arch", s.port_speed_arch);
-  Int(root, "device_address_arch", s.device_address_arch);
-  Int(root, "call_delay_arch", s.call_delay_arch);
-  Int(root, "stop_bits_count", s.stop_bits_count);
-  Int(root, "parity", s.parity);
-  Int(root, "mode", s.mode);
-  Int(root, "polling_interval", s.polling_interval);
-  Int(root, "archive_period", s.archive_period);
-  Int(root, "overflow_behavior", s.overflow_behavior);
-  Int(root, "clock_correction", s.clock_correction);
-  Int(root, "master_spy", s.master_spy);
-  Int(root, "digital_signature", s.digital_signature);
-  Int(root, "operational_data_read_interval", s.operational_data_read_interval);
-  Int(root, "modem_repeat_count", s.modem_repeat_count);
-
-  // Elements beyond the record's channels and ranges are ignored.
-  ReadList(Child(root, "archiving_settings"), "archiving_channel", s.archiving_channels.size(),
-           [&](Node node, std::size_t i) { Channel(node, s.archiving_channels[i]); });
-  ReadList(Child(root, "current_settings"), "current_channel", s.current_channels.size(),
-           [&](Node node, std::size_t i) { Current(node, s.current_channels[i]); });
-  if (const Node schedule = Child(root, "archiving_schedule")) {
-    Flag(schedule, "continious", s.archiving_schedule.continious);
-    ReadList(Child(schedule, "ranges"), "range", s.archiving_schedule.ranges.size(), [&](Node node, std::size_t i) {
-      auto& range = s.archiving_schedule.ranges[i];
-      Flag(node, "enabled", range.enabled);
-      Time(node, "start", range.start);
-      Time(node, "end", range.end);
-    });
-  }
-  if (const Node sync = Child(root, "synchronization")) {
-    Flag(sync, "on_start", s.on_start);
-    Flag(sync, "background", s.background);
-    Flag(sync, "periodical", s.periodical);
-    Unsigned(sync, "period", s.period);  // keeps the low 8 bits
-    Text(sync, "folder", s.folder);
-    Unsigned(sync, "files", s.files);
-  }
+  CReader reader(root, numbers);
+  DescribeSettings(s, reader);
   return true;
 }
 
+// Writes every element, integers as "%d" of the member's value.
+class CWriter {
+ public:
+  CWriter(CXML& xml, Node parent) : m_xml(xml), m_parent(parent) {}
+
+  template <typename T>
+  void Int(std::string_view name, const T& member) {
+    Add(name, IntText(member));
+  }
+  template <typename T>
+  void Unsigned(std::string_view name, const T& member) {
+    Add(name, std::to_string(member));
+  }
+  void Real(std::string_view name, float member, ERealText text) {
+    Add(name, text == ERealText::kTruncated ? TruncatedText(member) : FormatFixed(member));
+  }
+  void Text(std::string_view name, const std::string& member) { Add(name, member); }
+  void Flag(std::string_view name, bool member) { Add(name, FlagText(member)); }
+  void Time(std::string_view name, const CArchivingScheduleParameters::STime& member) {
+    Add(name, TimeText(member));
+  }
+
+  template <typename Describe>
+  void Group(std::string_view name, Describe describe) {
+    const Node outer = std::exchange(m_parent, m_xml.CreateElement(name, m_parent));
+    describe();
+    m_parent = outer;
+  }
+
+  template <typename Array, typename Describe>
+  void List(std::string_view name, std::string_view item, const Array& entries, Describe describe) {
+    const Node list = m_xml.CreateElement(name, m_parent);
+    const Node outer = m_parent;
+    for (const auto& entry : entries) {
+      m_parent = m_xml.CreateElement(item, list);
+      describe(entry);
+    }
+    m_parent = outer;
+  }
+
+ private:
+  void Add(std::string_view name, std::string_view text) { m_xml.CreateTextElement(name, text, m_parent); }
+
+  CXML& m_xml;
+  Node m_parent;
+};
+
 void BuildDocument(const SAppSettings& s, CXML& xml) {
-  const Node root = xml.CreateElement("config");
-  auto add = [&xml](Node parent, std::string_view name, std::string_view text) {
-    return xml.CreateTextElement(name, text, parent);
-  };
-  add(root, "language", s.language);
-  add(root, "com_port", s.com_port);
-  add(root, "connection_type", IntText(s.connection_type));
-  add(root, "port_speed", IntText(s.port_speed));
-  add(root, "device_address", IntText(s.device_address));
-  add(root, "call_delay", IntText(s.call_delay));
-  add(root, "phone_number", s.phone_number);
-  add(root, "modem_delay", IntText(s.modem_delay));
-  add(root, "modem_baud_rate", IntText(s.modem_baud_rate));
-  add(root, "port_speed_arch", IntText(s.port_speed_arch));
-  add(root, "device_address_arch", IntText(s.device_address_arch));
-  add(root, "call_delay_arch", IntText(s.call_delay_arch));
-  add(root, "stop_bits_count", IntText(s.stop_bits_count));
-  add(root, "parity", IntText(s.parity));
-  add(root, "mode", IntText(s.mode));
-  add(root, "polling_interval", IntText(s.polling_interval));
-  add(root, "archive_period", IntText(s.archive_period));
-  add(root, "overflow_behavior", IntText(s.overflow_behavior));
-  add(root, "clock_correction", IntText(s.clock_correction));
-  add(root, "master_spy", IntText(s.master_spy));
-  add(root, "digital_signature", IntText(s.digital_signature));
-  add(root, "operational_data_read_interval", IntText(s.operational_data_read_interval));
-  add(root, "modem_repeat_count", IntText(s.modem_repeat_count));
-
-  const Node channels = xml.CreateElement("archiving_settings", root);
-  for (const CChanelData& c : s.archiving_channels) {
-    const Node node = xml.CreateElement("archiving_channel", channels);
-    add(node, "archiving_state", IntText(c.archiving_state));
-    add(node, "name", c.name);
-    add(node, "protocol", IntText(c.protocol));
-    add(node, "net_address", IntText(c.net_address));
-    add(node, "delay", IntText(c.delay));
-    add(node, "datatype", IntText(c.datatype));
-    add(node, "format_float_digits", IntText(c.format_float_digits));
-    add(node, "crash", IntText(c.crash));
-    add(node, "bound", TruncatedText(c.bound));
-    add(node, "function", IntText(c.function));
-    add(node, "register_address", IntText(c.register_address));
-    add(node, "chain", IntText(c.chain));
-    add(node, "address_length", IntText(c.address_length));
-    add(node, "hash", IntText(c.hash));
-    add(node, "in_use", IntText(c.in_use));
-    add(node, "index", IntText(c.index));
-  }
-
-  const Node inputs = xml.CreateElement("current_settings", root);
-  for (const CCurrentChannelData& c : s.current_channels) {
-    const Node node = xml.CreateElement("current_channel", inputs);
-    add(node, "meter_range", IntText(c.meter_range));
-    add(node, "filter", IntText(c.filter));
-    add(node, "min_phisical", FormatFixed(c.min_phisical));
-    add(node, "max_phisical", FormatFixed(c.max_phisical));
-  }
-
-  const Node schedule = xml.CreateElement("archiving_schedule", root);
-  add(schedule, "continious", FlagText(s.archiving_schedule.continious));
-  const Node ranges = xml.CreateElement("ranges", schedule);
-  for (const auto& r : s.archiving_schedule.ranges) {
-    const Node node = xml.CreateElement("range", ranges);
-    add(node, "enabled", FlagText(r.enabled));
-    add(node, "start", TimeText(r.start));
-    add(node, "end", TimeText(r.end));
-  }
-
-  const Node sync = xml.CreateElement("synchronization", root);
-  add(sync, "on_start", FlagText(s.on_start));
-  add(sync, "background", FlagText(s.background));
-  add(sync, "periodical", FlagText(s.periodical));
-  add(sync, "period", std::to_string(s.period));
-  add(sync, "folder", s.folder);
-  add(sync, "files", std::to_string(s.files));
+  CWriter writer(xml, xml.CreateElement("config"));
+  DescribeSettings(s, writer);
 }
 
 }  // namespace
@@ -325,14 +329,16 @@ bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path,
   if (path.empty()) return false;
   CXML xml;
   if (!xml.Load(path)) return false;
-  return SReader{numbers}.Document(settings, xml);
+  return ReadDocument(settings, xml, numbers);
 }
 
 bool ReadSettingsXml(SAppSettings& settings, std::string_view text, CSettingsFileNumbers* numbers) {
   CXML xml;
   if (!xml.LoadString(text)) return false;
-  return SReader{numbers}.Document(settings, xml);
+  return ReadDocument(settings, xml, numbers);
 }
+
+bool SameStoredSettings(const SAppSettings& a, const SAppSettings& b) { return SettingsToXml(a) == SettingsToXml(b); }
 
 std::string SettingsToXml(const SAppSettings& settings) {
   CXML xml;

@@ -142,6 +142,9 @@ bool ReadSettingsFile(SAppSettings& settings, const std::filesystem::path& path,
 bool WriteSettingsFile(const SAppSettings& settings, const std::filesystem::path& path);
 // The document WriteSettingsFile writes.
 std::string SettingsToXml(const SAppSettings& settings);
+// Whether the two records store the same file (the members that are not
+// stored, such as the link's state, are not compared).
+bool SameStoredSettings(const SAppSettings& a, const SAppSettings& b);
 // Reads a document held in memory, as ReadSettingsFile does a file.
 bool ReadSettingsXml(SAppSettings& settings, std::string_view xml, CSettingsFileNumbers* numbers = nullptr);
 

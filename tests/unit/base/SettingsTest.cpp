@@ -417,3 +417,38 @@ TEST(Settings, ChannelEquality) {
   same.bound = -0.0f;
   EXPECT_TRUE(same == base);
 }
+
+// Two records are the same settings exactly when they store the same file:
+// one change of each kind of field tells them apart, a change of what is
+// not stored does not.
+TEST(Settings, SameStoredSettingsComparesEveryStoredField) {
+  using Change = void (*)(SAppSettings&);
+  const std::vector<std::pair<const char*, Change>> stored = {
+      {"text", [](SAppSettings& s) { s.com_port = "ttyUSB1"; }},
+      {"integer", [](SAppSettings& s) { s.clock_correction = -1; }},
+      {"channel integer", [](SAppSettings& s) { s.archiving_channels[63].hash = 1; }},
+      {"channel text", [](SAppSettings& s) { s.archiving_channels[0].name = "x"; }},
+      {"truncated real", [](SAppSettings& s) { s.archiving_channels[9].bound = 3.0f; }},
+      {"fixed real", [](SAppSettings& s) { s.current_channels[3].max_phisical = 0.5f; }},
+      {"flag", [](SAppSettings& s) { s.archiving_schedule.ranges[3].enabled = !s.archiving_schedule.ranges[3].enabled; }},
+      {"time", [](SAppSettings& s) { s.archiving_schedule.ranges[0].end.second = 59; }},
+      {"unsigned", [](SAppSettings& s) { s.files = 2; }},
+      {"group flag", [](SAppSettings& s) { s.periodical = !s.periodical; }},
+  };
+  const SAppSettings base;
+  for (const auto& [what, change] : stored) {
+    SAppSettings changed;
+    change(changed);
+    EXPECT_FALSE(SameStoredSettings(base, changed)) << what;
+    // What the file cannot tell apart is the same.
+    SAppSettings back;
+    ASSERT_TRUE(ReadSettingsXml(back, SettingsToXml(changed))) << what;
+    EXPECT_TRUE(SameStoredSettings(back, changed)) << what;
+  }
+  SAppSettings running;
+  running.link_started = !running.link_started;
+  running.polling_allowed = !running.polling_allowed;
+  running.channel_synchronized[3] = true;
+  running.archiving_channels[1].bound = base.archiving_channels[1].bound + 0.25f;  // written "%d"
+  EXPECT_TRUE(SameStoredSettings(base, running));
+}
