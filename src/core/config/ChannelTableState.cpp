@@ -70,35 +70,35 @@ std::string CChannelTableState::EditorText(int row, EChannelColumn column) const
   return CellText(row, column);
 }
 
-SRowsToRepaint CChannelTableState::Commit(int row, EChannelColumn column, const SCellInput& input) {
-  if (!IsCellEditable(row, column)) return {};
+void CChannelTableState::Commit(int row, EChannelColumn column, const SCellInput& input) {
+  if (!IsCellEditable(row, column)) return;
   if (CommitChannelCell(m_rows[At(row)], column, input)) Evaluate(row);
-  return SRowsToRepaint::Row(row);
+  m_report.Row(row);
 }
 
-SRowsToRepaint CChannelTableState::Toggle(int row, EChannelColumn column) {
-  if (!IsRow(row) || !IsCheckBoxColumn(column)) return {};
+void CChannelTableState::Toggle(int row, EChannelColumn column) {
+  if (!IsRow(row) || !IsCheckBoxColumn(column)) return;
   CChanelData& data = m_rows[At(row)];
   std::int32_t& flag = column == C::kInUse ? data.in_use : data.archiving_state;
   flag = flag != 0 ? 0 : 1;
   Evaluate(row);
-  return SRowsToRepaint::Row(row);
+  m_report.Row(row);
 }
 
-SRowsToRepaint CChannelTableState::SetAll(EChannelColumn column, bool on) {
-  if (!IsCheckBoxColumn(column)) return {};
+void CChannelTableState::SetAll(EChannelColumn column, bool on) {
+  if (!IsCheckBoxColumn(column)) return;
   for (auto& data : m_rows) (column == C::kInUse ? data.in_use : data.archiving_state) = on ? 1 : 0;
-  return EvaluateAll();
+  EvaluateAll();
 }
 
-SRowsToRepaint CChannelTableState::ApplyRs2Mode(std::int32_t mode) {
+void CChannelTableState::ApplyRs2Mode(std::int32_t mode) {
   for (auto& data : m_rows) data.protocol = ProtocolForRs2Mode(mode, data.protocol);
-  return EvaluateAll();
+  EvaluateAll();
 }
 
-SRowsToRepaint CChannelTableState::Defaults() {
+void CChannelTableState::Defaults() {
   for (int row = 0; row < kRowCount; ++row) m_rows[At(row)] = DefaultChannel(row, m_localization);
-  return EvaluateAll();
+  EvaluateAll();
 }
 
 std::vector<SIndividualArchiveParameters> CChannelTableState::RecordsToWrite(std::span<const int> channels) const {
@@ -112,8 +112,8 @@ std::vector<SIndividualArchiveParameters> CChannelTableState::RecordsToWrite(std
   return records;
 }
 
-SRowsToRepaint CChannelTableState::ApplyRead(std::span<const SIndividualArchiveParameters> records) {
-  SRowsToRepaint repaint;
+void CChannelTableState::ApplyRead(std::span<const SIndividualArchiveParameters> records) {
+  std::vector<int> rows;
   for (const auto& record : records) {
     // A failed read leaves the record's channel at -1 (65535 as a register).
     const int row = record.channel;
@@ -121,20 +121,20 @@ SRowsToRepaint CChannelTableState::ApplyRead(std::span<const SIndividualArchiveP
     FromIndividualArchiveParameters(record, m_rows[At(row)]);
     StoreRow(row);
     Evaluate(row);
-    repaint.Add(row);
+    rows.push_back(row);
   }
-  return repaint;
+  m_report.Rows(std::move(rows));
 }
 
-SRowsToRepaint CChannelTableState::ApplyWritten(std::span<const std::pair<bool, int>> outcomes) {
-  SRowsToRepaint repaint;
+void CChannelTableState::ApplyWritten(std::span<const std::pair<bool, int>> outcomes) {
+  std::vector<int> rows;
   for (const auto& [written, row] : outcomes) {
     if (!written || !IsRow(row)) continue;
     StoreRow(row);
     Evaluate(row);
-    repaint.Add(row);
+    rows.push_back(row);
   }
-  return repaint;
+  m_report.Rows(std::move(rows));
 }
 
 std::vector<int> CChannelTableState::ChangedChannels() const {
@@ -149,24 +149,24 @@ void CChannelTableState::StoreIntoSettings() {
   for (int row = 0; row < kRowCount; ++row) StoreRow(row);
 }
 
-SRowsToRepaint CChannelTableState::ReloadFromSettings() {
+void CChannelTableState::ReloadFromSettings() {
   LoadFromSettings();
-  return ApplyRs2Mode(m_settings.mode);
+  ApplyRs2Mode(m_settings.mode);
 }
 
-SRowsToRepaint CChannelTableState::MarkAllChanged() {
+void CChannelTableState::MarkAllChanged() {
   m_states.fill(EChangedState::kChanged);
-  return SRowsToRepaint::All();
+  m_report.All();
 }
 
 void CChannelTableState::Copy(int row) {
   if (IsRow(row)) m_clipboard = m_rows[At(row)];
 }
 
-SRowsToRepaint CChannelTableState::Paste(int row) {
-  if (!IsRow(row) || !m_clipboard || !PasteChannel(*m_clipboard, m_rows[At(row)])) return {};
+void CChannelTableState::Paste(int row) {
+  if (!IsRow(row) || !m_clipboard || !PasteChannel(*m_clipboard, m_rows[At(row)])) return;
   Evaluate(row);
-  return SRowsToRepaint::Row(row);
+  m_report.Row(row);
 }
 
 void CChannelTableState::Evaluate(int row) {
@@ -175,9 +175,9 @@ void CChannelTableState::Evaluate(int row) {
                                       m_settings.channel_synchronized[at]);
 }
 
-SRowsToRepaint CChannelTableState::EvaluateAll() {
+void CChannelTableState::EvaluateAll() {
   for (int row = 0; row < kRowCount; ++row) Evaluate(row);
-  return SRowsToRepaint::All();
+  m_report.All();
 }
 
 void CChannelTableState::StoreRow(int row) {

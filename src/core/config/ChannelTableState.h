@@ -13,7 +13,7 @@
 #include "core/config/CellInput.h"
 #include "core/config/ChannelTableRules.h"
 #include "core/config/PageColours.h"
-#include "core/config/RowsToRepaint.h"
+#include "core/config/TableRowsListener.h"
 #include "core/devicelink/IndividualArchiveParameters.h"
 
 namespace tarvik {
@@ -33,6 +33,10 @@ class CChannelTableState {
   // Rows from the settings' copies with the settings' RS2 mode applied, every
   // row changed: nothing is known to match the logger yet.
   CChannelTableState(SAppSettings& settings, const CLocalization& localization);
+
+  // Who hears of the rows that change (none: nobody).
+  void SetListener(ITableRowsListener* listener) { m_report.SetListener(listener); }
+  ITableRowsListener* Listener() const { return m_report.Listener(); }
 
   // Every channel number, in order (for Read all and Write all).
   static std::vector<int> AllChannels();
@@ -56,31 +60,34 @@ class CChannelTableState {
   std::string EditorText(int row, EChannelColumn column) const;
   // Stores what the editor handed back (with the clamps of the column; a new
   // protocol fixes and frees cells) and evaluates the row. The row is
-  // repainted even when nothing changed: its cell shows the stored value
+  // reported even when nothing changed: its cell shows the stored value
   // again, not the typed one. Nothing for a cell that is not editable.
-  SRowsToRepaint Commit(int row, EChannelColumn column, const SCellInput& input);
+  void Commit(int row, EChannelColumn column, const SCellInput& input);
 
   // Check boxes of columns 0 (polling) and 1 (archiving): a click on a row's
-  // cell toggles it; the header box sets it on every row.
-  SRowsToRepaint Toggle(int row, EChannelColumn column);
-  SRowsToRepaint SetAll(EChannelColumn column, bool on);
+  // cell toggles it (the row reported); the header box sets it on every row
+  // (every row reported).
+  void Toggle(int row, EChannelColumn column);
+  void SetAll(EChannelColumn column, bool on);
 
   // The RS2 mode changed: in Spy mode RTU, ASCII and Ravlen channels become
-  // Ravlen, in Slave mode Ravlen channels become RTU; all rows are evaluated.
-  SRowsToRepaint ApplyRs2Mode(std::int32_t mode);
-  // Default channels named "Канал 1" to "Канал 64"; nothing is sent.
-  SRowsToRepaint Defaults();
+  // Ravlen, in Slave mode Ravlen channels become RTU; all rows are evaluated
+  // and reported.
+  void ApplyRs2Mode(std::int32_t mode);
+  // Default channels named "Канал 1" to "Канал 64", every row reported;
+  // nothing is sent.
+  void Defaults();
 
   // The records of a write of `channels`, in the given order.
   std::vector<SIndividualArchiveParameters> RecordsToWrite(std::span<const int> channels) const;
   // A read ended: every record with a channel number (failed reads have none,
   // -1) replaces its row and the settings' copy, and marks the channel
-  // synchronised.
-  SRowsToRepaint ApplyRead(std::span<const SIndividualArchiveParameters> records);
+  // synchronised. Those rows are reported, neighbours together.
+  void ApplyRead(std::span<const SIndividualArchiveParameters> records);
   // A write ended with these (success, channel) pairs: every written row
-  // becomes the settings' copy and is synchronised; failed ones keep their
-  // colour.
-  SRowsToRepaint ApplyWritten(std::span<const std::pair<bool, int>> outcomes);
+  // becomes the settings' copy and is synchronised (and reported, neighbours
+  // together); failed ones keep their colour.
+  void ApplyWritten(std::span<const std::pair<bool, int>> outcomes);
   // The channels Write changed writes: the rows shown changed, in order.
   std::vector<int> ChangedChannels() const;
 
@@ -88,21 +95,22 @@ class CChannelTableState {
   // (the settings are being saved). The colours stay until the next
   // evaluation.
   void StoreIntoSettings();
-  // Rows from the settings' copies, the settings' RS2 mode applied.
-  SRowsToRepaint ReloadFromSettings();
-  // Every row changed (a configuration file was loaded).
-  SRowsToRepaint MarkAllChanged();
+  // Rows from the settings' copies, the settings' RS2 mode applied; every row
+  // reported.
+  void ReloadFromSettings();
+  // Every row changed (a configuration file was loaded), and reported.
+  void MarkAllChanged();
 
-  // Copy of a row, and paste into a row keeping its name; nothing without a
-  // clipboard or when the clipboard equals the row.
+  // Copy of a row, and paste into a row keeping its name (the row reported);
+  // nothing without a clipboard or when the clipboard equals the row.
   void Copy(int row);
-  SRowsToRepaint Paste(int row);
+  void Paste(int row);
 
  private:
   static bool IsRow(int row) { return row >= 0 && row < kRowCount; }
   static std::size_t At(int row) { return static_cast<std::size_t>(row); }
   void Evaluate(int row);
-  SRowsToRepaint EvaluateAll();
+  void EvaluateAll();
   void StoreRow(int row);
   void LoadFromSettings();
 
@@ -111,6 +119,7 @@ class CChannelTableState {
   std::array<CChanelData, kArchiveChannelCount> m_rows;
   std::array<EChangedState, kArchiveChannelCount> m_states{};  // kChanged
   std::optional<CChanelData> m_clipboard;
+  CTableRowsReporter m_report;
 };
 
 }  // namespace tarvik

@@ -32,6 +32,12 @@ ECellColour CCurrentInputsState::CellColour(int row, ECurrentColumn column) cons
   return RowState(row) == EChangedState::kChanged ? ECellColour::kChanged : ECellColour::kNormal;
 }
 
+bool CCurrentInputsState::IsCellEditable(int row, ECurrentColumn column) const {
+  if (!IsRow(row) || column < ECurrentColumn::kNumber || column >= ECurrentColumn::kCount) return false;
+  return !IsCellFixed(column) &&
+         CurrentInputColumns()[static_cast<std::size_t>(column)].editor != ECellEditor::kNone;
+}
+
 std::vector<SListEntry> CCurrentInputsState::ListEntries(ECurrentColumn column) const {
   if (column != ECurrentColumn::kRange) return {};
   return MeterRangeEntries(m_localization);
@@ -42,20 +48,20 @@ std::optional<std::int32_t> CCurrentInputsState::EditorCode(int row, ECurrentCol
   return m_rows[At(row)].meter_range;
 }
 
-SRowsToRepaint CCurrentInputsState::Commit(int row, ECurrentColumn column, const SCellInput& input) {
-  if (!IsRow(row) || IsCellFixed(column) || column >= ECurrentColumn::kCount) return {};
+void CCurrentInputsState::Commit(int row, ECurrentColumn column, const SCellInput& input) {
+  if (!IsCellEditable(row, column)) return;
   if (CommitCurrentInputCell(m_rows[At(row)], column, input)) EvaluateRow(row);
-  return SRowsToRepaint::Row(row);
+  m_report.Row(row);
 }
 
-SRowsToRepaint CCurrentInputsState::Evaluate() {
+void CCurrentInputsState::Evaluate() {
   for (int row = 0; row < kRowCount; ++row) EvaluateRow(row);
-  return SRowsToRepaint::All();
+  m_report.All();
 }
 
-SRowsToRepaint CCurrentInputsState::Defaults() {
+void CCurrentInputsState::Defaults() {
   m_rows.fill(CCurrentChannelData{});
-  return Evaluate();
+  Evaluate();
 }
 
 CurrentChannels CCurrentInputsState::RecordToWrite() const {
@@ -64,14 +70,14 @@ CurrentChannels CCurrentInputsState::RecordToWrite() const {
   return inputs;
 }
 
-SRowsToRepaint CCurrentInputsState::ApplyRead(const CurrentChannels& inputs) {
+void CCurrentInputsState::ApplyRead(const CurrentChannels& inputs) {
   for (int row = 0; row < kRowCount; ++row) FromCurrentChannelArchiveParameters(inputs[At(row)], m_rows[At(row)]);
-  return ApplyWritten();
+  ApplyWritten();
 }
 
-SRowsToRepaint CCurrentInputsState::ApplyWritten() {
+void CCurrentInputsState::ApplyWritten() {
   StoreIntoSettings();
-  return Evaluate();
+  Evaluate();
 }
 
 void CCurrentInputsState::StoreIntoSettings() {
@@ -79,14 +85,14 @@ void CCurrentInputsState::StoreIntoSettings() {
   m_settings.current_channels_synchronized = true;
 }
 
-SRowsToRepaint CCurrentInputsState::ReloadFromSettings() {
+void CCurrentInputsState::ReloadFromSettings() {
   m_rows = m_settings.current_channels;
-  return Evaluate();
+  Evaluate();
 }
 
-SRowsToRepaint CCurrentInputsState::MarkAllChanged() {
+void CCurrentInputsState::MarkAllChanged() {
   m_states.fill(EChangedState::kChanged);
-  return SRowsToRepaint::All();
+  m_report.All();
 }
 
 void CCurrentInputsState::EvaluateRow(int row) {

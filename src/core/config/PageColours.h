@@ -20,6 +20,24 @@ enum class ECellColour : int {
   kFixed,    // kFixedColour
 };
 
+// The background a table cell of this colour is painted in; none for the
+// system's window colour, which the widgets choose.
+constexpr std::optional<std::uint32_t> CellBackground(ECellColour colour) {
+  switch (colour) {
+    case ECellColour::kChanged: return kChangedColour;
+    case ECellColour::kFixed: return kFixedColour;
+    case ECellColour::kNormal: break;
+  }
+  return std::nullopt;
+}
+
+// The text colour of a table cell: black in the first column (the grey
+// number column of every configuration table), the system's elsewhere.
+constexpr std::optional<std::uint32_t> CellTextColour(int column) {
+  if (column == 0) return 0x000000u;
+  return std::nullopt;
+}
+
 // The changed-state rule: a value that differs from the stored copy is
 // changed; an equal one becomes normal when its block is synchronised with the
 // logger and otherwise keeps the state it has.

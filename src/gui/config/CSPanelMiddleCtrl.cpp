@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "StringIds.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
 #include "gui/config/StateTableColumns.h"
@@ -18,15 +19,6 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 EChannelColumn Column(int column) { return static_cast<EChannelColumn>(column); }
-
-CListCtrlEx::Colour Background(ECellColour colour) {
-  switch (colour) {
-    case ECellColour::kChanged: return kChangedColour;
-    case ECellColour::kFixed: return kFixedColour;
-    case ECellColour::kNormal: break;
-  }
-  return std::nullopt;  // the list's own
-}
 
 }  // namespace
 
@@ -59,12 +51,10 @@ CCSPanelMiddleCtrl::CCSPanelMiddleCtrl(SAppSettings& settings, const SDeviceComm
   BuildColumns();
   m_list->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_list, &QWidget::customContextMenuRequested, this, &CCSPanelMiddleCtrl::ShowMenu);
-  connect(m_list, &CListCtrlEx::cellClicked, this, [this](int row, int column) {
-    if (Column(column) == EChannelColumn::kInUse || Column(column) == EChannelColumn::kArchiving)
-      Repaint(m_state.Toggle(row, Column(column)));
-  });
+  // The state ignores a click elsewhere than on a check box.
+  connect(m_list, &CListCtrlEx::cellClicked, this, [this](int row, int column) { m_state.Toggle(row, Column(column)); });
   connect(m_list, &CListCtrlEx::headerCheckToggled, this,
-          [this](int column, bool ticked) { Repaint(m_state.SetAll(Column(column), ticked)); });
+          [this](int column, bool ticked) { m_state.SetAll(Column(column), ticked); });
 
   m_menu = new QMenu(this);
   m_menu->setObjectName("channelsMenu");
@@ -79,21 +69,22 @@ CCSPanelMiddleCtrl::CCSPanelMiddleCtrl(SAppSettings& settings, const SDeviceComm
   connect(m_menuRead, &QAction::triggered, this, [this] { ReadChannels(m_list->SelectedRows()); });
   connect(m_menuSave, &QAction::triggered, this, [this] { WriteChannels(m_list->SelectedRows()); });
   connect(m_menuCopy, &QAction::triggered, this, [this] { m_state.Copy(m_menuRow); });
-  connect(m_menuPaste, &QAction::triggered, this, [this] { Repaint(m_state.Paste(m_menuRow)); });
+  connect(m_menuPaste, &QAction::triggered, this, [this] { m_state.Paste(m_menuRow); });
 
   Relabel();
 }
 
-CCSPanelMiddleCtrl::~CCSPanelMiddleCtrl() = default;
+CCSPanelMiddleCtrl::~CCSPanelMiddleCtrl() {
+  // The list and its model go before the state they show.
+  delete m_list;
+}
 
 void CCSPanelMiddleCtrl::BuildColumns() {
-  AddStateColumns<EChannelColumn>(*m_list, ChannelColumns(), m_state,
-                                  [this](const SRowsToRepaint& rows) { Repaint(rows); });
-  m_list->SetColumnReadOnly(0, true);
-  m_list->SetColumnColors(0, kFixedColour, 0x000000);
-  m_list->SetRowCount(CChannelTableState::kRowCount);
+  m_model = new CChannelTableModel(m_state, ChannelColumns(), m_device.localization, m_list);
+  m_model->setObjectName("channelsModel");
+  m_list->SetTableModel(m_model);
+  SetStateColumnWidths(*m_list, ChannelColumns());
   m_list->EnableCheckHeaders({{0, false}, {1, false}});
-  Repaint(SRowsToRepaint::All());
 }
 
 void CCSPanelMiddleCtrl::Relabel() {
@@ -106,32 +97,8 @@ void CCSPanelMiddleCtrl::Relabel() {
   m_menuSave->setText(text(IDS_SAVE));
   m_menuCopy->setText(text(IDS_COPY));
   m_menuPaste->setText(text(IDS_PASTE));
-  RelabelStateColumns(*m_list, ChannelColumns(), localization);
-  // The list columns show localized texts.
-  Repaint(SRowsToRepaint::All());
-}
-
-void CCSPanelMiddleCtrl::RepaintRow(int row) {
-  for (int c = 0; c < kChannelColumnCount; ++c) {
-    const EChannelColumn column = Column(c);
-    m_list->SetCellText(row, c, m_state.CellText(row, column));
-    if (column == EChannelColumn::kInUse || column == EChannelColumn::kArchiving)
-      m_list->SetCellImage(row, c, m_state.CellImage(row, column));
-    if (c == 0) continue;  // grey at column level
-    m_list->SetCellReadOnly(row, c, m_state.IsCellFixed(row, column));
-    m_list->SetCellColors(row, c, Background(m_state.CellColour(row, column)), std::nullopt);
-  }
-}
-
-void CCSPanelMiddleCtrl::Repaint(const SRowsToRepaint& rows) {
-  if (rows.Empty()) return;
-  m_list->BeginUpdate();
-  if (rows.all) {
-    for (int row = 0; row < CChannelTableState::kRowCount; ++row) RepaintRow(row);
-  } else {
-    for (int row : rows.rows) RepaintRow(row);
-  }
-  m_list->EndUpdate();
+  // The titles, and the list columns' localized texts.
+  m_model->Relabel();
 }
 
 std::uint8_t CCSPanelMiddleCtrl::Address() const { return static_cast<std::uint8_t>(m_settings.device_address); }
@@ -140,14 +107,11 @@ EBatch CCSPanelMiddleCtrl::ReadChannels(std::vector<int> channels) {
   if (m_busy || channels.empty()) return EBatch::kGoOn;
   m_busy = true;
   m_list->EndEdit(true);
-  SDeviceRequest request;
-  request.command = DeviceCommand::ReadChannelList;
-  request.address = Address();
-  request.input = std::move(channels);
-  const SDeviceRequest done = RunChannelList(this, m_device, std::move(request));
+  const SDeviceRequest done = RunChannelList(
+      this, m_device, MakeDeviceRequest<DeviceCommand::ReadChannelList>(Address(), std::move(channels)));
   // Whatever was read before a cancel or a failure is the logger's too.
-  if (const auto* records = done.ResultAs<std::vector<SIndividualArchiveParameters>>())
-    Repaint(m_state.ApplyRead(*records));
+  if (const auto* records = ResultOf<DeviceCommand::ReadChannelList>(done))
+    m_state.ApplyRead(*records);
   m_busy = false;
   return BatchAfter(done);
 }
@@ -158,12 +122,9 @@ EBatch CCSPanelMiddleCtrl::WriteChannels(const std::vector<int>& channels) {
   if (m_busy || channels.empty()) return EBatch::kGoOn;
   m_busy = true;
   m_list->EndEdit(true);
-  SDeviceRequest request;
-  request.command = DeviceCommand::WriteChannelList;
-  request.address = Address();
-  request.input = m_state.RecordsToWrite(channels);
-  const SDeviceRequest done = RunChannelList(this, m_device, std::move(request));
-  if (const auto* outcomes = done.ResultAs<ChannelWriteOutcomes>()) Repaint(m_state.ApplyWritten(*outcomes));
+  const SDeviceRequest done = RunChannelList(
+      this, m_device, MakeDeviceRequest<DeviceCommand::WriteChannelList>(Address(), m_state.RecordsToWrite(channels)));
+  if (const auto* outcomes = ResultOf<DeviceCommand::WriteChannelList>(done)) m_state.ApplyWritten(*outcomes);
   m_busy = false;
   return BatchAfter(done);
 }
@@ -177,7 +138,7 @@ EBatch CCSPanelMiddleCtrl::WriteChanged() {
 
 void CCSPanelMiddleCtrl::Defaults() {
   m_list->EndEdit(true);
-  Repaint(m_state.Defaults());
+  m_state.Defaults();
 }
 
 void CCSPanelMiddleCtrl::StoreIntoSettings() {
@@ -185,11 +146,11 @@ void CCSPanelMiddleCtrl::StoreIntoSettings() {
   m_state.StoreIntoSettings();
 }
 
-void CCSPanelMiddleCtrl::ReloadFromSettings() { Repaint(m_state.ReloadFromSettings()); }
+void CCSPanelMiddleCtrl::ReloadFromSettings() { m_state.ReloadFromSettings(); }
 
-void CCSPanelMiddleCtrl::MarkAllChanged() { Repaint(m_state.MarkAllChanged()); }
+void CCSPanelMiddleCtrl::MarkAllChanged() { m_state.MarkAllChanged(); }
 
-void CCSPanelMiddleCtrl::OnRs2ModeChanged(std::int32_t mode) { Repaint(m_state.ApplyRs2Mode(mode)); }
+void CCSPanelMiddleCtrl::OnRs2ModeChanged(std::int32_t mode) { m_state.ApplyRs2Mode(mode); }
 
 void CCSPanelMiddleCtrl::ShowMenu(const QPoint& position) {
   const QModelIndex index = m_list->indexAt(position);

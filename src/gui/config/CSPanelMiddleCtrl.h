@@ -5,6 +5,7 @@
 
 #include "core/config/ChannelTableState.h"
 #include "core/devicelink/DeviceBatch.h"
+#include "gui/config/StateTableModel.h"
 #include "gui/devicelink/DeviceCommands.h"
 
 class QAction;
@@ -17,9 +18,12 @@ class CListCtrlEx;
 class CLocalization;
 struct SAppSettings;
 
+using CChannelTableModel = CStateTableModel<CChannelTableState, EChannelColumn>;
+
 // The table of the 64 archive channels: edited in place, compared with what
 // the logger holds (pink rows still differ), read and written through the
-// channel progress dialog. It mirrors CChannelTableState, which decides.
+// channel progress dialog. The list shows CChannelTableState, which decides,
+// through CChannelTableModel.
 class CCSPanelMiddleCtrl : public QWidget {
   Q_OBJECT
 
@@ -44,11 +48,10 @@ class CCSPanelMiddleCtrl : public QWidget {
 
   const CChannelTableState& State() const { return m_state; }
   CListCtrlEx* List() const { return m_list; }
+  CChannelTableModel* Model() const { return m_model; }
 
  private:
   void BuildColumns();
-  void Repaint(const SRowsToRepaint& rows);
-  void RepaintRow(int row);
   EBatch WriteChannels(const std::vector<int>& channels);
   void ShowMenu(const QPoint& position);
   std::uint8_t Address() const;
@@ -57,6 +60,7 @@ class CCSPanelMiddleCtrl : public QWidget {
   SDeviceCommandContext m_device;
   CChannelTableState m_state;
   CListCtrlEx* m_list = nullptr;
+  CChannelTableModel* m_model = nullptr;  // the list's child
   QPushButton* m_save = nullptr;
   QPushButton* m_read = nullptr;
   QPushButton* m_defaults = nullptr;

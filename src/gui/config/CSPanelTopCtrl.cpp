@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "StringIds.h"
+#include "core/devicelink/DeviceCommandTypes.h"
 #include "core/base/AppSettings.h"
 #include "core/base/DpiScale.h"
 #include "core/base/Localization.h"
@@ -20,8 +21,6 @@ namespace tarvik {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-ECurrentColumn Column(int column) { return static_cast<ECurrentColumn>(column); }
 
 }  // namespace
 
@@ -71,14 +70,16 @@ CCSPanelTopCtrl::CCSPanelTopCtrl(SAppSettings& settings, const SDeviceCommandCon
   Relabel();
 }
 
-CCSPanelTopCtrl::~CCSPanelTopCtrl() = default;
+CCSPanelTopCtrl::~CCSPanelTopCtrl() {
+  // The list and its model go before the state they show.
+  delete m_list;
+}
 
 void CCSPanelTopCtrl::BuildColumns() {
-  AddStateColumns<ECurrentColumn>(*m_list, CurrentInputColumns(), m_state,
-                                  [this](const SRowsToRepaint& rows) { Repaint(rows); });
-  m_list->SetColumnReadOnly(0, true);
-  m_list->SetColumnColors(0, kFixedColour, 0x000000);
-  m_list->SetRowCount(CCurrentInputsState::kRowCount);
+  m_model = new CCurrentInputsModel(m_state, CurrentInputColumns(), m_device.localization, m_list);
+  m_model->setObjectName("currentInputsModel");
+  m_list->SetTableModel(m_model);
+  SetStateColumnWidths(*m_list, CurrentInputColumns());
   // Rows 20 pixels high, the list just tall enough for the four.
   m_list->verticalHeader()->setDefaultSectionSize(ScaleForDpi(20, logicalDpiY()));
   m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,7 +88,6 @@ void CCSPanelTopCtrl::BuildColumns() {
   for (const SColumnSpec& column : CurrentInputColumns()) width += StateColumnWidth(*m_list, column);
   m_list->setFixedSize(width, 2 * m_list->frameWidth() + m_list->horizontalHeader()->sizeHint().height() +
                                   CCurrentInputsState::kRowCount * m_list->verticalHeader()->defaultSectionSize());
-  Repaint(SRowsToRepaint::All());
 }
 
 void CCSPanelTopCtrl::Relabel() {
@@ -97,25 +97,8 @@ void CCSPanelTopCtrl::Relabel() {
   m_save->setText(text(IDS_SAVE));
   m_defaults->setText(text(IDS_BY_DEFAULT));
   m_adjust->setText(text(IDS_ADJUST));
-  RelabelStateColumns(*m_list, CurrentInputColumns(), localization);
+  m_model->Relabel();
   if (m_adjustment) m_result->setText(Q(AdjustmentResultText(localization, *m_adjustment)));
-  Repaint(SRowsToRepaint::All());
-}
-
-void CCSPanelTopCtrl::Repaint(const SRowsToRepaint& rows) {
-  if (rows.Empty()) return;
-  m_list->BeginUpdate();
-  for (int row = 0; row < CCurrentInputsState::kRowCount; ++row) {
-    if (!rows.Contains(row)) continue;
-    for (int c = 0; c < kCurrentColumnCount; ++c) {
-      m_list->SetCellText(row, c, m_state.CellText(row, Column(c)));
-      if (c == 0) continue;
-      const ECellColour colour = m_state.CellColour(row, Column(c));
-      m_list->SetCellColors(row, c, colour == ECellColour::kChanged ? CListCtrlEx::Colour(kChangedColour) : std::nullopt,
-                            std::nullopt);
-    }
-  }
-  m_list->EndUpdate();
 }
 
 std::optional<SDeviceRequest> CCSPanelTopCtrl::Run(DeviceCommand command, DeviceInput input, EBatch* batch) {
@@ -135,7 +118,7 @@ EBatch CCSPanelTopCtrl::Read() {
   m_busy = true;
   EBatch batch = EBatch::kGoOn;
   if (const auto done = Run(DeviceCommand::ReadCurrentChannelParameters, {}, &batch))
-    if (const auto* inputs = done->ResultAs<CurrentChannels>()) Repaint(m_state.ApplyRead(*inputs));
+    if (const auto* inputs = ResultOf<DeviceCommand::ReadCurrentChannelParameters>(*done)) m_state.ApplyRead(*inputs);
   m_busy = false;
   return batch;
 }
@@ -145,15 +128,14 @@ EBatch CCSPanelTopCtrl::Write() {
   m_busy = true;
   m_list->EndEdit(true);
   EBatch batch = EBatch::kGoOn;
-  if (Run(DeviceCommand::WriteCurrentChannelParameters, m_state.RecordToWrite(), &batch))
-    Repaint(m_state.ApplyWritten());
+  if (Run(DeviceCommand::WriteCurrentChannelParameters, m_state.RecordToWrite(), &batch)) m_state.ApplyWritten();
   m_busy = false;
   return batch;
 }
 
 void CCSPanelTopCtrl::Defaults() {
   m_list->EndEdit(true);
-  Repaint(m_state.Defaults());
+  m_state.Defaults();
 }
 
 void CCSPanelTopCtrl::Adjust() {
@@ -163,7 +145,7 @@ void CCSPanelTopCtrl::Adjust() {
   CAdjustWarningDlg warning(m_device.localization, this);
   if (warning.Ask()) {
     if (const auto done = Run(DeviceCommand::AdjustCurrentChannels, {})) {
-      if (const auto* result = done->ResultAs<SAdjustmentResult>()) {
+      if (const auto* result = ResultOf<DeviceCommand::AdjustCurrentChannels>(*done)) {
         m_adjustment = *result;
         m_result->setText(Q(AdjustmentResultText(m_device.localization, *result)));
         m_result->show();
@@ -179,8 +161,8 @@ void CCSPanelTopCtrl::StoreIntoSettings() {
   m_state.StoreIntoSettings();
 }
 
-void CCSPanelTopCtrl::ReloadFromSettings() { Repaint(m_state.ReloadFromSettings()); }
+void CCSPanelTopCtrl::ReloadFromSettings() { m_state.ReloadFromSettings(); }
 
-void CCSPanelTopCtrl::MarkAllChanged() { Repaint(m_state.MarkAllChanged()); }
+void CCSPanelTopCtrl::MarkAllChanged() { m_state.MarkAllChanged(); }
 
 }  // namespace tarvik

@@ -5,6 +5,7 @@
 #include "core/config/CurrentInputsState.h"
 #include "core/devicelink/AdjustmentResult.h"
 #include "core/devicelink/DeviceBatch.h"
+#include "gui/config/StateTableModel.h"
 #include "gui/devicelink/DeviceCommands.h"
 
 class QLabel;
@@ -15,6 +16,8 @@ namespace tarvik {
 
 class CListCtrlEx;
 struct SAppSettings;
+
+using CCurrentInputsModel = CStateTableModel<CCurrentInputsState, ECurrentColumn>;
 
 // The four current inputs: range, filter and the physical values of the
 // range's ends, read and written behind the busy dialog, pink while they
@@ -41,10 +44,10 @@ class CCSPanelTopCtrl : public QWidget {
 
   const CCurrentInputsState& State() const { return m_state; }
   CListCtrlEx* List() const { return m_list; }
+  CCurrentInputsModel* Model() const { return m_model; }
 
  private:
   void BuildColumns();
-  void Repaint(const SRowsToRepaint& rows);
   // The request of a command that ran and succeeded; `batch` (when given)
   // says whether a command of the window goes on after it.
   std::optional<SDeviceRequest> Run(DeviceCommand command, DeviceInput input, EBatch* batch = nullptr);
@@ -53,6 +56,7 @@ class CCSPanelTopCtrl : public QWidget {
   SDeviceCommandContext m_device;
   CCurrentInputsState m_state;
   CListCtrlEx* m_list = nullptr;
+  CCurrentInputsModel* m_model = nullptr;  // the list's child
   QPushButton* m_read = nullptr;
   QPushButton* m_save = nullptr;
   QPushButton* m_defaults = nullptr;

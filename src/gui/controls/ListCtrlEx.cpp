@@ -60,8 +60,9 @@ bool IsPlainKey(const QKeyEvent& key) { return !(key.modifiers() & (Qt::ControlM
 
 CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableView(parent) {
   setObjectName("listCtrl");
-  m_model = new CListCtrlModel(this);
-  m_model->setObjectName("listCtrlModel");
+  m_cells = new CListCtrlModel(this);
+  m_cells->setObjectName("listCtrlModel");
+  m_model = m_cells;
   setModel(m_model);
   m_delegate = new CListCtrlDelegate(*this);
   setItemDelegate(m_delegate);
@@ -97,102 +98,144 @@ CListCtrlEx::~CListCtrlEx() {
   qApp->removeEventFilter(this);
 }
 
+void CListCtrlEx::SetTableModel(CListCtrlModelBase* model) {
+  if (!model || !m_cells) return;
+  EndEdit(true);
+  QItemSelectionModel* selection = selectionModel();
+  m_model = model;
+  setModel(m_model);
+  // The view leaves the old selection model and the old cells to their owner.
+  delete selection;
+  delete m_cells;
+  m_cells = nullptr;
+  m_navigationRow = m_navigationColumn = -1;
+}
+
 // Columns and rows.
 
+void CListCtrlEx::SetColumnWidth(int column, int width) { horizontalHeader()->resizeSection(column, width); }
+
 int CListCtrlEx::AddColumn(const std::string& header, int width, Qt::Alignment alignment) {
-  const int column = m_model->AddColumn(Q(header), alignment);
-  horizontalHeader()->resizeSection(column, width);
+  if (!m_cells) return -1;
+  const int column = m_cells->AddColumn(Q(header), alignment);
+  SetColumnWidth(column, width);
   return column;
 }
 
 void CListCtrlEx::SetColumnHeader(int column, const std::string& header) {
-  m_model->SetColumnHeader(column, Q(header));
+  if (m_cells) m_cells->SetColumnHeader(column, Q(header));
 }
 
 int CListCtrlEx::ColumnCount() const { return m_model->columnCount(); }
 
 void CListCtrlEx::SetRowCount(int rows) {
+  if (!m_cells) return;
   if (m_edit && m_edit->row >= rows) EndEdit(true);
-  m_model->SetRowCount(rows);
+  m_cells->SetRowCount(rows);
 }
 
 int CListCtrlEx::RowCount() const { return m_model->rowCount(); }
 
 void CListCtrlEx::RemoveAllColumns() {
+  if (!m_cells) return;
   EndEdit(true);
-  m_model->Clear();
+  m_cells->Clear();
   m_navigationRow = m_navigationColumn = -1;
 }
 
 // Cells.
 
 void CListCtrlEx::SetCellText(int row, int column, const std::string& text) {
-  m_model->SetCellText(row, column, Q(text));
+  if (m_cells) m_cells->SetCellText(row, column, Q(text));
 }
 
-std::string CListCtrlEx::CellText(int row, int column) const { return m_model->CellText(row, column).toStdString(); }
+std::string CListCtrlEx::CellText(int row, int column) const {
+  if (m_cells) return m_cells->CellText(row, column).toStdString();
+  return m_model->index(row, column).data(Qt::DisplayRole).toString().toStdString();
+}
 
-void CListCtrlEx::SetCellImage(int row, int column, int image) { m_model->SetCellImage(row, column, image); }
+void CListCtrlEx::SetCellImage(int row, int column, int image) {
+  if (m_cells) m_cells->SetCellImage(row, column, image);
+}
 
-int CListCtrlEx::CellImage(int row, int column) const { return m_model->CellImage(row, column); }
+int CListCtrlEx::CellImage(int row, int column) const {
+  if (m_cells) return m_cells->CellImage(row, column);
+  const QVariant state = m_model->index(row, column).data(Qt::CheckStateRole);
+  if (!state.isValid()) return 0;
+  return state.toInt() == Qt::Checked ? 2 : 1;
+}
 
-void CListCtrlEx::BeginUpdate() { m_model->BeginUpdate(); }
+void CListCtrlEx::BeginUpdate() {
+  if (m_cells) m_cells->BeginUpdate();
+}
 
-void CListCtrlEx::EndUpdate() { m_model->EndUpdate(); }
+void CListCtrlEx::EndUpdate() {
+  if (m_cells) m_cells->EndUpdate();
+}
 
-void CListCtrlEx::SetRowData(int row, std::unique_ptr<IUserData> data) { m_model->SetRowData(row, std::move(data)); }
+void CListCtrlEx::SetRowData(int row, std::unique_ptr<IUserData> data) {
+  if (m_cells) m_cells->SetRowData(row, std::move(data));
+}
 
-IUserData* CListCtrlEx::GetRowData(int row) const { return m_model->RowData(row); }
+IUserData* CListCtrlEx::GetRowData(int row) const { return m_cells ? m_cells->RowData(row) : nullptr; }
 
 // Editing settings.
 
 void CListCtrlEx::Changed(int firstRow, int lastRow, int firstColumn, int lastColumn) {
-  m_model->SettingsChanged(firstRow, lastRow, firstColumn, lastColumn);
+  if (m_cells) m_cells->SettingsChanged(firstRow, lastRow, firstColumn, lastColumn);
 }
 
 void CListCtrlEx::SetColumnEditor(int column, ECellEditor editor, int inputLimit, PrepareCallback prepare,
                                   CommitCallback commit) {
-  SetEditing(m_model->ColumnSettings(column), editor, inputLimit, std::move(prepare), std::move(commit));
+  if (!m_cells) return;
+  SetEditing(m_cells->ColumnSettings(column), editor, inputLimit, std::move(prepare), std::move(commit));
 }
 
 void CListCtrlEx::SetRowEditor(int row, ECellEditor editor, int inputLimit, PrepareCallback prepare,
                                CommitCallback commit) {
-  SetEditing(m_model->RowSettings(row), editor, inputLimit, std::move(prepare), std::move(commit));
+  if (!m_cells) return;
+  SetEditing(m_cells->RowSettings(row), editor, inputLimit, std::move(prepare), std::move(commit));
 }
 
 void CListCtrlEx::SetCellEditor(int row, int column, ECellEditor editor, int inputLimit, PrepareCallback prepare,
                                 CommitCallback commit) {
-  SetEditing(m_model->CellSettings(row, column), editor, inputLimit, std::move(prepare), std::move(commit));
+  if (!m_cells) return;
+  SetEditing(m_cells->CellSettings(row, column), editor, inputLimit, std::move(prepare), std::move(commit));
 }
 
 void CListCtrlEx::SetColumnReadOnly(int column, bool readOnly) {
-  if (auto* settings = m_model->ColumnSettings(column)) settings->readOnly = readOnly;
+  if (auto* settings = m_cells ? m_cells->ColumnSettings(column) : nullptr) settings->readOnly = readOnly;
 }
 
 void CListCtrlEx::SetRowReadOnly(int row, bool readOnly) {
-  if (auto* settings = m_model->RowSettings(row)) settings->readOnly = readOnly;
+  if (auto* settings = m_cells ? m_cells->RowSettings(row) : nullptr) settings->readOnly = readOnly;
 }
 
 void CListCtrlEx::SetCellReadOnly(int row, int column, bool readOnly) {
-  if (auto* settings = m_model->CellSettings(row, column)) settings->readOnly = readOnly;
+  if (auto* settings = m_cells ? m_cells->CellSettings(row, column) : nullptr) settings->readOnly = readOnly;
 }
 
 void CListCtrlEx::SetColumnColors(int column, Colour background, Colour text) {
-  SetColours(m_model->ColumnSettings(column), background, text);
+  if (!m_cells) return;
+  SetColours(m_cells->ColumnSettings(column), background, text);
   Changed(0, RowCount() - 1, column, column);
 }
 
 void CListCtrlEx::SetRowColors(int row, Colour background, Colour text) {
-  SetColours(m_model->RowSettings(row), background, text);
+  if (!m_cells) return;
+  SetColours(m_cells->RowSettings(row), background, text);
   Changed(row, row, 0, ColumnCount() - 1);
 }
 
 void CListCtrlEx::SetCellColors(int row, int column, Colour background, Colour text) {
-  SetColours(m_model->CellSettings(row, column), background, text);
+  if (!m_cells) return;
+  SetColours(m_cells->CellSettings(row, column), background, text);
   Changed(row, row, column, column);
 }
 
-void CListCtrlEx::SetColumnTooltip(int column, const std::string& text) { m_model->SetColumnTooltip(column, Q(text)); }
+void CListCtrlEx::SetColumnTooltip(int column, const std::string& text) {
+  if (m_cells) m_cells->SetColumnTooltip(column, Q(text));
+}
 
 void CListCtrlEx::EnableCheckHeaders(const std::vector<std::pair<int, bool>>& columns) {
   if (m_checkHeader) return;

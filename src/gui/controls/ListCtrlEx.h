@@ -18,11 +18,15 @@ namespace tarvik {
 class CCheckHeadCtrl;
 class CListCtrlDelegate;
 class CListCtrlModel;
+class CListCtrlModelBase;
 
 // A list of rows and columns under a header whose cells are edited in place.
-// Columns, rows and single cells carry their own editor, read-only flag and
-// colours (the cell's settings before the row's before the column's), and
-// every row owns one user object of its panel.
+// By itself the list keeps its cells: columns, rows and single cells carry
+// their own editor, read-only flag and colours (the cell's settings before
+// the row's before the column's), and every row owns one user object of its
+// panel. Given a model of its own (SetTableModel), the list shows that model
+// and edits its cells as the model says; the calls that set up or fill the
+// list's own cells then do nothing.
 //
 // An edit starts with a double click on a cell, with Tab or Shift+Tab (the
 // next or previous cell that can be edited, row by row; past the last one
@@ -42,7 +46,13 @@ class CListCtrlEx : public QTableView {
   explicit CListCtrlEx(QWidget* parent = nullptr);
   ~CListCtrlEx() override;
 
+  // Shows `model` (which the list does not take) in place of the list's own
+  // cells, which go with their rows, settings and user objects. Once.
+  void SetTableModel(CListCtrlModelBase* model);
+  bool HasOwnCells() const { return m_cells != nullptr; }
+
   // Columns and rows.
+  void SetColumnWidth(int column, int width);
   int AddColumn(const std::string& header, int width, Qt::Alignment alignment = Qt::AlignLeft);
   void SetColumnHeader(int column, const std::string& header);
   int ColumnCount() const;
@@ -97,7 +107,8 @@ class CListCtrlEx : public QTableView {
   // The selected rows in ascending order.
   std::vector<int> SelectedRows() const;
 
-  CListCtrlModel& Model() const { return *m_model; }
+  // The model shown: the list's own cells or the one it was given.
+  CListCtrlModelBase& Model() const { return *m_model; }
 
   // Fills a list editor with the entries (their codes as item data) and
   // chooses the one of `code`, or none.
@@ -143,7 +154,8 @@ class CListCtrlEx : public QTableView {
   void OnScrolled();
   void Changed(int firstRow, int lastRow, int firstColumn, int lastColumn);
 
-  CListCtrlModel* m_model = nullptr;
+  CListCtrlModelBase* m_model = nullptr;  // shown
+  CListCtrlModel* m_cells = nullptr;      // the list's own; none once given a model
   CListCtrlDelegate* m_delegate = nullptr;
   CCheckHeadCtrl* m_checkHeader = nullptr;
   std::optional<SEdit> m_edit;

@@ -14,7 +14,7 @@ QVariant Colour(const std::optional<std::uint32_t>& rgb) {
 
 }  // namespace
 
-CListCtrlModel::CListCtrlModel(QObject* parent) : QAbstractTableModel(parent) {}
+CListCtrlModel::CListCtrlModel(QObject* parent) : CListCtrlModelBase(parent) {}
 
 CListCtrlModel::~CListCtrlModel() = default;
 
@@ -25,8 +25,6 @@ int CListCtrlModel::rowCount(const QModelIndex& parent) const {
 int CListCtrlModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
-
-bool CListCtrlModel::IsCell(int row, int column) const { return IsRow(row) && IsColumn(column); }
 
 QVariant CListCtrlModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !IsCell(index.row(), index.column())) return {};
@@ -58,7 +56,7 @@ QVariant CListCtrlModel::data(const QModelIndex& index, int role) const {
 
 QVariant CListCtrlModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || !IsColumn(section))
-    return QAbstractTableModel::headerData(section, orientation, role);
+    return CListCtrlModelBase::headerData(section, orientation, role);
   const SColumn& column = m_columns[static_cast<std::size_t>(section)];
   switch (role) {
     case Qt::DisplayRole:
@@ -70,13 +68,6 @@ QVariant CListCtrlModel::headerData(int section, Qt::Orientation orientation, in
     default:
       return {};
   }
-}
-
-Qt::ItemFlags CListCtrlModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (IsEditable(index.row(), index.column())) flags |= Qt::ItemIsEditable;
-  return flags;
 }
 
 int CListCtrlModel::AddColumn(const QString& header, Qt::Alignment alignment) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,14 +7,15 @@
 
 #include "core/base/UserData.h"
 #include "gui/controls/CellEditSettings.h"
+#include "gui/controls/ListCtrlModelBase.h"
 
 namespace tarvik {
 
-// The rows and columns CListCtrlEx shows: cell texts and check-box images,
-// column headers with their alignment and tooltip, the editing settings and
-// colours of columns, rows and cells, and one user object per row, which the
-// row owns.
-class CListCtrlModel : public QAbstractTableModel {
+// The list's own cells, which CListCtrlEx shows unless it is given another
+// model: cell texts and check-box images, column headers with their
+// alignment and tooltip, the editing settings and colours of columns, rows
+// and cells, and one user object per row, which the row owns.
+class CListCtrlModel : public CListCtrlModelBase {
   Q_OBJECT
 
  public:
@@ -26,9 +26,7 @@ class CListCtrlModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  bool IsCell(int row, int column) const;
   bool IsRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
   bool IsColumn(int column) const { return column >= 0 && column < static_cast<int>(m_columns.size()); }
 
@@ -61,8 +59,8 @@ class CListCtrlModel : public QAbstractTableModel {
 
   // The settings that edit a cell: the cell's when they say how to edit, else
   // the row's, else the column's; read-only when any level is.
-  SCellEditSettings EditSettings(int row, int column) const;
-  bool IsEditable(int row, int column) const;
+  SCellEditSettings EditSettings(int row, int column) const override;
+  bool IsEditable(int row, int column) const override;
 
  private:
   struct SColumn {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -37,12 +38,20 @@ using namespace tarvik::bench;
 namespace {
 
 
-// The channel table refreshed after a read: every row's texts, images and
-// colours set and the table painted, against a plain table view of the same
-// size filled with the same texts.
+// The channel table refreshed after a read: every row of the state taken
+// again and the table painted (its model reading the shown cells' texts,
+// check boxes and colours from the state), against a plain table view of the
+// same size filled with the same texts.
 void RefreshBenchmark(CTarvikConfiguratorDlg& window) {
   auto* panel = window.findChild<CCSPanelMiddleCtrl*>();
   CListCtrlEx* list = panel->List();
+  // The window shown with the table's own tab in front: a hidden table
+  // paints nothing (the scenarios before leave the window hidden).
+  window.show();
+  auto* tabs = window.findChild<QTabWidget*>("tabs");
+  for (int i = 0; tabs && i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(panel)) tabs->setCurrentIndex(i);
+  if (!list->isVisible()) std::printf("(the channel table is not visible: its figure is not painted)\n");
   const double table = MedianMs(50, [&] {
     panel->ReloadFromSettings();
     list->viewport()->repaint();

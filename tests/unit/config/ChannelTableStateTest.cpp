@@ -1,23 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
+#include "RowsRecorder.h"
 #include "core/config/ChannelTableState.h"
 
 using namespace tarvik;
+using test::Reports;
 
 namespace {
 
 using C = EChannelColumn;
 
 // The table on fresh settings, some of whose channels a read has already
-// synchronised.
+// synchronised, and what it reports of its changes.
 class ChannelTableStateTest : public ::testing::Test {
  protected:
+  ChannelTableStateTest() { state.SetListener(&rows); }
+
+  Reports During(const std::function<void()>& change) { return rows.During(change); }
+
   // A read of `channels` as the logger answers it: the stored channel with
   // the name "read N".
   void Read(const std::vector<int>& channels) {
@@ -41,6 +48,7 @@ class ChannelTableStateTest : public ::testing::Test {
   CLocalization localization;
   SAppSettings settings;
   CChannelTableState state{settings, localization};
+  test::CRowsRecorder rows;
 };
 
 }  // namespace
@@ -84,9 +92,8 @@ TEST_F(ChannelTableStateTest, ReadSetsTheStoredCopyAndTheFlag) {
   records[0].polling_on = true;
   // records[1] failed: its channel number stays -1 (65535 on the wire).
   records[2] = ToIndividualArchiveParameters(CChanelData{}, 63);
-  const SRowsToRepaint repaint = state.ApplyRead(records);
+  EXPECT_EQ(During([&] { state.ApplyRead(records); }), (Reports{"4", "63"}));
 
-  EXPECT_EQ(repaint.rows, (std::vector<int>{4, 63}));
   EXPECT_EQ(NormalRows(), (std::vector<int>{4, 63}));
   EXPECT_EQ(state.Row(4).name, "Температура");
   EXPECT_EQ(state.CellImage(4, C::kInUse), 2);
@@ -102,7 +109,7 @@ TEST_F(ChannelTableStateTest, ACommitThatDiffersTurnsTheRowChanged) {
   Read({7});
   ASSERT_EQ(state.RowState(7), EChangedState::kNormal);
 
-  EXPECT_EQ(state.Commit(7, C::kTimeout, {"2000", std::nullopt}), SRowsToRepaint::Row(7));
+  EXPECT_EQ(During([&] { state.Commit(7, C::kTimeout, {"2000", std::nullopt}); }), Reports{"7"});
   EXPECT_EQ(state.RowState(7), EChangedState::kChanged);
   EXPECT_EQ(state.CellText(7, C::kTimeout), "2000");
   // Typing the stored value again makes the row equal and synchronised.
@@ -110,10 +117,10 @@ TEST_F(ChannelTableStateTest, ACommitThatDiffersTurnsTheRowChanged) {
   EXPECT_EQ(state.RowState(7), EChangedState::kNormal);
 
   // A clamped entry that ends on the stored value changes nothing, but the
-  // row is repainted to show the stored value.
-  EXPECT_EQ(state.Commit(7, C::kTimeout, {"70000", std::nullopt}), SRowsToRepaint::Row(7));
+  // row is reported, to show the stored value.
+  EXPECT_EQ(During([&] { state.Commit(7, C::kTimeout, {"70000", std::nullopt}); }), Reports{"7"});
   EXPECT_EQ(state.RowState(7), EChangedState::kChanged);
-  EXPECT_EQ(state.Commit(7, C::kTimeout, {"1000", std::nullopt}), SRowsToRepaint::Row(7));
+  EXPECT_EQ(During([&] { state.Commit(7, C::kTimeout, {"1000", std::nullopt}); }), Reports{"7"});
   EXPECT_EQ(state.RowState(7), EChangedState::kNormal);
 
   // An unsynchronised row stays changed even when equal.
@@ -132,8 +139,8 @@ TEST_F(ChannelTableStateTest, ProtocolCommitFixesAndFreesCells) {
   EXPECT_EQ(state.CellColour(0, C::kRegister), ECellColour::kFixed);
   EXPECT_EQ(state.CellColour(0, C::kHash), ECellColour::kChanged);
   // A fixed cell and the check-box columns take no commit.
-  EXPECT_TRUE(state.Commit(0, C::kRegister, {"0x0010", std::nullopt}).Empty());
-  EXPECT_TRUE(state.Commit(0, C::kInUse, {"", 1}).Empty());
+  EXPECT_TRUE(During([&] { state.Commit(0, C::kRegister, {"0x0010", std::nullopt}); }).empty());
+  EXPECT_TRUE(During([&] { state.Commit(0, C::kInUse, {"", 1}); }).empty());
   EXPECT_EQ(state.Row(0).register_address, 0);
 }
 
@@ -152,8 +159,7 @@ TEST_F(ChannelTableStateTest, WriteResultKeepsFailedChannelsChanged) {
   const std::string storedName = settings.archiving_channels[2].name;
   state.Commit(2, C::kName, {"Уровень", std::nullopt});
   const std::vector<std::pair<bool, int>> outcomes{{true, 1}, {false, 2}, {true, 3}};
-  const SRowsToRepaint repaint = state.ApplyWritten(outcomes);
-  EXPECT_EQ(repaint.rows, (std::vector<int>{1, 3}));
+  EXPECT_EQ(During([&] { state.ApplyWritten(outcomes); }), (Reports{"1", "3"}));
   EXPECT_EQ(NormalRows(), (std::vector<int>{1, 3}));
   EXPECT_EQ(state.RowState(2), EChangedState::kChanged);
   EXPECT_FALSE(settings.channel_synchronized[2]);
@@ -183,15 +189,16 @@ TEST_F(ChannelTableStateTest, WriteChangedListsExactlyTheChangedRows) {
 
 TEST_F(ChannelTableStateTest, CheckBoxes) {
   Read({9});
-  EXPECT_EQ(state.Toggle(9, C::kInUse), SRowsToRepaint::Row(9));
+  EXPECT_EQ(During([&] { state.Toggle(9, C::kInUse); }), Reports{"9"});
   EXPECT_EQ(state.CellImage(9, C::kInUse), 2);
   EXPECT_EQ(state.RowState(9), EChangedState::kChanged);
   state.Toggle(9, C::kInUse);
   EXPECT_EQ(state.CellImage(9, C::kInUse), 1);
   EXPECT_EQ(state.RowState(9), EChangedState::kNormal);
-  EXPECT_TRUE(state.Toggle(9, C::kName).Empty());
+  EXPECT_TRUE(During([&] { state.Toggle(9, C::kName); }).empty());
+  EXPECT_TRUE(During([&] { state.SetAll(C::kName, true); }).empty());
 
-  EXPECT_EQ(state.SetAll(C::kArchiving, true), SRowsToRepaint::All());
+  EXPECT_EQ(During([&] { state.SetAll(C::kArchiving, true); }), Reports{"all"});
   for (int r = 0; r < CChannelTableState::kRowCount; ++r) EXPECT_EQ(state.CellImage(r, C::kArchiving), 2) << r;
   EXPECT_EQ(state.RowState(9), EChangedState::kChanged);
   state.SetAll(C::kArchiving, false);
@@ -204,7 +211,7 @@ TEST_F(ChannelTableStateTest, Rs2ModeChanges) {
   state.Commit(3, C::kProtocol, {"", 6});
   Read({0});  // RTU, synchronised
 
-  EXPECT_EQ(state.ApplyRs2Mode(kRs2Spy), SRowsToRepaint::All());
+  EXPECT_EQ(During([&] { state.ApplyRs2Mode(kRs2Spy); }), Reports{"all"});
   EXPECT_EQ(state.Row(0).protocol, kProtocolRavlen);
   EXPECT_EQ(state.Row(1).protocol, kProtocolRavlen);
   EXPECT_EQ(state.Row(2).protocol, kProtocolRavlen);
@@ -225,7 +232,7 @@ TEST_F(ChannelTableStateTest, Rs2ModeChanges) {
 
 TEST_F(ChannelTableStateTest, DefaultsNameEveryChannel) {
   Read({0, 1});
-  EXPECT_EQ(state.Defaults(), SRowsToRepaint::All());
+  EXPECT_EQ(During([&] { state.Defaults(); }), Reports{"all"});
   EXPECT_EQ(state.Row(0).name, "Канал 1");
   EXPECT_EQ(state.Row(63).name, "Канал 64");
   EXPECT_EQ(state.CellText(63, C::kName), "Канал 64");
@@ -234,23 +241,23 @@ TEST_F(ChannelTableStateTest, DefaultsNameEveryChannel) {
 }
 
 TEST_F(ChannelTableStateTest, CopyAndPaste) {
-  EXPECT_TRUE(state.Paste(1).Empty());  // no clipboard yet
+  EXPECT_TRUE(During([&] { state.Paste(1); }).empty());  // no clipboard yet
   Read({0, 1});
   state.Commit(0, C::kTimeout, {"300", std::nullopt});
   state.Copy(0);
   ASSERT_TRUE(state.Clipboard().has_value());
 
-  EXPECT_EQ(state.Paste(1), SRowsToRepaint::Row(1));
+  EXPECT_EQ(During([&] { state.Paste(1); }), Reports{"1"});
   EXPECT_EQ(state.Row(1).name, "read 1");
   EXPECT_EQ(state.Row(1).delay, 300);
   EXPECT_EQ(state.RowState(1), EChangedState::kChanged);
-  EXPECT_TRUE(state.Paste(1).Empty());  // nothing left to paste
-  EXPECT_TRUE(state.Paste(0).Empty());  // equal to the clipboard
+  EXPECT_TRUE(During([&] { state.Paste(1); }).empty());  // nothing left to paste
+  EXPECT_TRUE(During([&] { state.Paste(0); }).empty());  // equal to the clipboard
 }
 
 TEST_F(ChannelTableStateTest, StoreReloadAndMarkChanged) {
   state.Commit(6, C::kName, {"Сохранённый", std::nullopt});
-  state.StoreIntoSettings();
+  EXPECT_TRUE(During([&] { state.StoreIntoSettings(); }).empty());  // the colours stay
   EXPECT_EQ(settings.archiving_channels[6].name, "Сохранённый");
   for (const bool flag : settings.channel_synchronized) EXPECT_TRUE(flag);
   EXPECT_EQ(state.RowState(6), EChangedState::kChanged);  // until evaluated
@@ -260,21 +267,49 @@ TEST_F(ChannelTableStateTest, StoreReloadAndMarkChanged) {
   settings.archiving_channels[6].name = "Из файла";
   settings.archiving_channels[7].protocol = kProtocolRavlen;
   settings.mode = kRs2Slave;
-  EXPECT_EQ(state.ReloadFromSettings(), SRowsToRepaint::All());
+  EXPECT_EQ(During([&] { state.ReloadFromSettings(); }), Reports{"all"});
   EXPECT_EQ(state.Row(6).name, "Из файла");
   EXPECT_EQ(state.Row(7).protocol, kProtocolRtu);
   EXPECT_EQ(state.RowState(6), EChangedState::kNormal);
   EXPECT_EQ(state.RowState(7), EChangedState::kChanged);
-  EXPECT_EQ(state.MarkAllChanged(), SRowsToRepaint::All());
+  EXPECT_EQ(During([&] { state.MarkAllChanged(); }), Reports{"all"});
   EXPECT_EQ(state.ChangedChannels().size(), 64u);
 }
 
-TEST(RowsToRepaint, AddKeepsRowsSortedOnce) {
-  SRowsToRepaint rows;
-  EXPECT_TRUE(rows.Empty());
-  for (const int r : {5, 1, 5, 3}) rows.Add(r);
-  EXPECT_EQ(rows.rows, (std::vector<int>{1, 3, 5}));
-  EXPECT_TRUE(rows.Contains(3));
-  EXPECT_FALSE(rows.Contains(4));
-  EXPECT_TRUE(SRowsToRepaint::All().Contains(4));
+// A read or write of many channels reports each row once, ascending, and
+// neighbours as one run, whatever the order of the records.
+TEST_F(ChannelTableStateTest, ReadsReportRowsOnceInRuns) {
+  const auto records = [](const std::vector<int>& channels) {
+    std::vector<SIndividualArchiveParameters> list;
+    for (const int c : channels) list.push_back(ToIndividualArchiveParameters(CChanelData{}, static_cast<std::int16_t>(c)));
+    return list;
+  };
+  const struct {
+    std::vector<int> channels;
+    Reports reported;
+  } cases[] = {
+      {{5, 1, 5, 3, 4}, {"1", "3-5"}},
+      {CChannelTableState::AllChannels(), {"0-63"}},
+      {{63, 62, -1, 0}, {"0", "62-63"}},
+      {{-1}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(During([&] { state.ApplyRead(records(c.channels)); }), c.reported);
+    std::vector<std::pair<bool, int>> outcomes;
+    for (const int channel : c.channels) outcomes.emplace_back(true, channel);
+    EXPECT_EQ(During([&] { state.ApplyWritten(outcomes); }), c.reported);
+  }
+  // Nobody hears once the listener is gone.
+  state.SetListener(nullptr);
+  EXPECT_TRUE(During([&] { state.Defaults(); }).empty());
+}
+
+TEST(TableRowsReporter, ReportsNothingWithoutAListener) {
+  CTableRowsReporter reporter;
+  reporter.Rows({1, 2});
+  reporter.All();
+  test::CRowsRecorder recorder;
+  reporter.SetListener(&recorder);
+  EXPECT_EQ(recorder.During([&] { reporter.Rows({}); }), Reports{});
+  EXPECT_EQ(recorder.During([&] { reporter.Rows({2, 0, 1, 7, 9, 8}); }), (Reports{"0-2", "7-9"}));
 }
