@@ -334,10 +334,14 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, bool rewrite) {
     }
     // A transfer that breaks off leaves a shorter local file, which the next
     // append resumes; until then the file counts as not copied.
-    SFileReadOutcome outcome;
-    m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), start.offset, file.Descriptor(),
-                    &Report().DoneCounter(), &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(),
-                    nullptr, &outcome);
+    SCardFileRead read;
+    read.cardPath = JoinCardPath(item.cardFolder, item.info.name);
+    read.info = item.info;
+    read.offset = start.offset;
+    read.holdLock = m_holdLock;
+    read.totalDone = &Report().DoneCounter();
+    read.fileDone = &Report().ItemDoneCounter();
+    const SFileReadOutcome outcome = m_link.ReadFile(m_address, read, file.Sink(), GetCancelEvent());
     if (m_console) {
       m_console->PercentageOff();
       Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");

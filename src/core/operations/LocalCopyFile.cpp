@@ -110,6 +110,10 @@ int CLocalCopyFile::Write(std::uint64_t offset, std::span<const std::uint8_t> by
   return 0;
 }
 
+ChunkSink CLocalCopyFile::Sink() {
+  return [this](std::uint64_t offset, std::span<const std::uint8_t> bytes) { return Write(offset, bytes); };
+}
+
 void CLocalCopyFile::RestorePermissions() {
   if (m_protected.IsValid()) ::fchmod(m_protected.Get(), m_originalMode);
   m_protected.Reset();

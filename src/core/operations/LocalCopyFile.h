@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/base/LocalFolders.h"
+#include "core/devicelink/CardFileRead.h"
 
 namespace tarvik {
 
@@ -16,7 +17,7 @@ namespace tarvik {
 // the one place that decides how a copy treats the local file system. It
 // opens the file locked and never through a symbolic link, gives a
 // write-protected file its permissions back afterwards, truncates or resumes
-// a file copied in part, writes the chunks of the card read and
+// a file copied in part, takes the chunks of the card read (Sink) and
 // reports a write that fails (a full disk) with its errno. A temporary file
 // is removed when it goes unless it was completed, that is renamed into
 // place in one step.
@@ -74,6 +75,8 @@ class CLocalCopyFile {
   // the write that failed (ENOSPC on a full disk; EIO when the system gave
   // none). What was written before the failure stays.
   int Write(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  // Write as the sink of a card read; valid while this object is.
+  ChunkSink Sink();
 
   // Gives a write-protected file its permissions back (once).
   void RestorePermissions();

@@ -17,7 +17,9 @@
 
 #include "RandomBytes.h"
 #include "ScratchMount.h"
+#include "SimLinkTest.h"
 #include "TempDir.h"
+#include "core/devicelink/ModBusHelper.h"
 #include "core/operations/LocalCopyFile.h"
 
 namespace tarvik::test {
@@ -271,6 +273,52 @@ TEST(LocalCopyFile, CompletionRefusesALinkOrFolderAtTheTarget) {
   }
   EXPECT_EQ(TempDir::Read(outside), "keep");
   EXPECT_FALSE(fs::exists(temporary));
+}
+
+// A card file read straight into a temporary file, and a part copied before
+// resumed through the same file: both end byte-identical to the card file.
+// The card folder, made before the logger that serves it starts.
+struct SCardReadFolders {
+  SCardReadFolders() { fs::create_directories(m_dir / "card"); }
+  TempDir m_dir;
+};
+
+class LocalCopyFileCardRead : public SCardReadFolders, public SimLinkTest {
+ public:
+  LocalCopyFileCardRead() : SimLinkTest(CSimLink::CardSettings(m_dir / "card")) {}
+
+ protected:
+  SFileInfo Entry(const std::string& folder, const std::string& name) {
+    for (const auto& e : m_link.GetDirectoryListing(kAddress, folder + "\\*.*", true))
+      if (e.name == name) return e;
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+  }
+};
+
+TEST_F(LocalCopyFileCardRead, ACardFileLandsWholeInATemporaryAndInAResumedFile) {
+  const std::string data = RandomBytes(5000, 11);
+  m_dir.Write("card/Архив/2026-12.csv", data);
+  const SFileInfo info = Entry("\\Архив", "2026-12.csv");
+
+  CLocalCopyFile temporary;
+  ASSERT_EQ(temporary.OpenTemporary(), 0);
+  SCardFileRead read{"\\Архив\\2026-12.csv", info};
+  read.holdLock = false;
+  EXPECT_TRUE(m_link.ReadFile(kAddress, read, temporary.Sink()).Complete());
+  EXPECT_TRUE(TempDir::Read(temporary.TemporaryPath()) == data);
+
+  m_dir.Write("local/2026-12.csv", data.substr(0, 1000));
+  CLocalCopyFile resumed;
+  ASSERT_EQ(resumed.Open(m_dir / "local", {}, "2026-12.csv"), 0);
+  const CLocalCopyFile::SStart start = resumed.Prepare(info.size, false);
+  ASSERT_EQ(start.offset, 1000u);
+  read.offset = start.offset;
+  const int before = m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4);
+  EXPECT_TRUE(m_link.ReadFile(kAddress, read, resumed.Sink()).Complete());
+  EXPECT_EQ((4000 + 245) / 246, m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4) - before);
+  resumed.Close();
+  EXPECT_TRUE(TempDir::Read(m_dir / "local" / "2026-12.csv") == data);
 }
 
 }  // namespace
