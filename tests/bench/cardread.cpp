@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "DescriptorSink.h"
 #include "SimLink.h"
 #include "core/base/CodePage.h"
 
@@ -86,7 +87,9 @@ void BM_PacedCardRead(benchmark::State& state) {
     std::atomic<std::uint64_t> done{0};
     const long rssBefore = PeakRssKb();
     const auto start = Clock::now();
-    link.ReadFile(kAddress, kCardPath, 0, fd, &done, nullptr, true, info);
+    tarvik::SCardFileRead read{kCardPath, info};
+    read.totalDone = &done;
+    link.ReadFile(kAddress, read, tarvik::test::DescriptorSink(fd));
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     rssGrowthKb = std::max(rssGrowthKb, PeakRssKb() - rssBefore);
     ::close(fd);

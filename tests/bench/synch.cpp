@@ -97,8 +97,11 @@ struct SBench : tarvik::test::CSimLink {
     return s;
   }
 
-  // One synchronization run into `folder`; its time in seconds.
+  // One synchronization run into `folder`; its time in seconds. The folder
+  // is made first, as the synchronization makes it before it starts a run
+  // (the copy opens its destination as it is named and never makes it).
   double Synchronize(const fs::path& folder) {
+    fs::create_directories(folder);
     auto request = std::make_unique<tarvik::SCopyRequest>();
     request->destination = folder.string();
     tarvik::CCopyFilesFoldersOperation copy(m_link, kAddress, std::move(request));

@@ -21,7 +21,8 @@ struct SFileReadOutcome {
   // Success when the file was read to its listed size. A chunk shorter than
   // a full one before that size is a failed read (FileReadError).
   ModbusError error = ModbusError::Success;
-  // errno of a local write that failed (0: none); the read stops there.
+  // The errno the chunk sink refused a chunk with, such as that of a local
+  // write that failed (0: none); the read stops there.
   int localErrno = 0;
 
   bool Complete() const { return error == ModbusError::Success && localErrno == 0; }

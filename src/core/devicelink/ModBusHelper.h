@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include "core/base/CancelEvent.h"
 #include "core/base/Subscription.h"
 #include "core/devicelink/AdjustmentResult.h"
+#include "core/devicelink/CardFileRead.h"
 #include "core/devicelink/CardStatus.h"
 #include "core/devicelink/CardTransferOutcome.h"
 #include "core/devicelink/ChannelOperationalParameters.h"
@@ -221,17 +221,14 @@ class CModBusHelper {
                      bool slow, const CCancelEvent* stop = nullptr, ModbusError* result = nullptr);
   bool ReadFileNext(std::uint8_t address, std::uint32_t offset, SReadBuffer& buffer, bool slow,
                     const CCancelEvent* stop = nullptr, ModbusError* result = nullptr);
-  // Reads a card file from `offset` to its recorded size into the open
-  // descriptor `target`, chunk by chunk, advancing both counters as the bytes
-  // are written. Without a target (-1) a temporary file is made; its path is
-  // stored in `temporaryPath` and its descriptor returned (the caller's to
-  // close and remove). Returns the descriptor written, or -1 (a folder, or no
-  // temporary file). `outcome` receives how the read ended, judged by its own
-  // exchanges whatever other threads do on the link between the chunks.
-  int ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
-               std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
-               const SFileInfo& info, const CCancelEvent* stop = nullptr,
-               std::filesystem::path* temporaryPath = nullptr, SFileReadOutcome* outcome = nullptr);
+  // Reads a card file from the request's offset to its listed size and
+  // hands each chunk to `sink` as it comes, advancing the request's counters
+  // by the bytes the sink takes. Reads nothing for a folder (FileReadError).
+  // A sink that refuses a chunk ends the read with its errno as the local
+  // error. The outcome is judged by the read's own exchanges, whatever other
+  // threads do on the link between the chunks.
+  SFileReadOutcome ReadFile(std::uint8_t address, const SCardFileRead& read, const ChunkSink& sink,
+                            const CCancelEvent* stop = nullptr);
   // Deletes a file, or a folder with everything in it (depth first).
   bool DeleteItem(std::uint8_t address, const std::string& cardPath, bool isFolder, bool holdLock,
                   const CCancelEvent* stop = nullptr);

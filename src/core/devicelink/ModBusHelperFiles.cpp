@@ -1,15 +1,11 @@
 // The memory-card operations of the device link, built on the logger's file
 // service function.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <unordered_set>
 
 #include "core/base/CodePage.h"
 #include "core/devicelink/ModBusHelper.h"
-#include "core/base/AtomicFile.h"
 
 namespace tarvik {
 
@@ -180,62 +176,51 @@ bool CModBusHelper::ReadFileNext(std::uint8_t address, std::uint32_t offset, SRe
   return true;
 }
 
-int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, std::uint32_t offset, int target,
-                            std::atomic<std::uint64_t>* totalDone, std::atomic<std::uint64_t>* fileDone, bool holdLock,
-                            const SFileInfo& info, const CCancelEvent* stop, std::filesystem::path* temporaryPath,
-                            SFileReadOutcome* outcome) {
-  SFileReadOutcome ignored;
-  SFileReadOutcome& out = outcome ? *outcome : ignored;
-  out = {};
-  if (info.IsDirectory()) {
+SFileReadOutcome CModBusHelper::ReadFile(std::uint8_t address, const SCardFileRead& read, const ChunkSink& sink,
+                                         const CCancelEvent* stop) {
+  SFileReadOutcome out;
+  if (read.info.IsDirectory()) {
     out.error = ModbusError::FileReadError;
-    return -1;
+    return out;
   }
-  if (target < 0) {
-    std::error_code ec;
-    const auto folder = std::filesystem::temp_directory_path(ec);
-    if (ec || !std::filesystem::is_directory(folder, ec)) {
-      out.localErrno = ENOENT;
-      return -1;
-    }
-    std::string pattern = (folder / "tmpXXXXXX").string();
-    target = ::mkstemp(pattern.data());
-    if (target < 0) {
-      out.localErrno = errno;
-      return -1;
-    }
-    if (temporaryPath) *temporaryPath = pattern;
+  if (!sink) {
+    out.localErrno = EINVAL;
+    return out;
   }
   if (!m_initialized) {
     NotifyResult();
     out.error = ModbusError::NotInitialized;
-    return target;
+    return out;
   }
+  const bool holdLock = read.holdLock;
   if (holdLock && !LockDevice(stop)) {
     out.error = ModbusError::Cancelled;
-    return target;
+    return out;
   }
   std::optional<SUnlockOnExit> unlock;
   if (holdLock) unlock.emplace(*this);
   CSlowScope slower(*this, holdLock, kFileSlowMs);
   const bool slowEach = !holdLock;
 
-  std::uint64_t position = offset;
-  const std::uint64_t size = info.size;
+  std::uint64_t position = read.offset;
+  const std::uint64_t size = read.info.size;
   enum class EStored { kMore, kDone, kFailed };
-  // Writes a chunk, never past the recorded size. A chunk shorter than a
-  // full one that leaves the file short of its size is no end of file: the
-  // logger broke the read off.
+  // Hands a chunk to the sink, never past the recorded size. A chunk
+  // shorter than a full one that leaves the file short of its size is no
+  // end of file: the logger broke the read off.
   auto store = [&](const SReadBuffer& chunk) {
     std::size_t count = chunk.size();
     if (position + count > size) count = position >= size ? 0 : static_cast<std::size_t>(size - position);
-    if (count && !WriteAllToDescriptor(target, chunk.data.data(), count)) {
-      out.localErrno = errno ? errno : EIO;
-      return EStored::kFailed;
+    if (count) {
+      const int refused = sink(position, std::span<const std::uint8_t>(chunk.data.data(), count));
+      if (refused != 0) {
+        out.localErrno = refused;
+        return EStored::kFailed;
+      }
     }
     position += count;
-    if (totalDone) *totalDone += count;
-    if (fileDone) *fileDone += count;
+    if (read.totalDone) *read.totalDone += count;
+    if (read.fileDone) *read.fileDone += count;
     if (position >= size) return EStored::kDone;
     if (chunk.size() < kFileChunkBytes) {
       out.error = ModbusError::FileReadError;
@@ -247,16 +232,16 @@ int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, s
   SReadBuffer chunk;
   ModbusError result = ModbusError::Success;
   do {
-    if (!ReadFileFirst(address, cardPath, offset, chunk, slowEach, stop, &result)) {
+    if (!ReadFileFirst(address, read.cardPath, read.offset, chunk, slowEach, stop, &result)) {
       out.error = result;
-      return target;
+      return out;
     }
   } while (IsBusy(result) && !Stopped(stop));
   if (result != ModbusError::Success) {
     out.error = result;
-    return target;
+    return out;
   }
-  if (store(chunk) != EStored::kMore) return target;
+  if (store(chunk) != EStored::kMore) return out;
 
   while (true) {
     if (!ReadFileNext(address, static_cast<std::uint32_t>(position), chunk, slowEach, stop, &result)) {
@@ -270,7 +255,7 @@ int CModBusHelper::ReadFile(std::uint8_t address, const std::string& cardPath, s
     }
     if (store(chunk) != EStored::kMore) break;
   }
-  return target;
+  return out;
 }
 
 bool CModBusHelper::DeleteItem(std::uint8_t address, const std::string& cardPath, bool isFolder, bool holdLock,

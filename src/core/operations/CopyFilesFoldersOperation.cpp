@@ -1,9 +1,6 @@
 #include "core/operations/CopyFilesFoldersOperation.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,30 +37,6 @@ unsigned Percent(std::uint64_t done, std::uint64_t size) {
 }
 
 }  // namespace
-
-struct CCopyFilesFoldersOperation::SLocalFile {
-  CUniqueFd folder;
-  CUniqueFd fd;
-  // A write-protected file gets its owner write permission for the copy and
-  // its permissions back afterwards, through the descriptor the permission
-  // was given through.
-  CUniqueFd protectedFile;
-  mode_t originalMode = 0;
-
-  void Restore() {
-    if (protectedFile.IsValid()) ::fchmod(protectedFile.Get(), originalMode);
-    protectedFile.Reset();
-  }
-  void Reset() {
-    Restore();
-    fd.Reset();
-    folder.Reset();
-  }
-  SLocalFile() = default;
-  SLocalFile(const SLocalFile&) = delete;
-  SLocalFile& operator=(const SLocalFile&) = delete;
-  ~SLocalFile() { Restore(); }
-};
 
 CCopyFilesFoldersOperation::CCopyFilesFoldersOperation(CModBusHelper& link, std::uint8_t address,
                                                        std::unique_ptr<SCopyRequest> request)
@@ -289,54 +262,18 @@ int CCopyFilesFoldersOperation::AskAccess(const fs::path& path, IFileAccessQuest
   return answer;
 }
 
-int CCopyFilesFoldersOperation::TryOpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file) const {
-  file.Reset();
-  int error = 0;
-  file.folder = OpenFolderBelow(m_request->destination, item.localFolder, true, error);
-  if (!file.folder.IsValid()) return error;
-  const int dir = file.folder.Get();
-  struct stat st {};
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(st.st_mode)) return ELOOP;
-    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    if ((st.st_mode & S_IWUSR) == 0) {
-      CUniqueFd readable(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-      struct stat opened {};
-      if (readable.IsValid() && ::fstat(readable.Get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
-          ::fchmod(readable.Get(), (opened.st_mode & 07777) | S_IWUSR) == 0) {
-        file.originalMode = opened.st_mode & 07777;
-        file.protectedFile = std::move(readable);
-      }
-    }
-  }
-  // Never through a link; O_NONBLOCK keeps a planted FIFO from holding the
-  // open until a reader comes.
-  CUniqueFd fd(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (!fd.IsValid()) return errno;
-  struct stat opened {};
-  if (::fstat(fd.Get(), &opened) != 0) return errno;
-  if (!S_ISREG(opened.st_mode)) return EINVAL;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return errno;
-  ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-  file.fd = std::move(fd);
-  return 0;
-}
-
-bool CCopyFilesFoldersOperation::OpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file,
+bool CCopyFilesFoldersOperation::OpenLocal(const SCopyItem& item, const std::string& name, CLocalCopyFile& file,
                                            int& error) {
   const fs::path path = fs::path(m_request->destination) / item.localFolder / name;
   const std::string cardPath = JoinCardPath(item.cardFolder, item.info.name);
   while (true) {
-    error = TryOpenLocal(item, name, file);
+    error = file.Open(m_request->destination, item.localFolder, name);
     IFileAccessQuestion::EProblem problem = IFileAccessQuestion::kAccessDenied;
     if (error == 0) {
       // One local file per card file in a run.
-      struct stat st {};
-      ::fstat(file.fd.Get(), &st);
-      const auto key = std::make_pair(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
-      const auto [taken, inserted] = m_takenFiles.emplace(key, cardPath);
+      const auto [taken, inserted] = m_takenFiles.emplace(file.Identity(), cardPath);
       if (inserted || taken->second == cardPath) return true;
-      file.Reset();
+      file.Close();
       error = EEXIST;
       problem = IFileAccessQuestion::kNameTaken;
     } else if (error == EWOULDBLOCK) {
@@ -362,7 +299,7 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, bool rewrite) {
   const std::uint64_t doneBefore = Report().DoneCounter().load();
 
   while (true) {
-    SLocalFile file;
+    CLocalCopyFile file;
     int openError = 0;
     if (!OpenLocal(item, name, file, openError)) {
       if (m_stop) return;
@@ -372,29 +309,22 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, bool rewrite) {
       return;
     }
 
-    struct stat opened {};
-    const std::uint64_t localSize =
-        ::fstat(file.fd.Get(), &opened) == 0 ? static_cast<std::uint64_t>(opened.st_size) : 0;
-    if (!rewrite && localSize == size) {
+    const CLocalCopyFile::SStart start = file.Prepare(size, rewrite);
+    if (start.complete) {
       Report().AddDone(size);
       Report().SetItemDone(size);
       Print(shown + " 100%\n");
       return;
     }
-
-    std::uint32_t offset = 0;
-    if (rewrite || localSize > size) {
-      if (::ftruncate(file.fd.Get(), 0) != 0 || ::lseek(file.fd.Get(), 0, SEEK_SET) < 0) {
-        FileNotCopied(ModbusError::Success, errno);
-        Report().AddDone(size);
-        Print(shown + " skipped due to local access error\n");
-        return;
-      }
-    } else if (localSize > 0) {
-      ::lseek(file.fd.Get(), 0, SEEK_END);
-      offset = static_cast<std::uint32_t>(localSize);
-      Report().AddDone(localSize);
-      Report().SetItemDone(localSize);
+    if (start.error != 0) {
+      FileNotCopied(ModbusError::Success, start.error);
+      Report().AddDone(size);
+      Print(shown + " skipped due to local access error\n");
+      return;
+    }
+    if (start.offset > 0) {
+      Report().AddDone(start.offset);
+      Report().SetItemDone(start.offset);
     }
 
     if (m_console) {
@@ -404,22 +334,26 @@ void CCopyFilesFoldersOperation::CopyOne(const SCopyItem& item, bool rewrite) {
     }
     // A transfer that breaks off leaves a shorter local file, which the next
     // append resumes; until then the file counts as not copied.
-    SFileReadOutcome outcome;
-    m_link.ReadFile(m_address, JoinCardPath(item.cardFolder, item.info.name), offset, file.fd.Get(),
-                    &Report().DoneCounter(), &Report().ItemDoneCounter(), m_holdLock, item.info, GetCancelEvent(),
-                    nullptr, &outcome);
+    SCardFileRead read;
+    read.cardPath = JoinCardPath(item.cardFolder, item.info.name);
+    read.info = item.info;
+    read.offset = start.offset;
+    read.holdLock = m_holdLock;
+    read.totalDone = &Report().DoneCounter();
+    read.fileDone = &Report().ItemDoneCounter();
+    const SFileReadOutcome outcome = m_link.ReadFile(m_address, read, file.Sink(), GetCancelEvent());
     if (m_console) {
       m_console->PercentageOff();
       Print(" " + std::to_string(Percent(CurrentItemDone(), size)) + "%\n");
     }
-    file.Restore();
+    file.RestorePermissions();
     if (outcome.Complete() || IsCancelled()) return;
     // Writing failed (a full disk): what was written stays as the beginning
     // of the file. The operator may make room and go on from there.
     if (outcome.localErrno != 0 && !m_skipSilently && m_accessQuestion) {
       const fs::path path = fs::path(m_request->destination) / item.localFolder / name;
       if (AskAccess(path, IFileAccessQuestion::kWriteFailed, outcome.localErrno) == IFileAccessQuestion::kRetry) {
-        file.Reset();
+        file.Close();
         // The next try counts the file from what it holds.
         Report().DoneCounter().store(doneBefore);
         Report().SetItemDone(0);

@@ -18,6 +18,7 @@
 #include "core/operations/CopyConsole.h"
 #include "core/operations/CopyFailures.h"
 #include "core/operations/CopyRequest.h"
+#include "core/operations/LocalCopyFile.h"
 
 namespace tarvik {
 
@@ -103,9 +104,6 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
     std::filesystem::path localFolder;
     std::string cardFolder;
   };
-  // A local file open for a copy: its folder, the locked descriptor, and the
-  // permissions to give back to a write-protected file.
-  struct SLocalFile;
   enum class EDecision { kAppend, kRewrite, kSkip };
 
   // False when the root listing did not end normally (already reported).
@@ -118,13 +116,11 @@ class CCopyFilesFoldersOperation : public CLongRunDeviceOperation {
   std::vector<SFileInfo> List(const std::string& cardFolder, bool& complete);
   bool Copy();
   EDecision Decide(const SCopyItem& item, bool exists);
-  // Opens the file `name` of the local folder `folder` (below the
-  // destination) for writing, locked, without following a link; false when
-  // it is to be skipped, with the reason in `error` (m_stop set when the
-  // operator chose to stop). The operator is asked where the options allow.
-  bool OpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file, int& error);
-  // Opens one attempt; no questions.
-  int TryOpenLocal(const SCopyItem& item, const std::string& name, SLocalFile& file) const;
+  // Opens the local file `name` of the item's folder (below the
+  // destination) for the copy (CLocalCopyFile::Open); false when it is to
+  // be skipped, with the reason in `error` (m_stop set when the operator
+  // chose to stop). The operator is asked where the options allow.
+  bool OpenLocal(const SCopyItem& item, const std::string& name, CLocalCopyFile& file, int& error);
   // Asks what to do about `path` (the answer, or kIgnore without anyone to
   // ask); Abort sets m_stop.
   int AskAccess(const std::filesystem::path& path, IFileAccessQuestion::EProblem problem, int error);

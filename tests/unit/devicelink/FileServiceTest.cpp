@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "DescriptorSink.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
 #include "SimLinkTest.h"
@@ -79,7 +80,10 @@ class FileService : public SCardFolder, public SimLinkTest {
     const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
     EXPECT_GE(fd, 0);
     std::atomic<std::uint64_t> fileDone{0};
-    EXPECT_EQ(m_link.ReadFile(kAddress, cardPath, 0, fd, total, &fileDone, true, info, stop), fd);
+    SCardFileRead read{cardPath, info};
+    read.totalDone = total;
+    read.fileDone = &fileDone;
+    m_link.ReadFile(kAddress, read, DescriptorSink(fd), stop);
     ::close(fd);
     const Bytes got = ReadBytes(target);
     EXPECT_EQ(fileDone.load(), got.size());
@@ -132,16 +136,6 @@ TEST_F(FileService, ListsAndReadsTheCardTreeByteIdentical) {
   EXPECT_EQ(names["\\Архив"], (Names{"..", "2026-12.csv", "Январь"}));
   EXPECT_EQ(names["\\Архив\\Январь"], (Names{"..", "день 1.csv"}));
   EXPECT_EQ(names["\\Пустая"], (Names{".."}));
-
-  // Without a target the read goes to a temporary file.
-  fs::path temporary;
-  const SFileInfo info = Entry("\\Архив", "2026-12.csv");
-  const int fd =
-      m_link.ReadFile(kAddress, "\\Архив\\2026-12.csv", 0, -1, nullptr, nullptr, false, info, nullptr, &temporary);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  EXPECT_EQ(ReadBytes(temporary), expected["\\Архив\\2026-12.csv"]);
-  fs::remove(temporary);
 }
 
 TEST_F(FileService, AnEmptyCardListsNothing) {
@@ -211,8 +205,7 @@ TEST_F(FileService, AReadThatBreaksOffLeavesWhatCameAndSaysSo) {
   const fs::path target = local / "cut";
   const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
-  SFileReadOutcome outcome;
-  m_link.ReadFile(kAddress, "\\f.bin", 0, fd, nullptr, nullptr, true, info, nullptr, nullptr, &outcome);
+  const SFileReadOutcome outcome = m_link.ReadFile(kAddress, {"\\f.bin", info}, DescriptorSink(fd));
   ::close(fd);
   EXPECT_EQ(ToInt(outcome.error), ToInt(ModbusError::FileReadError));
   EXPECT_EQ(ReadBytes(target), Bytes(data.begin(), data.begin() + 300));
@@ -377,8 +370,10 @@ TEST_F(FileService, AReadSaysWhetherItReachedTheListedSize) {
     const fs::path target = local / ("out" + std::to_string(m_readCount++));
     const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
     std::atomic<std::uint64_t> done{0};
-    EXPECT_EQ(m_link.ReadFile(kAddress, "\\f.bin", 0, fd, nullptr, &done, false, info, nullptr, nullptr, &outcome),
-              fd);
+    SCardFileRead request{"\\f.bin", info};
+    request.holdLock = false;
+    request.fileDone = &done;
+    outcome = m_link.ReadFile(kAddress, request, DescriptorSink(fd));
     ::close(fd);
     EXPECT_EQ(done.load(), fs::file_size(target));
     return ReadBytes(target);
@@ -413,6 +408,82 @@ TEST_F(FileService, ANameWithAByteWithoutACharacterIsReadBack) {
   EXPECT_EQ(list[0].name, "BAD" + standIn + ".CSV");
   EXPECT_EQ(LocalNameFromCardName(list[0].name), "BAD?.CSV");
   EXPECT_EQ(Read("\\" + list[0].name, list[0]), data);
+}
+
+// The sink's side of a read: the chunks come in file order, each at its card
+// offset. A sink that refuses one ends the read there with its errno as the
+// local error: the refused bytes are not counted, nothing more is asked of
+// the logger, and the link is free for the next operation.
+struct SRefusalCase {
+  const char* name;
+  std::uint32_t offset;  // where the read starts
+  int refuseAt;          // the chunk refused (counted from 0), -1 for none
+  bool holdLock;
+};
+
+class SinkRefusal : public FileService, public ::testing::WithParamInterface<SRefusalCase> {};
+
+TEST_P(SinkRefusal, EndsTheReadWithTheSinksErrno) {
+  const SRefusalCase& c = GetParam();
+  const Bytes data = Put("f.bin", kFileChunkBytes * 4 + 100);
+  const SFileInfo info = Entry("", "f.bin");
+  std::vector<std::pair<std::uint64_t, std::size_t>> calls;
+  Bytes taken;
+  const ChunkSink sink = [&](std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    calls.emplace_back(offset, bytes.size());
+    if (static_cast<int>(calls.size()) - 1 == c.refuseAt) return ENOSPC;
+    taken.insert(taken.end(), bytes.begin(), bytes.end());
+    return 0;
+  };
+  std::atomic<std::uint64_t> total{7};
+  std::atomic<std::uint64_t> fileDone{0};
+  SCardFileRead read{"\\f.bin", info, c.offset, c.holdLock, &total, &fileDone};
+  const int before = m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4);
+  const SFileReadOutcome outcome = m_link.ReadFile(kAddress, read, sink);
+  const int requests = m_sim.GetFileRequestCount(3) + m_sim.GetFileRequestCount(4) - before;
+
+  const std::size_t chunks = (data.size() - c.offset + kFileChunkBytes - 1) / kFileChunkBytes;
+  const std::size_t asked = c.refuseAt < 0 ? chunks : static_cast<std::size_t>(c.refuseAt) + 1;
+  ASSERT_EQ(calls.size(), asked);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].first, c.offset + i * kFileChunkBytes) << i;
+    EXPECT_EQ(calls[i].second, std::min<std::size_t>(kFileChunkBytes, data.size() - calls[i].first)) << i;
+  }
+  EXPECT_EQ(requests, static_cast<int>(asked));
+  const std::size_t takenBytes = c.refuseAt < 0 ? data.size() - c.offset : kFileChunkBytes * c.refuseAt;
+  EXPECT_EQ(taken, Bytes(data.begin() + c.offset, data.begin() + c.offset + takenBytes));
+  EXPECT_EQ(total.load(), 7 + takenBytes);
+  EXPECT_EQ(fileDone.load(), takenBytes);
+  EXPECT_EQ(outcome.error, ModbusError::Success);
+  EXPECT_EQ(outcome.localErrno, c.refuseAt < 0 ? 0 : ENOSPC);
+  EXPECT_EQ(outcome.Complete(), c.refuseAt < 0);
+
+  // The link was let go: the next read gets the whole file.
+  EXPECT_EQ(Read("\\f.bin", info), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SinkRefusal,
+                         ::testing::Values(SRefusalCase{"none", 0, -1, true}, SRefusalCase{"first", 0, 0, true},
+                                           SRefusalCase{"middle_unlocked", 0, 2, false},
+                                           SRefusalCase{"resumed_middle", 300, 1, true},
+                                           SRefusalCase{"last", 0, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder is not read, and no chunk reaches the sink.
+TEST_F(FileService, AFolderIsNotRead) {
+  fs::create_directories(card / "Папка");
+  const SFileInfo info = Entry("", "Папка");
+  ASSERT_TRUE(info.IsDirectory());
+  int calls = 0;
+  const int before = m_sim.GetRequestCount();
+  const SFileReadOutcome outcome =
+      m_link.ReadFile(kAddress, {"\\Папка", info}, [&](std::uint64_t, std::span<const std::uint8_t>) {
+        ++calls;
+        return 0;
+      });
+  EXPECT_EQ(outcome.error, ModbusError::FileReadError);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(m_sim.GetRequestCount(), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "DescriptorSink.h"
 #include "SimLink.h"
 #include "SimLinkTest.h"
 #include "TempDir.h"
@@ -242,7 +243,7 @@ class OutOfOrderCard : public ::testing::Test {
     SFileInfo info;
     info.name = name;
     info.size = 600;
-    m_logger->m_link.ReadFile(kAddress, "\\" + name, 0, fd, nullptr, nullptr, true, info, &cancel, nullptr, &outcome);
+    outcome = m_logger->m_link.ReadFile(kAddress, {"\\" + name, info}, DescriptorSink(fd), &cancel);
     ::close(fd);
     return TempDir::Read(local);
   }

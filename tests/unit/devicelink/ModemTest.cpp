@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "DescriptorSink.h"
 #include "RandomBytes.h"
 #include "SimLinkTest.h"
 #include "TempDir.h"
@@ -511,7 +512,10 @@ TEST_F(ModemCardTest, CarrierLostInTheMiddleOfAFile) {
   const int fd = ::open(target.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   std::atomic<std::uint64_t> done{0};
-  EXPECT_EQ(m_link.ReadFile(kAddress, "\\Архив\\2026_12_14.csv", 0, fd, nullptr, &done, false, info), fd);
+  SCardFileRead read{"\\Архив\\2026_12_14.csv", info};
+  read.holdLock = false;
+  read.fileDone = &done;
+  m_link.ReadFile(kAddress, read, DescriptorSink(fd));
   ::close(fd);
   EXPECT_EQ(done.load(), content.size());
   std::ifstream in(target, std::ios::binary);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "DescriptorSink.h"
 #include "RandomBytes.h"
 #include "SimLink.h"
 #include "SimLinkTest.h"
@@ -82,7 +83,9 @@ TEST_F(OutcomeRace, ACardReadIsJudgedByItsOwnChunks) {
       SFileReadOutcome outcome;
       {
         COtherThread other(m_link, failing);
-        m_link.ReadFile(kAddress, "\\big.bin", 0, fd, nullptr, nullptr, false, info, nullptr, nullptr, &outcome);
+        SCardFileRead read{"\\big.bin", info};
+        read.holdLock = false;
+        outcome = m_link.ReadFile(kAddress, read, DescriptorSink(fd));
       }
       ::close(fd);
       EXPECT_TRUE(outcome.Complete()) << "failing=" << failing << " code " << ToInt(outcome.error);
@@ -110,8 +113,9 @@ TEST_F(OutcomeRace, AReadHoldingTheLockKeepsOtherThreadsOut) {
       std::this_thread::yield();
     }
   });
-  SFileReadOutcome outcome;
-  m_link.ReadFile(kAddress, "\\held.bin", 0, fd, &done, nullptr, true, info, nullptr, nullptr, &outcome);
+  SCardFileRead read{"\\held.bin", info};
+  read.totalDone = &done;
+  const SFileReadOutcome outcome = m_link.ReadFile(kAddress, read, DescriptorSink(fd));
   finished = true;
   other.join();
   ::close(fd);
