@@ -174,7 +174,8 @@ TEST_F(LinkSessionTest, StartPollsReadsAllOnceAndStopEndsEverything) {
   // The first good answer turns the indicator on and asks for everything.
   ASSERT_TRUE(PollUntilConnected(true));
   EXPECT_EQ(readAlls, 1);
-  EXPECT_GT(statesShown, 0);
+  // The state answer is handed over after the result that lit the indicator.
+  EXPECT_TRUE(RunUntil([this] { return statesShown > 0; }));
   // Later answers ask for nothing more.
   for (int i = 0; i < 3; ++i) session->OnPollTick();
   LetQueueSettle();
