@@ -63,14 +63,7 @@ void CLinkSession::TellIndicator() {
 void CLinkSession::OpenAtStartup() {
   if (!m_settings.link_started || m_state != ELinkState::kStopped) return;
   SetState(ELinkState::kOpening);
-  bool stopAgain = false;
-  {
-    // Nothing is polled while the link opens: a modem still in command mode
-    // would take the requests for commands and spoil the dial.
-    const CPollingPause pause(&m_queue);
-    stopAgain = RunAction(ELinkAction::kOpen, true);
-  }
-  if (stopAgain) {
+  if (RunPaused(ELinkAction::kOpen, true)) {
     Stop();
     return;
   }
@@ -96,15 +89,8 @@ void CLinkSession::Start() {
   SetState(ELinkState::kOpening);
   Apply(shown.indicator);
   TellIndicator();
-  bool stopAgain = false;
-  {
-    // Polling is off while stopped; the pause keeps it off during the open
-    // whatever happens meanwhile.
-    const CPollingPause pause(&m_queue);
-    stopAgain = RunAction(ELinkAction::kOpen, true);
-  }
   // A dial that did not connect stops the link again.
-  if (stopAgain) {
+  if (RunPaused(ELinkAction::kOpen, true)) {
     Stop();
     return;
   }
@@ -132,11 +118,7 @@ bool CLinkSession::PortChanged() { return Reconfigure(ELinkAction::kOpen, true);
 bool CLinkSession::Reconfigure(ELinkAction action, bool withSpeed) {
   if (!m_settings.link_started || Busy()) return false;
   SetState(ELinkState::kReconfiguring);
-  bool stopAgain = false;
-  {
-    const CPollingPause pause(&m_queue);
-    stopAgain = RunAction(action, withSpeed);
-  }
+  const bool stopAgain = RunPaused(action, withSpeed);
   SetState(ELinkState::kStarted);
   if (stopAgain) Stop();
   return stopAgain;
@@ -145,6 +127,13 @@ bool CLinkSession::Reconfigure(ELinkAction action, bool withSpeed) {
 void CLinkSession::Shutdown() {
   m_queue.Stop();
   if (m_reopen) m_reopen->Cancel();
+}
+
+bool CLinkSession::RunPaused(ELinkAction action, bool withSpeed) {
+  // Nothing is polled while the line is set up: a modem still in command
+  // mode would take the requests for commands and spoil the dial.
+  const CPollingPause pause(&m_queue);
+  return RunAction(action, withSpeed);
 }
 
 bool CLinkSession::RunAction(ELinkAction action, bool withSpeed) {

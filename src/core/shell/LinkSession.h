@@ -164,6 +164,8 @@ class CLinkSession {
   // Runs the action through the services; tells a port that could not be
   // opened as a lost link. True when the link is to be stopped.
   bool RunAction(ELinkAction action, bool withSpeed);
+  // RunAction with the polling paused (the open and every re-configuration).
+  bool RunPaused(ELinkAction action, bool withSpeed);
   void Apply(const CLinkIndicator::SDecision& decision);
   void EnqueueIdentification();
   void ReopenLostPort();

@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/base/OperationRunner.h"
 #include "core/base/Subscription.h"
 #include "core/devicelink/LinkControlOperation.h"
 #include "core/operations/BackgroundRequest.h"
