@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 
 #include "SimulatedLogger.h"
@@ -59,18 +60,13 @@ class CloseWhileBusyTest : public QObject {
     settings.link_started = true;
     const std::filesystem::path settingsFile = dir / "settings.cfg";
     CTarvikConfiguratorDlg w(app, settingsFile);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w, kWait));
 
-    // The automatic read at the first good answer runs behind its dialog:
-    // what the test does there, it does from within the dialog's loop.
-    if (!startRead) {
-      // It ends; then Read all from the toolbar.
-      QTRY_VERIFY_WITH_TIMEOUT(settings.channel_synchronized[63] && !QApplication::activeModalWidget(), 4 * kWait);
-      QTimer::singleShot(0, &w, [&w] { w.findChild<QAction*>("actionReadAll")->trigger(); });
-    }
     // Once a busy dialog has sent a few requests (the dialog of the link's
     // opening sends none), the window manager is asked to close the window.
+    // The watch runs from the start: on a loaded machine the automatic read
+    // can begin, in its own dialog's loop, before the window is reported
+    // exposed.
+    bool armed = startRead;
     bool asked = false;
     QPointer<QWidget> seen;
     int before = 0;
@@ -78,7 +74,9 @@ class CloseWhileBusyTest : public QObject {
     watch.setInterval(20);
     connect(&watch, &QTimer::timeout, this, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (asked || !modal || !modal->inherits("tarvik::CLongRunDlgBase")) return;
+      if (!armed || asked || !modal || !modal->inherits("tarvik::CLongRunDlgBase")) return;
+      // The window manager closes only a window it has mapped.
+      if (!w.windowHandle() || !w.windowHandle()->isExposed()) return;
       if (modal != seen) {
         seen = modal;
         before = sim.GetRequestCount();
@@ -87,6 +85,17 @@ class CloseWhileBusyTest : public QObject {
       }
     });
     watch.start();
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(asked || (w.windowHandle() && w.windowHandle()->isExposed()), kWait);
+
+    // The automatic read at the first good answer runs behind its dialog:
+    // what the test does there, it does from within the dialog's loop.
+    if (!startRead) {
+      // It ends; then Read all from the toolbar.
+      QTRY_VERIFY_WITH_TIMEOUT(settings.channel_synchronized[63] && !QApplication::activeModalWidget(), 4 * kWait);
+      armed = true;
+      QTimer::singleShot(0, &w, [&w] { w.findChild<QAction*>("actionReadAll")->trigger(); });
+    }
     QTRY_VERIFY_WITH_TIMEOUT(asked, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), kWait);
     QVERIFY(!QApplication::activeModalWidget());
