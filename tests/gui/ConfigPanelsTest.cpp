@@ -191,7 +191,7 @@ class ConfigPanelsTest : public QObject {
     QCOMPARE(Text(list, 3, 2), QStringLiteral("Давление"));
 
     // The RS2 mode Spy turns RTU channels into Ravlen ones.
-    w.OnRs2ModeChanged(1);
+    w.OnRs2ModeChanged(kRs2Spy);
     QCOMPARE(Text(list, 3, 3), QStringLiteral("Ravlen"));
     QCOMPARE(Background(list, 3, 10), kGrey);
     QCOMPARE(Background(list, 3, 14), kPink);

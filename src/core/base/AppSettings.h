@@ -11,6 +11,7 @@
 #include "core/base/ApplicationMode.h"
 #include "core/base/ArchivingScheduleParameters.h"
 #include "core/base/ChanelData.h"
+#include "core/base/Rs2Mode.h"
 #include "core/base/ConnectionType.h"
 #include "core/base/CurrentChannelData.h"
 #include "core/base/FileFilter.h"
@@ -36,6 +37,7 @@ struct SAppSettings {
   EFileFilter SynchronizationFilter() const;
   void SetSynchronizationFilter(EFileFilter filter) { files = static_cast<std::uint32_t>(ToInt(filter)); }
   // application_mode.
+  ERs2Mode Rs2Mode() const { return static_cast<ERs2Mode>(mode); }
   EApplicationMode ApplicationMode() const { return static_cast<EApplicationMode>(application_mode); }
   void SetApplicationMode(EApplicationMode mode) { application_mode = ToInt(mode); }
   bool IsConsoleMode() const { return ApplicationMode() == EApplicationMode::kConsole; }

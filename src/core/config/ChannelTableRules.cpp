@@ -107,7 +107,7 @@ bool Store(T& field, T value) {
 
 std::span<const SColumnSpec> ChannelColumns() { return kColumns; }
 
-std::vector<SListEntry> ChannelListEntries(EChannelColumn column, std::int32_t rs2Mode,
+std::vector<SListEntry> ChannelListEntries(EChannelColumn column, ERs2Mode rs2Mode,
                                            const CLocalization& localization) {
   switch (column) {
     case C::kProtocol: {
@@ -214,7 +214,7 @@ bool IsChannelCellFixed(std::int32_t protocol, EChannelColumn column) {
   }
 }
 
-std::int32_t ProtocolForRs2Mode(std::int32_t rs2Mode, std::int32_t protocol) {
+std::int32_t ProtocolForRs2Mode(ERs2Mode rs2Mode, std::int32_t protocol) {
   if (rs2Mode == kRs2Spy && (IsModbus(protocol) || protocol == kProtocolRavlen)) return kProtocolRavlen;
   if (rs2Mode == kRs2Slave && protocol == kProtocolRavlen) return kProtocolRtu;
   return protocol;

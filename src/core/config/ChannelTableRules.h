@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Rs2Mode.h"
 #include "core/base/ChanelData.h"
 #include "core/config/CellInput.h"
 
@@ -41,10 +42,6 @@ inline constexpr std::int32_t kProtocolAscii = 1;
 inline constexpr std::int32_t kProtocolRavlen = 2;
 // 3 to 6 are the current inputs 1 to 4.
 
-// RS2 modes of the logger.
-inline constexpr std::int32_t kRs2Master = 0;
-inline constexpr std::int32_t kRs2Spy = 1;
-inline constexpr std::int32_t kRs2Slave = 2;
 
 // Header, width, editor, input limit and tooltip of every column, in order.
 std::span<const SColumnSpec> ChannelColumns();
@@ -52,7 +49,7 @@ std::span<const SColumnSpec> ChannelColumns();
 // The entries a list column offers. The protocol list depends on the RS2 mode:
 // RTU and ASCII in Master and Slave, Ravlen in Master and Spy, the current
 // inputs always. Empty for a column without a list.
-std::vector<SListEntry> ChannelListEntries(EChannelColumn column, std::int32_t rs2Mode,
+std::vector<SListEntry> ChannelListEntries(EChannelColumn column, ERs2Mode rs2Mode,
                                            const CLocalization& localization);
 
 // The code a list column holds for the channel (protocol, data type, archive
@@ -77,7 +74,7 @@ bool IsChannelCellFixed(std::int32_t protocol, EChannelColumn column);
 
 // The protocol a channel takes when the RS2 mode changes: Spy turns RTU, ASCII
 // and Ravlen into Ravlen, Slave turns Ravlen into RTU, Master keeps it.
-std::int32_t ProtocolForRs2Mode(std::int32_t rs2Mode, std::int32_t protocol);
+std::int32_t ProtocolForRs2Mode(ERs2Mode rs2Mode, std::int32_t protocol);
 
 // The value a numeric column of the channel takes for a number given to it,
 // with the clamps a commit applies: the address by protocol and address

@@ -18,7 +18,7 @@ bool IsCheckBoxColumn(EChannelColumn column) { return column == C::kInUse || col
 CChannelTableState::CChannelTableState(SAppSettings& settings, const CLocalization& localization)
     : m_settings(settings), m_localization(localization) {
   LoadFromSettings();
-  ApplyRs2Mode(m_settings.mode);
+  ApplyRs2Mode(m_settings.Rs2Mode());
   // Changed even where a row equals a synchronised copy.
   MarkAllChanged();
 }
@@ -57,7 +57,7 @@ bool CChannelTableState::IsCellEditable(int row, EChannelColumn column) const {
 }
 
 std::vector<SListEntry> CChannelTableState::ListEntries(EChannelColumn column) const {
-  return ChannelListEntries(column, m_settings.mode, m_localization);
+  return ChannelListEntries(column, m_settings.Rs2Mode(), m_localization);
 }
 
 std::optional<std::int32_t> CChannelTableState::EditorCode(int row, EChannelColumn column) const {
@@ -91,7 +91,7 @@ void CChannelTableState::SetAll(EChannelColumn column, bool on) {
   EvaluateAll();
 }
 
-void CChannelTableState::ApplyRs2Mode(std::int32_t mode) {
+void CChannelTableState::ApplyRs2Mode(ERs2Mode mode) {
   for (auto& data : m_rows) data.protocol = ProtocolForRs2Mode(mode, data.protocol);
   EvaluateAll();
 }
@@ -151,7 +151,7 @@ void CChannelTableState::StoreIntoSettings() {
 
 void CChannelTableState::ReloadFromSettings() {
   LoadFromSettings();
-  ApplyRs2Mode(m_settings.mode);
+  ApplyRs2Mode(m_settings.Rs2Mode());
 }
 
 void CChannelTableState::MarkAllChanged() {

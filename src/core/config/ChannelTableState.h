@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Rs2Mode.h"
 #include "core/base/AppSettings.h"
 #include "core/base/ChanelData.h"
 #include "core/config/CellInput.h"
@@ -73,7 +74,7 @@ class CChannelTableState {
   // The RS2 mode changed: in Spy mode RTU, ASCII and Ravlen channels become
   // Ravlen, in Slave mode Ravlen channels become RTU; all rows are evaluated
   // and reported.
-  void ApplyRs2Mode(std::int32_t mode);
+  void ApplyRs2Mode(ERs2Mode mode);
   // Default channels named "Канал 1" to "Канал 64", every row reported;
   // nothing is sent.
   void Defaults();

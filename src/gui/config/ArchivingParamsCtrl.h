@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/base/Rs2Mode.h"
 #include "core/base/ArchivingScheduleParameters.h"
 #include "core/config/GlobalParametersRules.h"
 #include "core/devicelink/DeviceBatch.h"
@@ -30,7 +31,7 @@ class CArchivingParamsCtrl : public QWidget {
  public:
   // Told the RS2 mode chosen every time the global block is written (the
   // window passes it on to the channel table).
-  using ModeWritten = std::function<void(std::int32_t)>;
+  using ModeWritten = std::function<void(ERs2Mode)>;
   // Whether the program is busy (a command of the window runs): the clock is
   // then not asked for.
   using BusyQuery = SArchivingPageShared::BusyQuery;

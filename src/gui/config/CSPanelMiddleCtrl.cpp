@@ -150,7 +150,7 @@ void CCSPanelMiddleCtrl::ReloadFromSettings() { m_state.ReloadFromSettings(); }
 
 void CCSPanelMiddleCtrl::MarkAllChanged() { m_state.MarkAllChanged(); }
 
-void CCSPanelMiddleCtrl::OnRs2ModeChanged(std::int32_t mode) { m_state.ApplyRs2Mode(mode); }
+void CCSPanelMiddleCtrl::OnRs2ModeChanged(ERs2Mode mode) { m_state.ApplyRs2Mode(mode); }
 
 void CCSPanelMiddleCtrl::ShowMenu(const QPoint& position) {
   const QModelIndex index = m_list->indexAt(position);

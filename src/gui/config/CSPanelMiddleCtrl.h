@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "core/base/Rs2Mode.h"
 #include "core/config/ChannelTableState.h"
 #include "core/devicelink/DeviceBatch.h"
 #include "gui/config/StateTableModel.h"
@@ -44,7 +45,7 @@ class CCSPanelMiddleCtrl : public QWidget {
   void MarkAllChanged();
   void Relabel();
   // The RS2 mode was written: the protocols and fixed cells follow it.
-  void OnRs2ModeChanged(std::int32_t mode);
+  void OnRs2ModeChanged(ERs2Mode mode);
 
   const CChannelTableState& State() const { return m_state; }
   CListCtrlEx* List() const { return m_list; }

@@ -15,6 +15,6 @@ CConfiguratorSettingsCtrl::CConfiguratorSettingsCtrl(SAppSettings& settings, con
   layout->addWidget(m_channels);
 }
 
-void CConfiguratorSettingsCtrl::OnRs2ModeChanged(std::int32_t mode) { m_channels->OnRs2ModeChanged(mode); }
+void CConfiguratorSettingsCtrl::OnRs2ModeChanged(ERs2Mode mode) { m_channels->OnRs2ModeChanged(mode); }
 
 }  // namespace tarvik

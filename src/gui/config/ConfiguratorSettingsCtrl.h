@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/base/Rs2Mode.h"
 #include "gui/devicelink/DeviceCommands.h"
 
 namespace tarvik {
@@ -18,7 +19,7 @@ class CConfiguratorSettingsCtrl : public QWidget {
 
   CCSPanelMiddleCtrl& Channels() const { return *m_channels; }
   // The RS2 mode was written: passed on to the channel table.
-  void OnRs2ModeChanged(std::int32_t mode);
+  void OnRs2ModeChanged(ERs2Mode mode);
 
  private:
   CCSPanelMiddleCtrl* m_channels = nullptr;

@@ -312,7 +312,7 @@ EBatch CGlobalParametersCtrl::Write() {
     PaintBlock();
   }
   m_shared.running = false;
-  if (m_modeWritten) m_modeWritten(record.mode);
+  if (m_modeWritten) m_modeWritten(static_cast<ERs2Mode>(record.mode));
   return batch;
 }
 

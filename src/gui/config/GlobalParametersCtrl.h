@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/base/Rs2Mode.h"
 #include "core/config/GlobalParametersRules.h"
 #include "core/devicelink/DeviceBatch.h"
 #include "gui/controls/ColorButton.h"
@@ -29,7 +30,7 @@ class CGlobalParametersCtrl : public QWidget {
 
  public:
   // Told the RS2 mode chosen every time the block is written.
-  using ModeWritten = std::function<void(std::int32_t)>;
+  using ModeWritten = std::function<void(ERs2Mode)>;
   // Called after the defaults are shown (the page puts the default key in).
   using DefaultsShown = std::function<void()>;
 

@@ -171,7 +171,7 @@ void CTarvikConfiguratorDlg::RegisterPageSteps() {
   m_steps.Register(EPageStep::kSynchronizationShow, [&synchronization] { synchronization.ShowSettings(); });
 }
 
-void CTarvikConfiguratorDlg::OnRs2ModeChanged(std::int32_t mode) { m_channelsPage->OnRs2ModeChanged(mode); }
+void CTarvikConfiguratorDlg::OnRs2ModeChanged(ERs2Mode mode) { m_channelsPage->OnRs2ModeChanged(mode); }
 
 void CTarvikConfiguratorDlg::SubscribeToCore() {
   // Called on workers: each call only posts itself to the window's thread,
@@ -293,7 +293,7 @@ void CTarvikConfiguratorDlg::BuildClientArea() {
       page = m_fileManager;
     } else if (i == static_cast<int>(EPage::kArchivingParams)) {
       m_archivingParams = new CArchivingParamsCtrl(
-          m_settings, device, [this](std::int32_t mode) { OnRs2ModeChanged(mode); }, m_tabs);
+          m_settings, device, [this](ERs2Mode mode) { OnRs2ModeChanged(mode); }, m_tabs);
       m_archivingParams->SetBusyQuery([this] { return IsBusy(); });
       page = m_archivingParams;
     } else if (i == static_cast<int>(EPage::kCurrentInputs)) {

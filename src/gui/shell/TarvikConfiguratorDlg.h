@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/base/Rs2Mode.h"
 #include "core/base/Subscription.h"
 #include "core/devicelink/LinkControlOperation.h"
 #include "core/operations/BackgroundRequest.h"
@@ -77,7 +78,7 @@ class CTarvikConfiguratorDlg : public QMainWindow {
   // the identification, state and live value requests go to it from now on.
   void OnDeviceAddressChanged(std::uint16_t address);
   // The RS2 mode was written: the channel table follows it.
-  void OnRs2ModeChanged(std::int32_t mode);
+  void OnRs2ModeChanged(ERs2Mode mode);
 
   CSynchronizationArea& Synchronization() { return *m_synchronization; }
 

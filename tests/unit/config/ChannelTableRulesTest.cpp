@@ -277,7 +277,7 @@ TEST(ChannelTableRules, FixedCellsPerProtocol) {
 
 TEST(ChannelTableRules, ProtocolPerRs2Mode) {
   struct Case {
-    std::int32_t mode;
+    ERs2Mode mode;
     std::int32_t protocol;
     std::int32_t result;
   };
