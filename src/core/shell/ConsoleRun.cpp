@@ -7,16 +7,16 @@
 #include <system_error>
 
 #include "StringIds.h"
-#include "core/devicelink/LinkSetup.h"
 #include "core/devicelink/ModBusHelper.h"
-#include "core/devicelink/ModemConnectOperation.h"
 #include "core/devicelink/ModemLink.h"
+#include "core/operations/BackgroundQueue.h"
 #include "core/operations/CopyFailures.h"
 #include "core/base/AppSettings.h"
 #include "core/shell/CommandLine.h"
 #include "core/shell/ConsoleOutput.h"
 #include "core/base/FolderCreation.h"
 #include "core/base/Localization.h"
+#include "core/shell/LinkSession.h"
 #include "core/shell/PostedCallQueue.h"
 #include "core/base/SpeedTable.h"
 #include "core/shell/SynchronizationController.h"
@@ -164,13 +164,20 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   auto text = [this](SStringId id) { return m_localization.GetString(id); };
 
   PrintLine(text(IDS_CONSOLE_START_COMMUNICATION));
-  bool linkStopped = false;
-  // The call is placed here, without a dialog; an interrupt ends a long dial.
-  CDirectModemDialer dialer(link, &cancel);
-  SLinkSetupServices services;
-  services.dialer = &dialer;
-  services.stopLink = [&linkStopped] { linkStopped = true; };
-  OpenLink(link, m_settings, services);
+  // The console's link is the window's link session with the actions called
+  // directly: the call is placed here, without a dialog, and an interrupt
+  // ends a long dial. Nothing is polled, so its queue never starts a worker.
+  CBackgroundQueue queue(link, m_settings);
+  SLinkSessionServices sessionServices;
+  sessionServices.runLinkAction = [this, &link, &cancel](ELinkAction action, bool withSpeed) {
+    const bool opens = action == ELinkAction::kOpen || action == ELinkAction::kConfigure;
+    return CLinkSession::RunLinkActionHere(link, m_settings, action, withSpeed, opens ? &cancel : nullptr);
+  };
+  m_settings.link_started = false;
+  CLinkSession session(link, queue, m_settings, std::move(sessionServices));
+  session.Toggle();
+  // A dial that did not connect stopped the link again.
+  const bool linkStopped = !session.Started();
 
   const bool open = !linkStopped && link.IsInitialized() && link.IsPortOpen();
   if (!open) {
@@ -200,11 +207,11 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   // it; here, as the window's Start/Stop would, the link is stopped: the port
   // closes, the run goes through its remaining files quickly and ends as one
   // whose link was stopped.
-  const CSubscription linkLostSubscription = link.LinkLost().Subscribe([&posted, &linkLost, &link] {
-    posted.Post([&linkLost, &link] {
+  const CSubscription linkLostSubscription = link.LinkLost().Subscribe([&posted, &linkLost, &session] {
+    posted.Post([&linkLost, &session] {
       if (linkLost) return;
       linkLost = true;
-      link.CloseConnection();
+      if (session.Started()) session.Toggle();
     });
   });
 
@@ -212,7 +219,7 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   bool succeeded = false;
   SSynchronizationServices syncServices;
   syncServices.postToMainThread = [&posted](std::function<void()> call) { posted.Post(std::move(call)); };
-  syncServices.isLinkStarted = [&linkLost] { return !linkLost; };
+  syncServices.isLinkStarted = [&session] { return session.Ready(); };
   syncServices.console = &m_out;
   CSynchronizationController controller(link, m_settings, m_localization, std::move(syncServices));
   const CSubscription runEnded = controller.RunEnded().Subscribe([&ended](int) { ended = true; });

@@ -151,11 +151,11 @@ bool CLinkSession::RunAction(ELinkAction action, bool withSpeed) {
 }
 
 SLinkActionOutcome CLinkSession::RunLinkActionHere(CModBusHelper& link, const SAppSettings& settings,
-                                                   ELinkAction action, bool withSpeed) {
+                                                   ELinkAction action, bool withSpeed, CCancelEvent* cancel) {
   CLinkControlOperation operation(link, action, settings, withSpeed);
-  CCancelEvent cancel;
+  CCancelEvent never;
   SLinkActionOutcome outcome;
-  operation.Run(&cancel);
+  operation.Run(cancel ? cancel : &never);
   outcome.completed = operation.Completed();
   outcome.portOpen = operation.PortOpen();
   outcome.linkToBeStopped = operation.LinkToBeStopped();

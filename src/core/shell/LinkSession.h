@@ -138,9 +138,9 @@ class CLinkSession {
   const CLinkIndicator& IndicatorRules() const { return m_indicator; }
 
   // Runs a link action on the calling thread: what the console and the
-  // tests put in the services.
+  // tests put in the services. `cancel`, when given, ends a dial at once.
   static SLinkActionOutcome RunLinkActionHere(CModBusHelper& link, const SAppSettings& settings, ELinkAction action,
-                                              bool withSpeed);
+                                              bool withSpeed, CCancelEvent* cancel = nullptr);
 
   // --- Notifications (session thread) ---
 
