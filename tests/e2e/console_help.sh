@@ -39,7 +39,8 @@ check "parse failure" 2 "Допустимые параметры:" -- --bogus
 check "other action" 2 "Допустимые параметры:" -- -a copy
 check "repeated option" 2 "Допустимые параметры:" -- -a synch -a synch
 check "bad type" 2 "Допустимые параметры:" -- -a synch -A many
-check "connection type" 2 "Неверный способ подключения" -- -a synch -m 2 -A 0
+check "connection type" 2 "Неверный способ подключения" -- -a synch -m 3 -A 0
+check "server address" 2 "Адрес сервера: имя узла или IP-адрес" -- -a synch -m 2 -p ttyUSB0
 check "baud" 2 "Ошибка задания скорости обмена" -- -a synch -m 1 -b 1000
 check "address" 2 "Неверный адрес устройства. Он должен быть в пределах от 1 до 247" -- -a synch -A 248
 check "negative address" 2 "Допустимые параметры:" -- -a synch -A -4294967280

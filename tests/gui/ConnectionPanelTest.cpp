@@ -8,11 +8,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "SimulatedLogger.h"
+#include "StringIds.h"
+#include "TcpBridge.h"
 #include "TempDir.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
@@ -266,6 +270,53 @@ class ConnectionPanelTest : public QObject {
     rig.Click("netLoadButton");
     QVERIFY(rig.app.Settings().net_parameters_synchronized);
     QVERIFY(rig.NetFieldsNormal());
+  }
+
+  // TCP: the server's fields take the port's place; an address that is none
+  // is refused and says what it takes; a good one is remembered and, the
+  // link running over TCP, the link connects to it and reaches the logger.
+  // A raw stream cannot scan for the speed, and says so.
+  void ServerAddressConnectsTheLink() {
+    SRig rig;
+    QVERIFY(rig.Start());
+    test::CTcpBridge bridge(rig.sim.PortPath(), 115200);
+    rig.Find<QRadioButton>("tcpRadio")->click();
+    QVERIFY(rig.Find<QWidget>("tcpFields")->isVisible());
+    QVERIFY(!rig.Find<QComboBox>("comPortCombo")->isVisible());
+    QVERIFY(rig.Find<QComboBox>("baudCombo")->isEnabled());
+    rig.app.Settings().SetConnectionType(EConnectionType::kTcp);
+
+    auto* address = rig.Find<QComboBox>("tcpAddressCombo");
+    address->setFocus();
+    address->lineEdit()->selectAll();
+    QTest::keyClicks(address->lineEdit(), QStringLiteral("no port here"));
+    QTest::keyClick(address->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(rig.Find<CBalloonTip>("tcpAddressRefusedBalloon")->isVisible());
+    QCOMPARE(rig.app.Settings().tcp_address, std::string());
+
+    address->lineEdit()->selectAll();
+    QTest::keyClicks(address->lineEdit(), QString::fromStdString(bridge.Address()));
+    QTest::keyClick(address->lineEdit(), Qt::Key_Return);
+    QCOMPARE(rig.app.Settings().tcp_address, bridge.Address());
+    QCOMPARE(rig.app.Settings().tcp_recent, bridge.Address());
+    QCOMPARE(address->count(), 1);
+    QCOMPARE(rig.app.Link().GetPort()->GetName(), bridge.PortName());
+    QVERIFY(rig.app.Link().IsPortOpenNow());
+    QCOMPARE(bridge.Connections(), 1);
+    rig.Click("netLoadButton");
+    QVERIFY(rig.app.Settings().net_parameters_synchronized);
+    QVERIFY(rig.Find<QLabel>("linkParametersText")->text().startsWith(QString::fromStdString(bridge.Address())));
+
+    const int requests = rig.sim.GetRequestCount();
+    bool told = false;
+    QTimer::singleShot(0, [&told] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      told = box && box->text() == QString::fromStdString(CLocalization().GetString(IDS_SCAN_NEEDS_RFC2217));
+      if (box) box->accept();
+    });
+    rig.Click("scanForDeviceButton");
+    QVERIFY(told);
+    QCOMPARE(rig.sim.GetRequestCount(), requests);
   }
 
   // A port path typed into the port box is taken and, the link running, the

@@ -137,6 +137,12 @@ void DescribeSettings(S& s, V& v) {
     v.Real("min_phisical", c.min_phisical, ERealText::kFixed);
     v.Real("max_phisical", c.max_phisical, ERealText::kFixed);
   });
+  // The serial device server of a TCP link; older files have none of these
+  // and keep the defaults.
+  v.Text("tcp_address", s.tcp_address);
+  v.Text("tcp_recent", s.tcp_recent);
+  v.Int("tcp_mode", s.tcp_mode);
+  v.Int("tcp_allowance_ms", s.tcp_allowance_ms);
   v.Group("archiving_schedule", [&v, &s] {
     v.Flag("continious", s.archiving_schedule.continious);
     v.List("ranges", "range", s.archiving_schedule.ranges, [&v](auto& range) {

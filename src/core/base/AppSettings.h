@@ -31,7 +31,11 @@ struct SAppSettings {
   // it is, and is a modem link.
   EConnectionType ConnectionType() const { return static_cast<EConnectionType>(connection_type); }
   void SetConnectionType(EConnectionType type) { connection_type = ToInt(type); }
-  bool IsDirectConnection() const { return ConnectionType() == EConnectionType::kDirect; }
+  // No modem in between: RS-232 or a serial device server over TCP.
+  bool IsDirectConnection() const {
+    return ConnectionType() == EConnectionType::kDirect || ConnectionType() == EConnectionType::kTcp;
+  }
+  ETcpMode TcpMode() const { return tcp_mode == 1 ? ETcpMode::kRfc2217 : ETcpMode::kRaw; }
   // files, the synchronization's filter; a number that names no choice of
   // the synchronization copies every file.
   EFileFilter SynchronizationFilter() const;
@@ -46,7 +50,7 @@ struct SAppSettings {
   std::string language;  // empty: built-in texts
 
   // Configurator link
-  std::int32_t connection_type = 1;  // 0 modem, 1 RS-232
+  std::int32_t connection_type = 1;  // 0 modem, 1 RS-232, 2 TCP
   std::string com_port = "ttyUSB0";
   std::int32_t port_speed = 3;  // speed code
   std::uint16_t device_address = 16;
@@ -55,6 +59,10 @@ struct SAppSettings {
   std::uint16_t modem_delay = 1000;  // ms
   std::int32_t modem_baud_rate = 3;  // speed code
   std::int32_t modem_repeat_count = 4;
+  std::string tcp_address;       // host:port of a serial device server
+  std::string tcp_recent;        // the addresses used last, separated by spaces
+  std::int32_t tcp_mode = 0;     // ETcpMode
+  std::uint16_t tcp_allowance_ms = 300;  // added to the answer timeout on TCP
   std::uint16_t operational_data_read_interval = 10000;
 
   // Image of the logger's global parameters

@@ -1,5 +1,9 @@
 #include "core/config/ConnectionPanelRules.h"
 
+#include <algorithm>
+
+#include "core/devicelink/LineAddress.h"
+
 #include "StringIds.h"
 #include "core/base/AppSettings.h"
 #include "core/base/Localization.h"
@@ -113,9 +117,10 @@ EChangedState ConnectionFieldState(const SAppSettings& settings, const SConnecti
 
 SConnectionTypeLayout ConnectionTypeLayout(EConnectionType chosen, bool modemFieldsWereEnabled, bool linkRunning) {
   SConnectionTypeLayout layout;
-  if (chosen == EConnectionType::kDirect) {
+  if (chosen == EConnectionType::kDirect || chosen == EConnectionType::kTcp) {
     layout.baudBox = true;
     layout.baudSearch = true;
+    layout.tcpFields = chosen == EConnectionType::kTcp;
   } else {
     layout.modemFields = true;
     layout.stopLink = !modemFieldsWereEnabled && linkRunning;
@@ -173,10 +178,41 @@ std::string LinkDescription(const SAppSettings& settings, const CLocalization& l
 
 std::array<std::string, 2> LinkDescriptionRows(const SAppSettings& settings, const CLocalization& localization) {
   const bool direct = settings.IsDirectConnection();
+  const bool tcp = settings.ConnectionType() == EConnectionType::kTcp;
   const std::int32_t code = direct ? settings.port_speed : settings.modem_baud_rate;
-  return {settings.com_port, FormatText("(%s)  %d-%d-%d-%s", localization.GetString(direct ? IDS_RS_232 : IDS_MODEM),
-                                        static_cast<std::int32_t>(BaudFromSpeedIndex(code)), 8, 1,
-                                        localization.GetString(IDS_PARITY_NONE))};
+  const std::string kind = tcp ? std::string("TCP") : localization.GetString(direct ? IDS_RS_232 : IDS_MODEM);
+  return {tcp ? settings.tcp_address : settings.com_port,
+          FormatText("(%s)  %d-%d-%d-%s", kind, static_cast<std::int32_t>(BaudFromSpeedIndex(code)), 8, 1,
+                     localization.GetString(IDS_PARITY_NONE))};
+}
+
+std::vector<std::string> TcpAddressHistory(std::string_view stored) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  while (start < stored.size() && list.size() < kTcpHistoryLength) {
+    std::size_t end = stored.find(' ', start);
+    if (end == std::string_view::npos) end = stored.size();
+    const std::string_view item = stored.substr(start, end - start);
+    if (ParseHostPort(item) && std::find(list.begin(), list.end(), item) == list.end()) list.emplace_back(item);
+    start = end + 1;
+  }
+  return list;
+}
+
+std::string RememberTcpAddress(std::string_view stored, std::string_view address) {
+  std::vector<std::string> list = TcpAddressHistory(stored);
+  if (ParseHostPort(address)) {
+    std::erase(list, std::string(address));
+    list.insert(list.begin(), std::string(address));
+    if (list.size() > kTcpHistoryLength) list.resize(kTcpHistoryLength);
+  }
+  std::string text;
+  for (const std::string& item : list) text += (text.empty() ? "" : " ") + item;
+  return text;
+}
+
+bool ScanNeedsRfc2217(const SAppSettings& settings) {
+  return settings.ConnectionType() == EConnectionType::kTcp && settings.TcpMode() != ETcpMode::kRfc2217;
 }
 
 }  // namespace tarvik

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/ConnectionType.h"
 #include "core/config/EditLimits.h"
@@ -55,6 +56,9 @@ SNetParameters NetParametersFromFields(const SConnectionFields& fields);
 // a pattern instead of bounds); nothing for the baud box.
 SEditLimits ConnectionFieldLimits(EConnectionField field);
 
+// The network allowance of a TCP connection, in ms.
+inline constexpr SEditLimits TcpAllowanceLimits() { return SEditLimits{5, true, 0, 10000}; }
+
 // The defaults button: 9600 (code 3), address 16, delay 1, shown only; nothing
 // is stored.
 SNetParameters DefaultNetParameters();
@@ -68,13 +72,15 @@ EChangedState ConnectionFieldState(const SAppSettings& settings, const SConnecti
 
 // What the connection type shows: the modem fields with their labels are
 // shown and enabled only for the modem; the baud box and the baud-rate search
-// only for RS-232. Switching to the modem (the modem fields were disabled)
-// while the link runs stops the link first.
+// only for RS-232 and TCP; the server's address and protocol (instead of the
+// port) only for TCP. Switching to the modem (the modem fields were
+// disabled) while the link runs stops the link first.
 struct SConnectionTypeLayout {
   bool modemFields = false;
   bool baudBox = false;
   bool baudSearch = false;
   bool stopLink = false;
+  bool tcpFields = false;
 
   friend bool operator==(const SConnectionTypeLayout&, const SConnectionTypeLayout&) = default;
 };
@@ -107,8 +113,20 @@ void StoreModemFields(SAppSettings& settings, const SConnectionFields& fields);
 // synchronised. Returns whether the stored address changed.
 bool StoreReadNetParameters(SAppSettings& settings, const SNetParameters& read);
 
-// The link text: "%s (%s)  %d-%d-%d-%s" with the port name, "RS-232" or
-// "Модем", the line's bit/s (the baud code on RS-232, the modem speed code on
+// The addresses of the servers used last, most recent first, as the address
+// box lists them: `address` goes first (once), at most kTcpHistoryLength
+// are kept, and what is no address is dropped. The settings keep them in
+// one text, separated by spaces.
+inline constexpr std::size_t kTcpHistoryLength = 8;
+std::vector<std::string> TcpAddressHistory(std::string_view stored);
+std::string RememberTcpAddress(std::string_view stored, std::string_view address);
+
+// The baud-rate search over a raw TCP stream cannot change the line's speed:
+// it needs telnet/RFC 2217.
+bool ScanNeedsRfc2217(const SAppSettings& settings);
+
+// The link text: "%s (%s)  %d-%d-%d-%s" with the port name (the server's
+// address on TCP), "RS-232", "TCP" or "Модем", the line's bit/s (the baud code on RS-232, the modem speed code on
 // the modem), 8 data bits, 1 stop bit and no parity.
 std::string LinkDescription(const SAppSettings& settings, const CLocalization& localization);
 // The same text in the two rows the narrow panel shows it in: the port name

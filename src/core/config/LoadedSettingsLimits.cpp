@@ -1,5 +1,7 @@
 #include "core/config/LoadedSettingsLimits.h"
 
+#include "core/devicelink/LineAddress.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -204,7 +206,10 @@ std::vector<SLimitedValue> ApplyFieldLimits(SAppSettings& s, const CSettingsFile
 
   limit.Text(s.language, "language");
   limit.Text(s.com_port, "com_port");
-  limit.Take(s.connection_type, numbers.Of(s.connection_type) == 1 ? 1 : 0, "connection_type", -1);
+  {
+    const std::int64_t type = numbers.Of(s.connection_type);
+    limit.Take(s.connection_type, type == 1 || type == 2 ? type : 0, "connection_type", -1);
+  }
   limit.Listed(s.port_speed, SpeedListEntries(), defaults.port_speed, "port_speed");
   limit.Bounded(s.device_address, ConnectionFieldLimits(EConnectionField::kAddress), "device_address");
   limit.Bounded(s.call_delay, ConnectionFieldLimits(EConnectionField::kDelay), "call_delay");
@@ -239,6 +244,11 @@ std::vector<SLimitedValue> ApplyFieldLimits(SAppSettings& s, const CSettingsFile
   // largest, as its field takes it; the field holds no sign.
   limit.Bounded(s.operational_data_read_interval, SEditLimits{5, true, 0, 65535}, "operational_data_read_interval");
   limit.Bounded(s.modem_repeat_count, ConnectionFieldLimits(EConnectionField::kRepeatCount), "modem_repeat_count");
+  // A server address that is none is no address.
+  limit.Replace(s.tcp_address, ParseHostPort(s.tcp_address) ? s.tcp_address : std::string(), "tcp_address");
+  limit.Replace(s.tcp_recent, RememberTcpAddress(s.tcp_recent, ""), "tcp_recent");
+  limit.Take(s.tcp_mode, numbers.Of(s.tcp_mode) == 1 ? 1 : 0, "tcp_mode", -1);
+  limit.Bounded(s.tcp_allowance_ms, TcpAllowanceLimits(), "tcp_allowance_ms");
 
   for (std::size_t i = 0; i < s.archiving_channels.size(); ++i)
     LimitChannel(limit, s.archiving_channels[i], static_cast<int>(i));
@@ -276,6 +286,10 @@ constexpr STopField kTopFields[] = {
     {"modem_delay", IDS_MODEM, IDS_MODEM_DELAY},
     {"modem_baud_rate", IDS_MODEM, IDS_EXCHANGE_SPEED},
     {"modem_repeat_count", IDS_MODEM, IDS_MODEM_REPEAT_COUNT},
+    {"tcp_address", IDS_TCP_CONNECTION, IDS_TCP_ADDRESS},
+    {"tcp_recent", IDS_TCP_CONNECTION, IDS_TCP_ADDRESS},
+    {"tcp_mode", IDS_TCP_CONNECTION, IDS_TCP_MODE},
+    {"tcp_allowance_ms", IDS_TCP_CONNECTION, IDS_TCP_ALLOWANCE},
     {"port_speed_arch", IDS_RS2_SETTINGS_HEADER, IDS_EXCHANGE_SPEED},
     {"device_address_arch", IDS_RS2_SETTINGS_HEADER, IDS_DEVICE_ADDRESS},
     {"call_delay_arch", IDS_RS2_SETTINGS_HEADER, IDS_DATA_TRANSFER_DELAY},

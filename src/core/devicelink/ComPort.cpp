@@ -1,17 +1,10 @@
 #include "core/devicelink/ComPort.h"
 
-#include <fcntl.h>
-#include <linux/serial.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "core/devicelink/TermiosLine.h"
 
 namespace tarvik {
 
@@ -42,13 +35,16 @@ std::string CComPort::DevicePath(std::string_view storedName) {
   return std::string(kDevPrefix) + std::string(storedName);
 }
 
-bool CComPort::Open(std::string_view name, ComPortMode mode) {
+bool CComPort::Open(std::string_view name, ComPortMode mode, const CCancelEvent* cancel) {
   m_mode = mode;
+  CloseDescriptor();
   m_name = StoredName(name);
-  if (!OpenDevice()) return false;
+  m_device = MakeLineDevice(m_name);
+  m_lost = false;
+  if (!OpenDevice(cancel)) return false;
   if (m_settings.baud == 0) {
     SLineSettings current;
-    if (!ReadLine(m_fd, current)) {
+    if (!m_device->ReadLine(current)) {
       m_lastErrno = errno;
       CloseDescriptor();
       return false;
@@ -58,68 +54,53 @@ bool CComPort::Open(std::string_view name, ComPortMode mode) {
   }
   // Raw mode with the stored line; a driver that refuses it keeps its own
   // line, and the next SetLineSettings reports the refusal.
-  (void)ApplyRawLine(m_fd, m_settings);
+  (void)m_device->ApplyLine(m_settings, {&m_cancel, cancel});
   return true;
 }
 
-bool CComPort::OpenDevice() {
+bool CComPort::OpenDevice(const CCancelEvent* cancel) {
   CloseDescriptor();
-  if (m_name.empty()) return false;
-  const std::string path = DevicePath(m_name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    m_lastErrno = errno;
+  if (m_name.empty() || !m_device) {
+    m_lastErrno = m_name.empty() ? ENOENT : EINVAL;
     return false;
   }
-  // No sharing: other opens of the terminal fail while we hold it, and a
-  // second open of our own process finds the lock taken.
-  if (::ioctl(fd, TIOCEXCL) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    m_lastErrno = errno == EWOULDBLOCK ? EBUSY : errno;
-    ::close(fd);
+  int error = 0;
+  const int fd = m_device->Open({&m_cancel, cancel}, error);
+  if (fd < 0) {
+    m_lastErrno = error;
     return false;
   }
   m_fd = fd;
+  m_lost = false;
   m_openNow = true;
-  // DTR and RTS on; a pseudo-terminal has no modem lines, which is no error.
-  const int lines = TIOCM_DTR | TIOCM_RTS;
-  (void)::ioctl(fd, TIOCMBIS, &lines);
-  // USB-serial adapters hold received bytes back (FTDI: 16 ms); ask for low
-  // latency where the driver allows it.
-  serial_struct serial{};
-  if (::ioctl(fd, TIOCGSERIAL, &serial) == 0 && !(serial.flags & ASYNC_LOW_LATENCY)) {
-    serial.flags |= ASYNC_LOW_LATENCY;
-    (void)::ioctl(fd, TIOCSSERIAL, &serial);
-  }
   return true;
 }
 
 void CComPort::CloseDescriptor() {
   if (m_fd >= 0) {
-    // The exclusive mark stays with the terminal while others hold it open.
-    (void)::ioctl(m_fd, TIOCNXCL);
-    ::close(m_fd);
+    m_device->Close();
     m_fd = -1;
     m_openNow = false;
   }
 }
 
+bool CComPort::ReopenOnDemand(const CCancelEvent* cancel) {
+  if (!m_lost || !m_device || !m_device->ReopensOnDemand()) return false;
+  return OpenDevice(cancel) && m_device->ApplyLine(m_settings, {&m_cancel, cancel});
+}
+
 bool CComPort::Close() {
+  m_lost = false;
   if (m_fd < 0) return true;
   if (m_mode == ComPortOverlapped) Purge();
-  (void)::ioctl(m_fd, TIOCNXCL);
-  const int fd = m_fd;
-  m_fd = -1;
-  m_openNow = false;
-  if (::close(fd) != 0 && errno != EINTR) {
-    m_lastErrno = errno;
-    return false;
-  }
+  CloseDescriptor();
   return true;
 }
 
-bool CComPort::Reopen(std::string_view name, const SLineSettings& settings, const SCommTimeouts& timeouts) {
+bool CComPort::Reopen(std::string_view name, const SLineSettings& settings, const SCommTimeouts& timeouts,
+                      const CCancelEvent* cancel) {
   Close();
-  if (!Open(name, ComPortOverlappedWait)) return false;
+  if (!Open(name, ComPortOverlappedWait, cancel)) return false;
   // A port that never had line settings keeps the ones the terminal has.
   if (settings.baud == 0) return true;
   if (!SetLineSettings(settings)) return false;
@@ -128,7 +109,7 @@ bool CComPort::Reopen(std::string_view name, const SLineSettings& settings, cons
 
 bool CComPort::GetLineSettings(SLineSettings& settings) {
   if (m_fd < 0) return false;
-  if (!ReadLine(m_fd, settings)) {
+  if (!m_device->ReadLine(settings)) {
     m_lastErrno = errno;
     return false;
   }
@@ -140,12 +121,12 @@ bool CComPort::SetLineSettings(const SLineSettings& settings) {
   // A driver may quietly keep what it cannot do (a pseudo-terminal always
   // runs 8 bits without parity): read the line back before calling it set.
   SLineSettings applied;
-  const bool ok = ApplyRawLine(m_fd, settings) && ReadLine(m_fd, applied);
+  const bool ok = m_device->ApplyLine(settings, {&m_cancel, nullptr}) && m_device->ReadLine(applied);
   if (!ok || applied.dataBits != settings.dataBits || applied.parity != settings.parity ||
       (applied.stopBits == StopBits::One) != (settings.stopBits == StopBits::One)) {
     m_lastErrno = ok ? EINVAL : errno;
     // Leave the line as it was stored.
-    if (m_settings.baud) ApplyRawLine(m_fd, m_settings);
+    if (m_settings.baud) m_device->ApplyLine(m_settings, {&m_cancel, nullptr});
     return false;
   }
   m_settings = settings;
@@ -166,16 +147,14 @@ bool CComPort::SetTimeouts(const SCommTimeouts& timeouts) {
 
 bool CComPort::Purge() {
   if (m_fd < 0) return false;
-  if (::tcflush(m_fd, TCIOFLUSH) != 0) {
+  if (!m_device->Purge()) {
     m_lastErrno = errno;
     return false;
   }
   return true;
 }
 
-bool CComPort::IsHardError(int err) {
-  return err == EIO || err == ENXIO || err == ENODEV || err == EBADF || err == EACCES || err == ENOENT;
-}
+bool CComPort::IsHardError(int err) const { return m_device && m_device->IsHardError(err); }
 
 int CComPort::CancelledBy(const CCancelEvent* cancel) const {
   if (m_cancel.IsSet()) return 1;
@@ -230,17 +209,20 @@ std::chrono::microseconds CComPort::WireTime(int bytes) const {
 bool CComPort::Reconnect(const CCancelEvent* cancel) {
   CloseDescriptor();
   if (m_name.empty()) return false;
+  // Until it is back, the next exchange of a network line tries it again.
+  m_lost = true;
   for (int attempt = 0; attempt < m_reconnectAttempts; ++attempt) {
     if (WaitCancellable(kReconnectWaitMs, cancel)) return false;
-    if (OpenDevice() && ApplyRawLine(m_fd, m_settings)) return true;
+    if (OpenDevice(cancel) && m_device->ApplyLine(m_settings, {&m_cancel, cancel})) return true;
     CloseDescriptor();
+    m_lost = true;
   }
   return false;
 }
 
 int CComPort::Write(const std::uint8_t* data, int count, const CCancelEvent* cancel) {
-  if (m_fd < 0) return m_lastWrite = kError;
   if (const int by = CancelledBy(cancel)) return m_lastWrite = Cancelled(by == 1, false);
+  if (m_fd < 0 && !ReopenOnDemand(cancel)) return m_lastWrite = kError;
   while (!Purge()) {
     if (!IsHardError(m_lastErrno) || !Reconnect(cancel)) return m_lastWrite = kError;
   }
@@ -250,14 +232,14 @@ int CComPort::Write(const std::uint8_t* data, int count, const CCancelEvent* can
       start + std::chrono::milliseconds(static_cast<std::int64_t>(m_timeouts.WriteTotalTimeoutMultiplier) * count +
                                         m_timeouts.WriteTotalTimeoutConstant);
   int done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(m_fd, data + done, static_cast<size_t>(count - done));
+  while (done < count || m_device->HasPendingOutput()) {
+    const ssize_t n = m_device->WriteSome(data + done, static_cast<size_t>(count - done));
     if (n > 0) {
       done += static_cast<int>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN) {
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       m_lastErrno = errno;
       if (IsHardError(errno) && Reconnect(cancel)) {
         done = 0;  // the line is back: send the whole request again
@@ -281,6 +263,32 @@ int CComPort::Write(const std::uint8_t* data, int count, const CCancelEvent* can
   }
   m_txEnd = Clock::now() + WireTime(done);
   return m_lastWrite = done;
+}
+
+void CComPort::AwaitRest(int bytes, Clock::time_point lastByte, bool totalLimited, Clock::time_point deadline,
+                         const CCancelEvent* cancel) const {
+  // The rest cannot be here before the line has carried it: rather than
+  // waking for every byte as it comes, wait that long at once. The wait
+  // ends a little before the interval or the total limit, so that what came
+  // within them is still read, and at once on either cancel event.
+  auto wait = WireTime(bytes);
+  constexpr auto kMargin = std::chrono::milliseconds(1);
+  const auto now = Clock::now();
+  if (m_timeouts.ReadIntervalTimeout) {
+    const auto gapLeft = lastByte + std::chrono::milliseconds(m_timeouts.ReadIntervalTimeout) - kMargin - now;
+    wait = std::min(wait, std::chrono::duration_cast<std::chrono::microseconds>(gapLeft));
+  }
+  if (totalLimited) wait = std::min(wait, std::chrono::duration_cast<std::chrono::microseconds>(deadline - kMargin - now));
+  if (wait < std::chrono::microseconds(200)) return;
+  pollfd fds[2] = {{m_cancel.fd(), POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
+  const auto until = now + wait;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now());
+    if (left.count() <= 0) return;
+    const int r = PollFor(fds, 2, left);
+    if (r != 0 && !(r < 0 && errno == EINTR)) return;  // cancelled: the read loop sees it
+    if (r == 0) return;
+  }
 }
 
 int CComPort::Read(std::uint8_t* buffer, int count, const CCancelEvent* cancel) {
@@ -331,13 +339,14 @@ int CComPort::Read(std::uint8_t* buffer, int count, const CCancelEvent* cancel) 
       continue;  // the loop head decides which limit has passed
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
-      const ssize_t n = ::read(m_fd, buffer + got, static_cast<size_t>(count - got));
+      const ssize_t n = m_device->ReadSome(buffer + got, static_cast<size_t>(count - got));
       if (n > 0) {
         got += static_cast<int>(n);
         lastByte = Clock::now();
+        if (got < count && !immediate) AwaitRest(count - got, lastByte, totalLimited, deadline, cancel);
         continue;
       }
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
       // End of file or a hard error: the device has gone away.
       m_lastErrno = n == 0 ? EIO : errno;
       if (n == 0 || IsHardError(errno) || (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "core/devicelink/LineDevice.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,8 +23,10 @@ namespace tarvik {
 // port's cancel event or the caller's cancel event, whichever comes first.
 enum ComPortMode { ComPortSynchronous = 0, ComPortOverlapped = 1, ComPortOverlappedWait = 2 };
 
-// One serial port: termios in raw mode on a non-blocking descriptor, every
-// wait a poll() on the descriptor and the cancel events.
+// The device link's line: a serial terminal or a TCP stream to a serial
+// device server (ILineDevice), on a non-blocking descriptor; every wait is a
+// poll() on the descriptor and the cancel events, and the timeouts, the
+// cancellation and the reconnection are the same for both.
 class CComPort {
  public:
   static constexpr int kCancelled = -2;
@@ -35,23 +41,29 @@ class CComPort {
 
   // "ttyUSB0" and "/dev/ttyUSB0" both open /dev/ttyUSB0 and are stored as
   // "ttyUSB0"; an absolute path elsewhere (a pseudo-terminal, a link) is
-  // stored and opened as it is.
+  // stored and opened as it is; "tcp://host:port" and "rfc2217://host:port"
+  // connect to a serial device server.
   static std::string StoredName(std::string_view name);
   static std::string DevicePath(std::string_view storedName);
 
   // Opens the port exclusively in raw mode. A port without stored line
   // settings takes over the terminal's current ones (and the default
   // timeouts for them); otherwise the stored ones are applied.
-  bool Open(std::string_view name, ComPortMode mode = ComPortOverlappedWait);
+  // `cancel` ends a network connect at once (as the port's own event does).
+  bool Open(std::string_view name, ComPortMode mode = ComPortOverlappedWait, const CCancelEvent* cancel = nullptr);
   // Closes the descriptor; true when the port is closed afterwards.
   bool Close();
   // Close, open the name, apply the line settings and the timeouts.
-  bool Reopen(std::string_view name, const SLineSettings& settings, const SCommTimeouts& timeouts);
+  bool Reopen(std::string_view name, const SLineSettings& settings, const SCommTimeouts& timeouts,
+              const CCancelEvent* cancel = nullptr);
   bool IsOpen() const { return m_fd >= 0; }
   // The same look for other threads (the windows' displays): never waits,
   // and may be a moment behind a reconnection in progress.
   bool IsOpenNow() const { return m_openNow.load(); }
   const std::string& GetName() const { return m_name; }
+  // The line's speed and framing can be set from here: a serial port, or a
+  // device server spoken to with RFC 2217 (not a raw TCP stream).
+  bool SetsLineSpeed() const { return !m_device || m_device->SetsLineSpeed(); }
   // errno of the last failed system call (for messages).
   int GetLastSystemError() const { return m_lastErrno; }
 
@@ -105,7 +117,9 @@ class CComPort {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool OpenDevice();
+  bool OpenDevice(const CCancelEvent* cancel);
+  // A network line that went away is connected again by the next exchange.
+  bool ReopenOnDemand(const CCancelEvent* cancel);
   void CloseDescriptor();
   // Marks an I/O cancelled by the port's event (which is reset) or by the
   // caller's event.
@@ -114,12 +128,19 @@ class CComPort {
   // closes the port and, when attempts are configured, reopens it. True when
   // the port is open again.
   bool Reconnect(const CCancelEvent* cancel);
-  static bool IsHardError(int err);
+  bool IsHardError(int err) const;
   // Which of the cancel events is set: 0 none, 1 the port's, 2 the caller's.
   int CancelledBy(const CCancelEvent* cancel) const;
   std::chrono::microseconds WireTime(int bytes) const;
+  // After some bytes of a read have come: waits while the line carries the
+  // remaining `bytes`, within the read's limits, unless a cancel event is set.
+  void AwaitRest(int bytes, Clock::time_point lastByte, bool totalLimited, Clock::time_point deadline,
+                 const CCancelEvent* cancel) const;
 
+  std::unique_ptr<ILineDevice> m_device;
   int m_fd = -1;
+  // The device went away (as against a Close).
+  bool m_lost = false;
   std::atomic<bool> m_openNow{false};
   std::vector<std::uint8_t> m_readBuffer;
   int m_lastRead = 0;

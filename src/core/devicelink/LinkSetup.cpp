@@ -1,6 +1,7 @@
 #include "core/devicelink/LinkSetup.h"
 
 #include "core/devicelink/CommTimeouts.h"
+#include "core/devicelink/LineAddress.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ModemDialer.h"
 #include "core/base/CancelEvent.h"
@@ -17,8 +18,16 @@ constexpr int kModemRetryCount = 4;
 
 }  // namespace
 
+std::string LinkPortName(const SAppSettings& settings) {
+  if (settings.ConnectionType() != EConnectionType::kTcp) return settings.com_port;
+  const std::optional<SHostPort> address = ParseHostPort(settings.tcp_address);
+  // A name that opens nothing: the port stays closed and says so.
+  if (!address) return "tcp://" + settings.tcp_address;
+  return NetworkLineName(*address, settings.TcpMode() == ETcpMode::kRfc2217);
+}
+
 void OpenLink(CModBusHelper& link, const SAppSettings& settings, const SLinkSetupServices& services) {
-  link.ChangePort(settings.com_port);
+  link.ChangePort(LinkPortName(settings), services.cancel);
   ConfigureLink(link, settings, true, true, services);
 }
 
@@ -35,6 +44,11 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
   SCommTimeouts timeouts = TimeoutsForLine(line);
   link.SetSettings(line, false);
   timeouts.ReadTotalTimeoutConstant += settings.call_delay;
+  if (settings.ConnectionType() == EConnectionType::kTcp) {
+    // A device server adds the network's latency to every answer.
+    timeouts.ReadTotalTimeoutConstant += settings.tcp_allowance_ms;
+    timeouts.WriteTotalTimeoutConstant += settings.tcp_allowance_ms;
+  }
 
   CModbusMaster* master = link.GetMaster();
   if (settings.IsDirectConnection()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <functional>
 
 namespace tarvik {
@@ -19,13 +21,18 @@ struct SLinkSetupServices {
   // A dial failed: the link is to be stopped (the main window's Start/Stop
   // command).
   std::function<void()> stopLink;
-  // Ends the pause before a dial early, and then nothing is dialed (the
-  // event of the operation that sets the link up on a worker).
+  // Ends the pause before a dial early, and then nothing is dialed, and ends
+  // a network connect (the event of the operation that sets the link up on
+  // a worker).
   const CCancelEvent* cancel = nullptr;
 };
 
-// (Re)opens the port named by the settings' com_port, then configures it
-// with speed and dialing. Waits for the device lock, and for a dial: run it
+// The port name the settings stand for: com_port, or for a TCP connection
+// "tcp://host:port" / "rfc2217://host:port" from tcp_address and tcp_mode.
+std::string LinkPortName(const SAppSettings& settings);
+
+// (Re)opens the port named by the settings (LinkPortName), then configures
+// it with speed and dialing; `services.cancel` also ends a network connect. Waits for the device lock, and for a dial: run it
 // on a worker where a window waits for it (CLinkControlOperation).
 void OpenLink(CModBusHelper& link, const SAppSettings& settings, const SLinkSetupServices& services);
 

@@ -30,7 +30,7 @@ CModBusHelper::~CModBusHelper() {
 
 // --- Port ---
 
-bool CModBusHelper::ChangePort(std::string_view name, ComPortMode /*mode: always waiting I/O*/) {
+bool CModBusHelper::ChangePort(std::string_view name, const CCancelEvent* cancel) {
   bool reopen = true;
   {
     std::lock_guard guard(m_createLock);
@@ -38,7 +38,7 @@ bool CModBusHelper::ChangePort(std::string_view name, ComPortMode /*mode: always
       reopen = false;
       m_port = std::make_unique<CComPort>();
       m_port->SetReconnectAttempts(m_reconnectAttempts);
-      m_port->Open(name, ComPortOverlappedWait);
+      m_port->Open(name, ComPortOverlappedWait, cancel);
       m_master = std::make_unique<CModbusMaster>(*m_port);
       m_modem = std::make_unique<CModemLink>(*m_port);
       m_initialized = true;
@@ -55,7 +55,7 @@ bool CModBusHelper::ChangePort(std::string_view name, ComPortMode /*mode: always
     if (m_connectionKind == ConnectionKind::Modem && m_modemConnected) HangUpModem();
     const SLineSettings settings = m_port->StoredLineSettings();
     const SCommTimeouts timeouts = m_port->StoredTimeouts();
-    ok = m_port->Reopen(name, settings, timeouts);
+    ok = m_port->Reopen(name, settings, timeouts, cancel);
   }
   NotifyPortOpened();
   return ok;

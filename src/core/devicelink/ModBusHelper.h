@@ -56,8 +56,9 @@ class CModBusHelper {
 
   // The first call creates port and master and opens the name (a failed open
   // still creates them) and returns true. Later calls reopen the port under
-  // the new name with the line settings and timeouts it had.
-  bool ChangePort(std::string_view name, ComPortMode mode = ComPortOverlappedWait);
+  // the new name with the line settings and timeouts it had. `cancel` ends a
+  // network connect at once.
+  bool ChangePort(std::string_view name, const CCancelEvent* cancel = nullptr);
   bool ReadSettings(SLineSettings& settings);
   // Applies the line settings and, with `recomputeTimeouts`, the default
   // timeouts of that line. The pre-send delay becomes the line's 3.5

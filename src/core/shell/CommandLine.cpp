@@ -157,7 +157,8 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
   po::options_description general(text(IDS_CONSOLE_ALLOWED_OPTIONS), kLineLength, kMinDescriptionLength);
   const std::string language = s.language.empty() ? std::string(" ") : s.language;
   const std::string modeText =
-      FormatText("%s (0 - %s, 1 - RS-232)", text(IDS_CONNECTION_TYPE), text(IDS_MODEM_LOW_CASE));
+      FormatText("%s (0 - %s, 1 - RS-232, 2 - TCP)", text(IDS_CONNECTION_TYPE), text(IDS_MODEM_LOW_CASE));
+  const std::string portText = FormatText("%s (TCP: %s)", text(IDS_COM_PORT), text(IDS_TCP_ADDRESS));
   const std::string actionText = FormatText("%s, %s (synch - %s)", text(IDS_CONSOLE_ACTION), text(IDS_CONSOLE_REQUIRED),
                                             text(IDS_CONSOLE_SYNCHRONIZATION));
   general.add_options()                                    //
@@ -167,7 +168,8 @@ COptionsDescription::COptionsDescription(const SAppSettings& s, const CLocalizat
        text(IDS_CONSOLE_LANGUAGE).c_str())                                                                     //
       ("mode,m", UnsignedValue<unsigned>()->default_value(static_cast<unsigned>(s.connection_type)),           //
        modeText.c_str())                                                                                       //
-      ("port,p", po::value<std::string>()->default_value(s.com_port, s.com_port), text(IDS_COM_PORT).c_str())  //
+      ("port,p", po::value<std::string>()->default_value(s.com_port, s.com_port), portText.c_str())  //
+      ("rfc2217", text(IDS_CONSOLE_RFC2217).c_str())                                                   //
       ("baud,b", UnsignedValue<unsigned>()->default_value(BaudFromSpeedIndex(s.port_speed)),
        text(IDS_EXCHANGE_SPEED).c_str())                                                                           //
       ("address,A", UnsignedValue<unsigned>()->default_value(s.device_address), text(IDS_DEVICE_ADDRESS).c_str())  //

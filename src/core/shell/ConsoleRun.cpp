@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "StringIds.h"
+#include "core/devicelink/LineAddress.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ModemLink.h"
 #include "core/operations/BackgroundQueue.h"
@@ -106,7 +107,8 @@ bool CConsoleRun::CheckOptions() {
 
   // 1. Connection type, and the speed for RS-232.
   const unsigned mode = m_options["mode"].as<unsigned>();
-  if (mode == static_cast<unsigned>(EConnectionType::kDirect)) {
+  const bool tcp = mode == static_cast<unsigned>(EConnectionType::kTcp);
+  if (mode == static_cast<unsigned>(EConnectionType::kDirect) || tcp) {
     if (Given("baud")) {
       const auto index = SpeedIndexFromBaud(m_options["baud"].as<unsigned>());
       if (!index) {
@@ -122,7 +124,18 @@ bool CConsoleRun::CheckOptions() {
 
   // 2. Overrides for this run only.
   if (Given("mode")) m_settings.SetConnectionType(static_cast<EConnectionType>(mode));
-  if (Given("port")) m_settings.com_port = m_options["port"].as<std::string>();
+  if (Given("port") && tcp) {
+    // The server's address, checked before anything connects.
+    const std::string address = m_options["port"].as<std::string>();
+    if (!ParseHostPort(address)) {
+      Fail(text(IDS_ERROR_TCP_ADDRESS) + "\n", kExitBadCommand);
+      return false;
+    }
+    m_settings.tcp_address = address;
+  } else if (Given("port")) {
+    m_settings.com_port = m_options["port"].as<std::string>();
+  }
+  if (m_options.count("rfc2217")) m_settings.tcp_mode = ToInt(ETcpMode::kRfc2217);
   if (Given("phone")) {
     // Only what the dial command takes: a CR would end the dial and hand
     // the rest of the number to the modem as commands of its own.
@@ -183,8 +196,9 @@ void CConsoleRun::RunSynchronization(CModBusHelper& link, CCancelEvent& cancel) 
   if (!open) {
     // The common first-run failure on Linux is a permission; say why.
     if (link.IsInitialized() && link.GetPort()->GetLastSystemError() != 0) {
-      m_errors->Write("tarvik: " + m_settings.com_port + ": " + std::strerror(link.GetPort()->GetLastSystemError()) +
-                      "\n");
+      const bool tcp = m_settings.ConnectionType() == EConnectionType::kTcp;
+      m_errors->Write("tarvik: " + (tcp ? m_settings.tcp_address : m_settings.com_port) + ": " +
+                      std::strerror(link.GetPort()->GetLastSystemError()) + "\n");
     }
     const bool modemCallFailed = m_settings.ConnectionType() == EConnectionType::kModem && linkStopped;
     PrintLine(text(modemCallFailed ? IDS_CONSOLE_MODEM_CALL_FAILED : IDS_ERROR_PORT_NOT_OPENED));

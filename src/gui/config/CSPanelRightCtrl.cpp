@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "core/config/SpeedList.h"
 #include "core/devicelink/ComPortList.h"
 #include "core/devicelink/DeviceCommandTypes.h"
+#include "core/devicelink/LineAddress.h"
 #include "core/devicelink/ModBusHelper.h"
 #include "core/devicelink/ModemLink.h"
 #include "core/devicelink/NetworkStatistics.h"
@@ -89,8 +91,9 @@ CCSPanelRightCtrl::CCSPanelRightCtrl(SAppSettings& settings, const SDeviceComman
   Relabel();
   FillBaudBox();
   FillPortBox();
+  FillTcpBox();
   ShowFields(ConnectionFieldsFromSettings(m_settings));
-  (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
+  RadioOf(m_settings.ConnectionType())->setChecked(true);
   ApplyConnectionType(false);
   ConnectSignals();
   RefreshColours();
@@ -139,6 +142,8 @@ void CCSPanelRightCtrl::Build() {
   m_rs232->setObjectName("rs232Radio");
   m_modem = new QRadioButton(m_typeGroup);
   m_modem->setObjectName("modemRadio");
+  m_tcp = new QRadioButton(m_typeGroup);
+  m_tcp->setObjectName("tcpRadio");
   m_portLabel = label("comPortLabel");
   m_port = new CPortComboBox([this] { FillPortBox(); }, this);
   m_port->setObjectName("comPortCombo");
@@ -150,10 +155,35 @@ void CCSPanelRightCtrl::Build() {
   radios->addWidget(m_rs232);
   radios->addWidget(m_modem);
   radios->addStretch(1);
+  // The server's address (recent ones in its list) and how it carries the line.
+  m_tcpBox = new QWidget(m_typeGroup);
+  m_tcpBox->setObjectName("tcpFields");
+  m_tcpAddressLabel = label("tcpAddressLabel");
+  m_tcpAddress = new QComboBox(m_tcpBox);
+  m_tcpAddress->setObjectName("tcpAddressCombo");
+  m_tcpAddress->setEditable(true);
+  m_tcpAddress->setInsertPolicy(QComboBox::NoInsert);
+  m_tcpAddress->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_tcpAddress->setMinimumContentsLength(8);
+  m_tcpAddressRefused = new CBalloonTip(m_tcpAddress->lineEdit());
+  m_tcpAddressRefused->setObjectName("tcpAddressRefusedBalloon");
+  m_tcpModeLabel = label("tcpModeLabel");
+  m_tcpMode = new QComboBox(m_tcpBox);
+  m_tcpMode->setObjectName("tcpModeCombo");
+  auto* tcpLayout = new QVBoxLayout(m_tcpBox);
+  tcpLayout->setContentsMargins(0, 0, 0, 0);
+  tcpLayout->addWidget(m_tcpAddressLabel);
+  tcpLayout->addWidget(m_tcpAddress);
+  tcpLayout->addWidget(m_tcpModeLabel);
+  tcpLayout->addWidget(m_tcpMode);
+  m_tcpAddressLabel->setParent(m_tcpBox);
+  m_tcpModeLabel->setParent(m_tcpBox);
   auto* typeLayout = new QVBoxLayout(m_typeGroup);
   typeLayout->addLayout(radios);
+  typeLayout->addWidget(m_tcp);
   typeLayout->addWidget(m_portLabel);
   typeLayout->addWidget(m_port);
+  typeLayout->addWidget(m_tcpBox);
   m_portLabel->setParent(m_typeGroup);
   m_port->setParent(m_typeGroup);
 
@@ -258,6 +288,12 @@ void CCSPanelRightCtrl::ConnectSignals() {
   connect(m_modem, &QRadioButton::toggled, this, [this](bool on) {
     if (on) ApplyConnectionType(true);
   });
+  connect(m_tcp, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) ApplyConnectionType(true);
+  });
+  connect(m_tcpAddress, &QComboBox::activated, this, [this] { TcpFieldsChosen(); });
+  connect(m_tcpAddress->lineEdit(), &QLineEdit::editingFinished, this, [this] { TcpFieldsChosen(); });
+  connect(m_tcpMode, &QComboBox::activated, this, [this] { TcpFieldsChosen(); });
   connect(m_port, &QComboBox::activated, this, [this](int index) { PortChosen(m_port->itemText(index)); });
   connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, [this] { PortChosen(m_port->currentText()); });
   connect(m_baud, &QComboBox::currentIndexChanged, this, [this] { Colour(EConnectionField::kBaud); });
@@ -285,7 +321,17 @@ void CCSPanelRightCtrl::Relabel() {
   m_typeGroup->setTitle(text(IDS_CONNECTION_TYPE));
   m_rs232->setText(text(IDS_SRS_232));
   m_modem->setText(text(IDS_MODEM));
+  m_tcp->setText(text(IDS_TCP_CONNECTION));
   m_portLabel->setText(text(IDS_COM_PORT));
+  m_tcpAddressLabel->setText(text(IDS_TCP_ADDRESS));
+  m_tcpModeLabel->setText(text(IDS_TCP_MODE));
+  {
+    const QSignalBlocker block(m_tcpMode);
+    m_tcpMode->clear();
+    m_tcpMode->addItem(text(IDS_TCP_MODE_RAW), ToInt(ETcpMode::kRaw));
+    m_tcpMode->addItem(text(IDS_TCP_MODE_RFC2217), ToInt(ETcpMode::kRfc2217));
+    m_tcpMode->setCurrentIndex(m_tcpMode->findData(ToInt(m_settings.TcpMode())));
+  }
   m_phoneLabel->setText(text(IDS_PHONE_NUMBER));
   m_modemDelayLabel->setText(text(IDS_MODEM_DELAY));
   m_repeatLabel->setText(text(IDS_MODEM_REPEAT_COUNT));
@@ -350,7 +396,59 @@ SConnectionFields CCSPanelRightCtrl::Fields() const {
 }
 
 EConnectionType CCSPanelRightCtrl::ChosenConnectionType() const {
+  if (m_tcp->isChecked()) return EConnectionType::kTcp;
   return m_modem->isChecked() ? EConnectionType::kModem : EConnectionType::kDirect;
+}
+
+QRadioButton* CCSPanelRightCtrl::RadioOf(EConnectionType type) const {
+  switch (type) {
+    case EConnectionType::kDirect:
+      return m_rs232;
+    case EConnectionType::kTcp:
+      return m_tcp;
+    case EConnectionType::kModem:
+      break;
+  }
+  return m_modem;
+}
+
+void CCSPanelRightCtrl::FillTcpBox() {
+  const QSignalBlocker block(m_tcpAddress);
+  m_tcpAddress->clear();
+  for (const std::string& address : TcpAddressHistory(m_settings.tcp_recent)) m_tcpAddress->addItem(Q(address));
+  m_tcpAddress->setEditText(Q(m_settings.tcp_address));
+  const QSignalBlocker mode(m_tcpMode);
+  m_tcpMode->setCurrentIndex(m_tcpMode->findData(ToInt(m_settings.TcpMode())));
+}
+
+void CCSPanelRightCtrl::StoreTcpFields() {
+  const std::string address = m_tcpAddress->currentText().trimmed().toStdString();
+  const QVariant mode = m_tcpMode->currentData();
+  if (mode.isValid()) m_settings.tcp_mode = mode.toInt();
+  if (address.empty()) return;
+  if (!ParseHostPort(address)) {
+    // Shown once the key that ended the typing has been handled: the tip
+    // goes away at the next key.
+    const QString title = Q(m_device.localization.GetString(IDS_TCP_ADDRESS));
+    const QString text = Q(m_device.localization.GetString(IDS_ERROR_TCP_ADDRESS));
+    QTimer::singleShot(0, m_tcpAddressRefused, [this, title, text] { m_tcpAddressRefused->ShowMessage(title, text); });
+    return;
+  }
+  m_settings.tcp_address = address;
+  m_settings.tcp_recent = RememberTcpAddress(m_settings.tcp_recent, address);
+}
+
+void CCSPanelRightCtrl::TcpFieldsChosen() {
+  const std::string before = m_settings.tcp_address;
+  const std::int32_t modeBefore = m_settings.tcp_mode;
+  StoreTcpFields();
+  if (before == m_settings.tcp_address && modeBefore == m_settings.tcp_mode) return;
+  FillTcpBox();
+  if (!m_settings.link_started || m_busy || m_settings.ConnectionType() != EConnectionType::kTcp) return;
+  m_busy = true;
+  SetUpLink(ELinkAction::kOpen, true);
+  RefreshLinkText();
+  m_busy = false;
 }
 
 std::string CCSPanelRightCtrl::PhoneNumber() const { return m_phone->text().toStdString(); }
@@ -378,6 +476,9 @@ void CCSPanelRightCtrl::ApplyConnectionType(bool mayStopLink) {
                      static_cast<QWidget*>(m_modemDelayLabel), static_cast<QWidget*>(m_repeatLabel)})
     w->setEnabled(layout.modemFields);
   m_modemBox->setVisible(layout.modemFields);
+  m_portLabel->setVisible(!layout.tcpFields);
+  m_port->setVisible(!layout.tcpFields);
+  m_tcpBox->setVisible(layout.tcpFields);
   m_baud->setEnabled(layout.baudBox);
   m_scan->setEnabled(layout.baudSearch);
 }
@@ -525,6 +626,11 @@ void CCSPanelRightCtrl::Defaults() {
 
 void CCSPanelRightCtrl::ScanForDevice() {
   if (m_busy || !m_scan->isEnabled()) return;
+  if (ScanNeedsRfc2217(m_settings)) {
+    QMessageBox::information(this, Q(m_device.localization.GetString(IDS_SCAN_FOR_DEVICE)),
+                             Q(m_device.localization.GetString(IDS_SCAN_NEEDS_RFC2217)));
+    return;
+  }
   m_busy = true;
   auto operation = std::make_unique<CScanForDeviceOperation>(
       m_device.link, static_cast<std::uint8_t>(m_settings.device_address), m_settings.call_delay);
@@ -575,6 +681,7 @@ void CCSPanelRightCtrl::StoreIntoSettings() {
   m_settings.connection_type = static_cast<std::int32_t>(ChosenConnectionType());
   const std::string port = m_port->currentText().trimmed().toStdString();
   if (!port.empty()) m_settings.com_port = port;
+  StoreTcpFields();
   m_settings.port_speed = net.baud_code;
   m_settings.device_address = net.address;
   m_settings.call_delay = net.delay;
@@ -593,7 +700,7 @@ void CCSPanelRightCtrl::ShowLink(const SConnectionFields& fields) {
   {
     const QSignalBlocker rs232(m_rs232);
     const QSignalBlocker modem(m_modem);
-    (m_settings.IsDirectConnection() ? m_rs232 : m_modem)->setChecked(true);
+    RadioOf(m_settings.ConnectionType())->setChecked(true);
   }
   ApplyConnectionType(false);
 }

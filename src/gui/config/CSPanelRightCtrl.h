@@ -83,6 +83,10 @@ class CCSPanelRightCtrl : public QWidget {
   // What the main window takes when it starts the link.
   EConnectionType ChosenConnectionType() const;
   std::string PhoneNumber() const;
+  // The server address and protocol as the TCP fields show them into the
+  // settings (an address that is none is left out and said so); the address
+  // joins the recent ones.
+  void StoreTcpFields();
   // 0 when the text is not a number.
   int RepeatCount() const;
   // The phone number, the modem delay and the repeat count in the normal
@@ -106,6 +110,11 @@ class CCSPanelRightCtrl : public QWidget {
   void ApplyConnectionType(bool mayStopLink);
   void Colour(EConnectionField field);
   void PortChosen(const QString& name);
+  void FillTcpBox();
+  QRadioButton* RadioOf(EConnectionType type) const;
+  // The TCP fields changed: taken into the settings, and a running link
+  // connects to the server as they now say.
+  void TcpFieldsChosen();
   void ModemDelayTyped();
   void RepeatCountTyped();
   void RefreshStatistics();
@@ -125,8 +134,15 @@ class CCSPanelRightCtrl : public QWidget {
   QGroupBox* m_typeGroup = nullptr;
   QRadioButton* m_rs232 = nullptr;
   QRadioButton* m_modem = nullptr;
+  QRadioButton* m_tcp = nullptr;
   QLabel* m_portLabel = nullptr;
   QComboBox* m_port = nullptr;
+  QWidget* m_tcpBox = nullptr;
+  QLabel* m_tcpAddressLabel = nullptr;
+  QComboBox* m_tcpAddress = nullptr;
+  CBalloonTip* m_tcpAddressRefused = nullptr;
+  QLabel* m_tcpModeLabel = nullptr;
+  QComboBox* m_tcpMode = nullptr;
   QWidget* m_modemBox = nullptr;
   QLabel* m_phoneLabel = nullptr;
   CColorEdit* m_phone = nullptr;

@@ -402,6 +402,7 @@ void CTarvikConfiguratorDlg::OnStartStop() {
     // The link starts the way the connection panel shows, with the modem's
     // number and repeat count as typed there.
     m_settings.SetConnectionType(m_connectionPanel->ChosenConnectionType());
+    if (m_settings.ConnectionType() == EConnectionType::kTcp) m_connectionPanel->StoreTcpFields();
     if (m_settings.ConnectionType() == EConnectionType::kModem) {
       m_settings.phone_number = m_connectionPanel->PhoneNumber();
       if (const int repeats = m_connectionPanel->RepeatCount(); repeats > 0) m_settings.modem_repeat_count = repeats;

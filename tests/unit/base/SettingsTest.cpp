@@ -70,6 +70,10 @@ TEST(Settings, EveryStoredMemberSurvivesAFile) {
   s.port_speed = 9;
   s.device_address = 65535;
   s.phone_number = "+7 (495) 123";
+  s.tcp_address = "[2001:db8::7]:4001";
+  s.tcp_recent = "[2001:db8::7]:4001 logger.example:23";
+  s.tcp_mode = 1;
+  s.tcp_allowance_ms = 750;
   s.modem_delay = 2500;
   s.clock_correction = -17;
   s.archiving_channels[5].name = "Давление & <котёл>";

@@ -454,6 +454,9 @@ TEST(ConnectionPanelRules, ConnectionTypeShowsItsFields) {
     SConnectionTypeLayout layout;
   } cases[] = {
       {EConnectionType::kDirect, false, false, {false, true, true, false}},
+      // A device server: its address and protocol instead of the port; no modem to stop for.
+      {EConnectionType::kTcp, false, true, {false, true, true, false, true}},
+      {EConnectionType::kTcp, true, true, {false, true, true, false, true}},
       {EConnectionType::kDirect, true, true, {false, true, true, false}},
       // Switching to the modem while the link runs stops it first.
       {EConnectionType::kModem, false, true, {true, false, false, true}},
@@ -494,10 +497,12 @@ TEST(ConnectionPanelRules, LinkText) {
       {EConnectionType::kDirect, 5, 3, "ttyUSB1 (RS-232)  19200-8-1-Нет"},
       {EConnectionType::kDirect, 9, 3, "ttyUSB1 (RS-232)  115200-8-1-Нет"},
       {EConnectionType::kModem, 5, 0, "ttyUSB1 (Модем)  1200-8-1-Нет"},
+      {EConnectionType::kTcp, 9, 0, "[2001:db8::7]:4001 (TCP)  115200-8-1-Нет"},
   };
   for (const auto& c : cases) {
     SAppSettings settings;
     settings.com_port = "ttyUSB1";
+    settings.tcp_address = "[2001:db8::7]:4001";
     settings.SetConnectionType(c.type);
     settings.port_speed = c.portSpeed;
     settings.modem_baud_rate = c.modemSpeed;
@@ -560,4 +565,29 @@ TEST(ConnectionPanelRules, FieldsAfterLoadShowTheLinkInUse) {
     EXPECT_EQ(shown.modem_delay, started ? "300" : "900");
     EXPECT_EQ(shown.repeat_count, started ? "2" : "7");
   }
+}
+
+TEST(ConnectionPanelRules, RecentServerAddresses) {
+  const struct {
+    const char* stored;
+    const char* used;
+    const char* kept;
+  } cases[] = {
+      {"", "10.0.0.5:4001", "10.0.0.5:4001"},
+      {"a.example:1 b.example:2", "b.example:2", "b.example:2 a.example:1"},  // to the front, once
+      {"a.example:1", "not an address", "a.example:1"},
+      {"x:1 junk y:2 x:1", "", "x:1 y:2"},  // what is no address goes
+      {"a:1 b:2 c:3 d:4 e:5 f:6 g:7 h:8", "i:9", "i:9 a:1 b:2 c:3 d:4 e:5 f:6 g:7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RememberTcpAddress(c.stored, c.used), c.kept) << c.stored << " + " << c.used;
+  EXPECT_EQ(TcpAddressHistory("[::1]:2 h:3"), (std::vector<std::string>{"[::1]:2", "h:3"}));
+}
+
+TEST(ConnectionPanelRules, SpeedScanOverTheNetworkNeedsRfc2217) {
+  SAppSettings settings;
+  EXPECT_FALSE(ScanNeedsRfc2217(settings));  // RS-232
+  settings.SetConnectionType(EConnectionType::kTcp);
+  EXPECT_TRUE(ScanNeedsRfc2217(settings));
+  settings.tcp_mode = ToInt(ETcpMode::kRfc2217);
+  EXPECT_FALSE(ScanNeedsRfc2217(settings));
 }

@@ -23,6 +23,7 @@ TEST(LoadedSettingsLimits, FieldsAreNamedAsThePagesNameThem) {
       {{"phone_number", -1}, "Модем: Номер телефона"},
       {{"modem_baud_rate", -1}, "Модем: Скорость обмена"},
       {{"connection_type", -1}, "Способ подключения"},
+      {{"tcp_address", -1}, "TCP (сервер последовательного порта): Адрес сервера (узел:порт)"},
       {{"digital_signature", -1}, "Цифровая подпись"},
       {{"operational_data_read_interval", -1}, "Результат измерения: Интервал"},
       {{"net_address", 4}, "Канал 5: Адрес"},

@@ -36,6 +36,8 @@ const char* kAsciiLanguage =
     "<resource><key>IDS_CONNECTION_TYPE</key><value>Connection type</value></resource>"
     "<resource><key>IDS_MODEM_LOW_CASE</key><value>modem</value></resource>"
     "<resource><key>IDS_COM_PORT</key><value>Serial port\nsecond paragraph\n\nafter an empty one</value></resource>"
+    "<resource><key>IDS_TCP_ADDRESS</key><value>Server address (host:port)</value></resource>"
+    "<resource><key>IDS_CONSOLE_RFC2217</key><value>Speak telnet/RFC 2217 to the server</value></resource>"
     "<resource><key>IDS_EXCHANGE_SPEED</key><value>Speed</value></resource>"
     "<resource><key>IDS_DEVICE_ADDRESS</key><value>Device address</value></resource>"
     "<resource><key>IDS_PHONE_NUMBER</key><value>Phone number</value></resource>"
@@ -254,6 +256,9 @@ TEST(ConsoleRun, OptionChecksInTheirOrder) {
   TempDir dir;
   const std::string kPhoneError =
       "Неверный номер телефона. Допустимы только цифры, пробелы, знаки * # , - W P T и знак «+» вначале\n";
+  const std::string kTcpAddressError =
+      "Адрес сервера: имя узла или IP-адрес и номер порта через двоеточие, например 192.168.1.20:4001 или "
+      "[2001:db8::7]:4001\n";
   const std::string folder = (dir / "a/b/c").string();
   const auto blocker = dir.Write("file", "x");
   struct Case {
@@ -264,7 +269,7 @@ TEST(ConsoleRun, OptionChecksInTheirOrder) {
   const std::vector<Case> cases = {
       {{"-m", "1", "-b", "1000"}, "Ошибка задания скорости обмена\n", 2},
       {{"-m", "0", "-b", "1000"}, "", 0},
-      {{"-m", "2", "-A", "0", "--filter", "9"}, "Неверный способ подключения\n", 2},
+      {{"-m", "3", "-A", "0", "--filter", "9"}, "Неверный способ подключения\n", 2},
       {{"-m", "4294967295"}, "Неверный способ подключения\n", 2},
       {{"-A", "0"}, "Неверный адрес устройства. Он должен быть в пределах от 1 до 247\n", 2},
       {{"-A", "248"}, "Неверный адрес устройства. Он должен быть в пределах от 1 до 247\n", 2},
@@ -277,7 +282,11 @@ TEST(ConsoleRun, OptionChecksInTheirOrder) {
       {{"--phone", "8+495"}, kPhoneError, 2},
       {{"--phone", "+7 495 123-45-67,,*9#W1P2T3"}, "", 0},
       {{"--phone", ""}, "", 0},
-      {{"-m", "2", "--phone", "5551234\r"}, "Неверный способ подключения\n", 2},
+      {{"-m", "3", "--phone", "5551234\r"}, "Неверный способ подключения\n", 2},
+      // TCP: the port option is the server's address, checked before anything connects.
+      {{"-m", "2", "-p", "no-port-here"}, kTcpAddressError, 2},
+      {{"-m", "2", "-p", "logger.example:99999"}, kTcpAddressError, 2},
+      {{"-m", "2", "-p", "[2001:db8::7]:4001", "--rfc2217"}, "", 0},
       {{"--filter", "2"}, "", 0},
       {{"-A", "0", "-f", (blocker / "sub").string()},
        "Неверный адрес устройства. Он должен быть в пределах от 1 до 247\n",
@@ -298,6 +307,12 @@ TEST(ConsoleRun, OptionChecksInTheirOrder) {
     EXPECT_EQ(f.out.Text(), "\nПроверка параметров\n" + c.message) << c.args[0] << c.args[1];
     EXPECT_EQ(run.ExitStatus(), c.status) << c.args[0] << c.args[1];
     EXPECT_EQ(run.ConsoleFinished(), !ok);
+    if (ok && c.args[0] == "-m" && c.args[1] == "2") {
+      EXPECT_EQ(f.settings.ConnectionType(), EConnectionType::kTcp);
+      EXPECT_EQ(f.settings.tcp_address, c.args[3]);
+      EXPECT_EQ(f.settings.TcpMode(), ETcpMode::kRfc2217);
+      EXPECT_EQ(f.settings.com_port, SAppSettings().com_port);  // the serial port is not touched
+    }
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder));  // created with all its parents
 }
