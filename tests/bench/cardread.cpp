@@ -30,6 +30,7 @@
 
 #include "DescriptorSink.h"
 #include "SimLink.h"
+#include "TcpBridge.h"
 #include "core/base/CodePage.h"
 
 namespace {
@@ -64,8 +65,10 @@ class CSer2net {
     const int port = ntohs(address.sin_port);
     ::close(probe);
     const fs::path config = folder / "ser2net.yaml";
-    std::ofstream(config) << "connection: &logger\n  accepter: tcp,127.0.0.1," << port
-                          << "\n  connector: serialdev," << device << "," << baud << "n81,local\n";
+    std::ofstream(config) << "connection: &logger\n  accepter: tcp(nodelay),127.0.0.1," << port
+                          << "\n  connector: serialdev," << device << "," << baud << "n81,local"
+                          // Each frame goes on at once, not after a gathering delay.
+                          << "\n  options:\n    chardelay: false\n";
     m_pid = ::fork();
     if (m_pid == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
@@ -127,7 +130,10 @@ double WireBytes(std::uint32_t size, std::size_t pathBytes) {
 }
 
 void BM_PacedCardRead(benchmark::State& state) {
+  // 0: the terminal directly; 1: ser2net; 2: the tests' own raw bridge,
+  // which moves what it reads at once (the cost of our TCP side alone).
   const bool throughSer2net = state.range(0) == 1;
+  const bool throughBridge = state.range(0) == 2;
   const auto fileBytes = static_cast<std::uint32_t>(state.range(1));
   std::string folder = (fs::temp_directory_path() / "tarvik-cardread-XXXXXX").string();
   if (!::mkdtemp(folder.data())) std::abort();
@@ -145,6 +151,18 @@ void BM_PacedCardRead(benchmark::State& state) {
   if (!logger.Open(kBaud)) std::abort();
   tarvik::CModBusHelper& link = logger.m_link;
   std::unique_ptr<CSer2net> server;
+  std::unique_ptr<tarvik::test::CTcpBridge> bridge;
+  if (throughBridge) {
+    link.CloseConnection();
+    bridge = std::make_unique<tarvik::test::CTcpBridge>(logger.m_sim.PortPath(), kBaud);
+    if (!link.ChangePort(bridge->PortName()) || !link.GetPort()->IsOpen()) {
+      state.SkipWithError("no connection to the bridge");
+      return;
+    }
+    tarvik::SLineSettings line;
+    line.baud = kBaud;
+    link.SetSettings(line, true);
+  }
   if (throughSer2net) {
     // The device server holds the logger's terminal; the link talks to it.
     link.CloseConnection();
@@ -207,6 +225,7 @@ void BM_PacedCardRead(benchmark::State& state) {
   state.counters["cpu_of_core"] = cpu / elapsed;
   link.CloseConnection();
   server.reset();
+  bridge.reset();
   logger.m_sim.Stop();
   std::error_code ec;
   fs::remove_all(folder, ec);
@@ -214,9 +233,10 @@ void BM_PacedCardRead(benchmark::State& state) {
 // {0: over the terminal, 1: through ser2net} × file size. The 64 KB reads
 // come first: the direct and the ser2net figure of one run side by side.
 BENCHMARK(BM_PacedCardRead)
-    ->ArgNames({"ser2net", "bytes"})
+    ->ArgNames({"via", "bytes"})
     ->Args({0, 64 << 10})
     ->Args({1, 64 << 10})
+    ->Args({2, 64 << 10})
     ->Args({0, kFileBytes})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

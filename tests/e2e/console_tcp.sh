@@ -31,7 +31,7 @@ free_port() {
 # device at $3 (the logger's line, opened when a client connects).
 start_ser2net() {
   local kind=$1 port=$2 speed=$3 accepter
-  if [ "$kind" = rfc2217 ]; then accepter="telnet(rfc2217),tcp,127.0.0.1,$port"; else accepter="tcp,127.0.0.1,$port"; fi
+  if [ "$kind" = rfc2217 ]; then accepter="telnet(rfc2217),tcp(nodelay),127.0.0.1,$port"; else accepter="tcp(nodelay),127.0.0.1,$port"; fi
   cat >"$work/ser2net.yaml" <<YAML
 %YAML 1.1
 ---
@@ -40,6 +40,7 @@ connection: &logger
   connector: serialdev,$work/port,${speed}n81,local
   options:
     kickolduser: true
+    chardelay: false
 YAML
   ser2net -n -u -c "$work/ser2net.yaml" -P "$work/ser2net.pid" >"$work/ser2net.out" 2>&1 &
   s2n_pid=$!

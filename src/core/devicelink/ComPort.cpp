@@ -271,6 +271,9 @@ void CComPort::AwaitRest(int bytes, Clock::time_point lastByte, bool totalLimite
   // waking for every byte as it comes, wait that long at once. The wait
   // ends a little before the interval or the total limit, so that what came
   // within them is still read, and at once on either cancel event.
+  // A network stream brings the bytes when the server forwards them, not
+  // at the line's pace: waiting there costs more time than it saves.
+  if (m_device && m_device->ReopensOnDemand()) return;
   auto wait = WireTime(bytes);
   constexpr auto kMargin = std::chrono::milliseconds(1);
   const auto now = Clock::now();
@@ -343,7 +346,17 @@ int CComPort::Read(std::uint8_t* buffer, int count, const CCancelEvent* cancel) 
       if (n > 0) {
         got += static_cast<int>(n);
         lastByte = Clock::now();
-        if (got < count && !immediate) AwaitRest(count - got, lastByte, totalLimited, deadline, cancel);
+        if (got < count && !immediate) {
+          AwaitRest(count - got, lastByte, totalLimited, deadline, cancel);
+          // What came during the wait has come by now: it is taken before
+          // the limits are looked at again (a late wake-up on a busy machine
+          // must not end the read with the bytes waiting).
+          const ssize_t more = m_device->ReadSome(buffer + got, static_cast<size_t>(count - got));
+          if (more > 0) {
+            got += static_cast<int>(more);
+            lastByte = Clock::now();
+          }
+        }
         continue;
       }
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;

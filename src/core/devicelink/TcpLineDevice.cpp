@@ -290,6 +290,14 @@ int CTcpLineDevice::WaitReadable(const SLineWait& wait, int ms) { return PollWit
 ssize_t CTcpLineDevice::ReadSome(std::uint8_t* buffer, std::size_t size) {
   while (true) {
     const ssize_t n = ::recv(m_fd, buffer, size, MSG_DONTWAIT);
+    // Acknowledge at once: a server that holds small segments back until the
+    // last one is acknowledged (Nagle) would otherwise wait for our delayed
+    // acknowledgement in the middle of every answer. The kernel forgets the
+    // choice, so it is made after every read.
+    if (n > 0) {
+      const int on = 1;
+      (void)::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
     if (n <= 0 || !m_rfc2217) return n;
     const std::size_t data = m_decoder.Decode(buffer, static_cast<std::size_t>(n), buffer);
     std::vector<std::uint8_t> replies = m_decoder.TakeReplies();
