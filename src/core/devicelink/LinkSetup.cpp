@@ -45,9 +45,12 @@ void ConfigureLink(CModBusHelper& link, const SAppSettings& settings, bool withS
   link.SetSettings(line, false);
   timeouts.ReadTotalTimeoutConstant += settings.call_delay;
   if (settings.ConnectionType() == EConnectionType::kTcp) {
-    // A device server adds the network's latency to every answer.
+    // A device server adds the network's latency to every answer, and may
+    // hold part of an answer back (a busy server, a lost segment sent
+    // again): the gap allowed inside an answer grows by as much.
     timeouts.ReadTotalTimeoutConstant += settings.tcp_allowance_ms;
     timeouts.WriteTotalTimeoutConstant += settings.tcp_allowance_ms;
+    timeouts.ReadIntervalTimeout += settings.tcp_allowance_ms;
   }
 
   CModbusMaster* master = link.GetMaster();

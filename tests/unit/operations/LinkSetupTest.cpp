@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SimLink.h"
+#include "core/devicelink/LineAddress.h"
 #include "core/devicelink/LinkSetup.h"
 #include "core/devicelink/ModemDialer.h"
 #include "core/base/AppSettings.h"
@@ -48,6 +49,14 @@ SAppSettings Direct(std::int32_t speedCode, std::uint16_t callDelay) {
   return s;
 }
 
+SAppSettings Tcp(std::int32_t speedCode, std::uint16_t allowance) {
+  SAppSettings s = Direct(speedCode, 1);
+  s.SetConnectionType(EConnectionType::kTcp);
+  s.tcp_address = "127.0.0.1:4001";
+  s.tcp_allowance_ms = allowance;
+  return s;
+}
+
 SAppSettings Modem(std::int32_t speedCode, std::int32_t repeatCount, std::string phone = {}) {
   SAppSettings s;
   s.connection_type = 0;
@@ -80,6 +89,9 @@ TEST(ConfigureLink, LineTimeoutsRetriesAndKind) {
       {"direct without speed", Direct(9, 1), false, 9600, 126, 173, 2, Kind::Direct},
       {"modem 9600, repeat 7", Modem(3, 7), true, 9600, 125 + 1 + 1000, 2 * 173, 7, Kind::Modem},
       {"modem 19200, repeat 0", Modem(5, 0), true, 19200, 125 + 1 + 1000, 2 * 122, 0, Kind::Modem},
+      // A device server: the line's own speed and retries, the network's allowance on top.
+      {"tcp 115200, allowance 300", Tcp(9, 300), true, 115200, 125 + 1 + 300, 50 + 300, 2, Kind::Direct},
+      {"tcp 9600, no allowance", Tcp(3, 0), true, 9600, 126, 173, 2, Kind::Direct},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +162,23 @@ TEST(ConfigureLink, ClosedPortChangesNothing) {
     EXPECT_EQ(counts.stopped, 0);
     EXPECT_TRUE(dialer.dialed.empty());
   }
+}
+
+TEST(OpenLink, PortNameOfEachConnectionType) {
+  SAppSettings s = Direct(9, 1);
+  s.com_port = "ttyUSB3";
+  s.tcp_address = "[2001:db8::7]:4001";
+  EXPECT_EQ(LinkPortName(s), "ttyUSB3");
+  s.SetConnectionType(EConnectionType::kModem);
+  EXPECT_EQ(LinkPortName(s), "ttyUSB3");
+  s.SetConnectionType(EConnectionType::kTcp);
+  EXPECT_EQ(LinkPortName(s), "tcp://[2001:db8::7]:4001");
+  s.tcp_mode = ToInt(ETcpMode::kRfc2217);
+  EXPECT_EQ(LinkPortName(s), "rfc2217://[2001:db8::7]:4001");
+  // An address that is none opens nothing rather than some other port.
+  s.tcp_address = "ttyUSB3";
+  EXPECT_EQ(LinkPortName(s), "tcp://ttyUSB3");
+  EXPECT_EQ(NetworkAddressOf(LinkPortName(s)), std::nullopt);
 }
 
 TEST(OpenLink, OpensTheSettingsPortAndConfiguresIt) {
