@@ -321,7 +321,26 @@ void CCSPanelRightCtrl::Relabel() {
   m_typeGroup->setTitle(text(IDS_CONNECTION_TYPE));
   m_rs232->setText(text(IDS_SRS_232));
   m_modem->setText(text(IDS_MODEM));
-  m_tcp->setText(text(IDS_TCP_CONNECTION));
+  {
+    // The panel is narrow: a choice too long for one line is wrapped at its
+    // spaces into the lines that fit beside the radio's mark.
+    const QString whole = text(IDS_TCP_CONNECTION);
+    const int room = width() - ScaleForDpi(62, logicalDpiX());
+    const QFontMetrics metrics = m_tcp->fontMetrics();
+    QString choice;
+    QString line;
+    for (const QString& word : whole.split(QLatin1Char(' '))) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+        choice += line + QLatin1Char('\n');
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    choice += line;
+    m_tcp->setText(choice);
+  }
   m_portLabel->setText(text(IDS_COM_PORT));
   m_tcpAddressLabel->setText(text(IDS_TCP_ADDRESS));
   m_tcpModeLabel->setText(text(IDS_TCP_MODE));
