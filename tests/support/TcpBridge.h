@@ -19,6 +19,25 @@
 
 namespace tarvik::test {
 
+// A socket listening on a free loopback port (given in `port`) with this
+// queue length; -1 when it cannot be made.
+inline int ListenOnLoopback(int backlog, std::uint16_t& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(fd, backlog) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
 // A raw serial device server in the test: listens on a loopback port and,
 // for each connection, opens the terminal at `device` (as ser2net does when
 // a client connects) at `baud`, and moves the bytes both ways untouched
@@ -27,17 +46,7 @@ namespace tarvik::test {
 class CTcpBridge {
  public:
   CTcpBridge(std::string device, std::uint32_t baud) : m_device(std::move(device)), m_baud(baud) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    ::listen(m_listener, 2);
+    m_listener = ListenOnLoopback(2, m_port);
     m_thread = std::thread([this] { Serve(); });
   }
   ~CTcpBridge() {

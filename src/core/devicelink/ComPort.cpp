@@ -179,8 +179,12 @@ void CComPort::ClearCancelState() {
 }
 
 bool CComPort::WaitCancellable(int ms, const CCancelEvent* cancel) const {
+  return WaitCancellable(std::chrono::milliseconds(ms), cancel);
+}
+
+bool CComPort::WaitCancellable(std::chrono::microseconds wait, const CCancelEvent* cancel) const {
   pollfd fds[2] = {{m_cancel.fd(), POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
-  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  const auto deadline = Clock::now() + wait;
   while (true) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
@@ -271,9 +275,7 @@ void CComPort::AwaitRest(int bytes, Clock::time_point lastByte, bool totalLimite
   // waking for every byte as it comes, wait that long at once. The wait
   // ends a little before the interval or the total limit, so that what came
   // within them is still read, and at once on either cancel event.
-  // A network stream brings the bytes when the server forwards them, not
-  // at the line's pace: waiting there costs more time than it saves.
-  if (m_device && m_device->ReopensOnDemand()) return;
+  if (m_device && !m_device->ArrivesAtLinePace()) return;
   auto wait = WireTime(bytes);
   constexpr auto kMargin = std::chrono::milliseconds(1);
   const auto now = Clock::now();
@@ -282,16 +284,8 @@ void CComPort::AwaitRest(int bytes, Clock::time_point lastByte, bool totalLimite
     wait = std::min(wait, std::chrono::duration_cast<std::chrono::microseconds>(gapLeft));
   }
   if (totalLimited) wait = std::min(wait, std::chrono::duration_cast<std::chrono::microseconds>(deadline - kMargin - now));
-  if (wait < std::chrono::microseconds(200)) return;
-  pollfd fds[2] = {{m_cancel.fd(), POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
-  const auto until = now + wait;
-  while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now());
-    if (left.count() <= 0) return;
-    const int r = PollFor(fds, 2, left);
-    if (r != 0 && !(r < 0 && errno == EINTR)) return;  // cancelled: the read loop sees it
-    if (r == 0) return;
-  }
+  // A cancel ends the wait; the read loop then sees it.
+  if (wait >= std::chrono::microseconds(200)) WaitCancellable(wait, cancel);
 }
 
 int CComPort::Read(std::uint8_t* buffer, int count, const CCancelEvent* cancel) {

@@ -113,6 +113,7 @@ class CComPort {
   // Waits `ms` milliseconds or until the port's or the caller's cancel event
   // is set; true when cancelled.
   bool WaitCancellable(int ms, const CCancelEvent* cancel) const;
+  bool WaitCancellable(std::chrono::microseconds wait, const CCancelEvent* cancel) const;
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -56,6 +56,10 @@ class ILineDevice {
   virtual bool IsHardError(int error) const = 0;
   // The line's speed and framing can be set through the device.
   virtual bool SetsLineSpeed() const { return true; }
+  // The bytes of an answer come as the line carries them (a terminal), so a
+  // read may wait for the rest at once; a network stream brings them when
+  // the server forwards them.
+  virtual bool ArrivesAtLinePace() const { return true; }
   // A device that went away may be opened again by the next exchange itself
   // (a network connection; a serial device must first come back).
   virtual bool ReopensOnDemand() const { return false; }

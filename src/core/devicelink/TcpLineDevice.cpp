@@ -154,9 +154,7 @@ int Connect(const addrinfo& ai, const SLineWait& wait, int ms, int& error) {
 
 }  // namespace
 
-CTcpLineDevice::CTcpLineDevice(SHostPort address, bool rfc2217) : m_address(std::move(address)), m_rfc2217(rfc2217) {
-  m_line.baud = 9600;
-}
+CTcpLineDevice::CTcpLineDevice(SHostPort address, bool rfc2217) : m_address(std::move(address)), m_rfc2217(rfc2217) {}
 
 CTcpLineDevice::~CTcpLineDevice() { Close(); }
 
@@ -311,7 +309,7 @@ ssize_t CTcpLineDevice::ReadSome(std::uint8_t* buffer, std::size_t size) {
 }
 
 ssize_t CTcpLineDevice::WriteSome(const std::uint8_t* data, std::size_t size) {
-  if (!m_rfc2217 && !HasPendingOutput()) {
+  if (!m_rfc2217) {
     if (size == 0) return 0;
     return ::send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
   }
@@ -323,13 +321,7 @@ ssize_t CTcpLineDevice::WriteSome(const std::uint8_t* data, std::size_t size) {
     errno = EAGAIN;
     return -1;
   }
-  m_out.clear();
-  m_outSent = 0;
-  if (m_rfc2217) {
-    telnet::AppendEscaped(m_out, data, size);
-  } else {
-    m_out.assign(data, data + size);
-  }
+  telnet::AppendEscaped(m_out, data, size);
   if (!Flush()) return -1;
   return static_cast<ssize_t>(size);
 }

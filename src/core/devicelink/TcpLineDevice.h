@@ -34,6 +34,7 @@ class CTcpLineDevice : public ILineDevice {
   bool HasPendingOutput() const override { return m_outSent < m_out.size(); }
   bool IsHardError(int error) const override;
   bool SetsLineSpeed() const override { return m_rfc2217; }
+  bool ArrivesAtLinePace() const override { return false; }
   bool ReopensOnDemand() const override { return true; }
 
  private:

@@ -463,11 +463,7 @@ void CCSPanelRightCtrl::TcpFieldsChosen() {
   StoreTcpFields();
   if (before == m_settings.tcp_address && modeBefore == m_settings.tcp_mode) return;
   FillTcpBox();
-  if (!m_settings.link_started || m_busy || m_settings.ConnectionType() != EConnectionType::kTcp) return;
-  m_busy = true;
-  SetUpLink(ELinkAction::kOpen, true);
-  RefreshLinkText();
-  m_busy = false;
+  if (m_settings.ConnectionType() == EConnectionType::kTcp) ReopenRunningLink();
 }
 
 std::string CCSPanelRightCtrl::PhoneNumber() const { return m_phone->text().toStdString(); }
@@ -546,6 +542,10 @@ void CCSPanelRightCtrl::PortChosen(const QString& name) {
   const std::string port = name.trimmed().toStdString();
   if (port.empty() || port == m_settings.com_port) return;
   m_settings.com_port = port;
+  ReopenRunningLink();
+}
+
+void CCSPanelRightCtrl::ReopenRunningLink() {
   if (!m_settings.link_started || m_busy) return;
   m_busy = true;
   SetUpLink(ELinkAction::kOpen, true);

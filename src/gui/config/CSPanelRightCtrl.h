@@ -110,6 +110,8 @@ class CCSPanelRightCtrl : public QWidget {
   void ApplyConnectionType(bool mayStopLink);
   void Colour(EConnectionField field);
   void PortChosen(const QString& name);
+  // While the link runs, it is opened again as the settings now say.
+  void ReopenRunningLink();
   void FillTcpBox();
   QRadioButton* RadioOf(EConnectionType type) const;
   // The TCP fields changed: taken into the settings, and a running link

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "TcpBridge.h"
 #include "core/base/CancelEvent.h"
 #include "core/devicelink/ComPort.h"
 #include "core/devicelink/LineAddress.h"
@@ -138,17 +139,7 @@ TEST(TelnetTest, RefusalsAreSentOnceSoTwoPartiesNeverLoop) {
 class CLoopbackServer {
  public:
   explicit CLoopbackServer(std::function<void(int)> serve) : m_serve(std::move(serve)) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    ::listen(m_listener, 4);
+    m_listener = ListenOnLoopback(4, m_port);
     m_thread = std::thread([this] {
       while (true) {
         pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_stop.fd(), POLLIN, 0}};
@@ -200,6 +191,11 @@ SCommTimeouts ShortTimeouts() {
   SCommTimeouts t = TimeoutsForLine(SLineSettings{115200});
   t.ReadTotalTimeoutConstant = 300;
   return t;
+}
+
+// Opens `name` at 115200 baud with answers awaited 300 ms.
+bool OpenAt115200(CComPort& port, const std::string& name) {
+  return port.Open(name) && port.SetLineSettings(SLineSettings{115200}) && port.SetTimeouts(ShortTimeouts());
 }
 
 TEST(TcpLineTest, BytesGoBothWaysUntouchedOnRawTcp) {
@@ -286,9 +282,7 @@ TEST(TcpLineTest, SilentServerTimesOutAndCancelEndsAReadAtOnce) {
   CLoopbackServer server([&self](int fd) { Serve(fd, self->Stop(), [](int, const Bytes&) { return true; }); });
   self = &server;
   CComPort port;
-  ASSERT_TRUE(port.Open(server.Name()));
-  ASSERT_TRUE(port.SetLineSettings(SLineSettings{115200}));
-  ASSERT_TRUE(port.SetTimeouts(ShortTimeouts()));
+  ASSERT_TRUE(OpenAt115200(port, server.Name()));
   const Bytes request = {0x11, 0x03};
   ASSERT_EQ(port.Write(request.data(), 2), 2);
   Bytes answer(8);
@@ -318,9 +312,7 @@ TEST(TcpLineTest, DroppedConnectionIsALostLineAndTheNextExchangeReconnects) {
   });
   self = &server;
   CComPort port;
-  ASSERT_TRUE(port.Open(server.Name()));
-  ASSERT_TRUE(port.SetLineSettings(SLineSettings{115200}));
-  ASSERT_TRUE(port.SetTimeouts(ShortTimeouts()));
+  ASSERT_TRUE(OpenAt115200(port, server.Name()));
   const Bytes request = {0x11, 0x03};
   Bytes answer(2);
   ASSERT_EQ(port.Write(request.data(), 2), 2);
@@ -340,14 +332,13 @@ TEST(TcpLineTest, DroppedConnectionIsALostLineAndTheNextExchangeReconnects) {
 TEST(TcpLineTest, CancelEndsAConnectThatHangs) {
   // A listener whose queue is full drops further connection requests, so a
   // connect to it waits for the server's answer that never comes.
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::uint16_t listening = 0;
+  const int listener = ListenOnLoopback(0, listening);
+  ASSERT_GE(listener, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  ASSERT_EQ(::listen(listener, 0), 0);
+  address.sin_port = htons(listening);
   std::vector<int> fillers;
   bool full = false;
   for (int i = 0; i < 8 && !full; ++i) {
